@@ -1,0 +1,58 @@
+# Thin wrapper over CMake. Release programs land in build/bin, the data folder in build/data;
+# the sanitizer and fuzzer build used by the tests lives in build/test.
+BUILD      ?= build
+TESTBUILD  ?= build/test
+JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 300
+
+CMAKE_RELEASE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+CMAKE_TEST    = cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+                -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+                -DQUOX_SANITIZE=ON -DQUOX_FUZZ=ON
+
+.PHONY: all deps build data run run-editor run-tilepaint test bench fuzz clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@$(CMAKE_RELEASE) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+data: build
+	cmake --build $(BUILD) --target data
+
+run: data
+	cd $(BUILD)/data && ../bin/quoxel
+
+run-editor: data
+	cd $(BUILD)/data && ../bin/quoxedit
+
+run-tilepaint: data
+	cd $(BUILD)/data && ../bin/tilepaint
+
+test: deps
+	@$(CMAKE_TEST) >/dev/null
+	cmake --build $(TESTBUILD) -j $(JOBS)
+	cd $(TESTBUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+	    ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOX_BENCH=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || exit 1; done
+
+# Long fuzzing runs: every target for FUZZ_SECONDS, corpora kept under build/test/fuzz-corpus.
+fuzz: deps
+	@$(CMAKE_TEST) >/dev/null
+	cmake --build $(TESTBUILD) -j $(JOBS)
+	@for f in $(TESTBUILD)/fuzz/fuzz_*; do \
+	    n=$$(basename $$f); mkdir -p $(TESTBUILD)/fuzz-corpus/$$n; \
+	    echo "== $$n"; \
+	    $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(TESTBUILD)/fuzz-corpus/$$n tests/fuzz/corpus/$${n#fuzz_} || exit 1; \
+	done
+
+clean:
+	rm -rf $(BUILD)
