@@ -1,0 +1,44 @@
+#pragma once
+// Everything the engine routes to the game shell: message windows, sounds, the menu's player
+// boxes, the password entry and the step timer. The game implements it with its windows;
+// tests and quoxtool sim implement it with a scripted shell.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// One message of the message window: which method showed it, the lines it draws (white
+// "Courier New", size 9, at x = 10) and what closing it does.
+struct InfoMessage {
+    std::string method; // "InfoNextLevel", "InfoResolution", "ShowDeadPlayers", "ShowVictorious",
+                        // "InfoBadChksum"
+    struct Line {
+        int y;
+        std::string text;
+    };
+    std::vector<Line> lines;
+    bool resumeOnClose = false; // closing sets Running
+    bool menuOnClose = false;   // closing sets MenuRequest
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Shows the message window with this message; it replaces any message showing.
+    virtual void ShowInfo(const InfoMessage& message) = 0;
+    // The quit confirmation (Escape in the play window has already cleared Running).
+    virtual void ShowQuitConfirmation() = 0;
+    // n = 1..6: coin, last coin, death, switch, teleport, sinking block. Called only while
+    // Sounds is on; must restart a sound that is still playing.
+    virtual void PlaySound(int n) = 0;
+    // The password window's entry gets the password of the level that begins.
+    virtual void SetPasswordEntry(const std::string& text) = 0;
+    // The menu's player boxes, read by NewGame outside the level sequence (player 1..4).
+    virtual bool MenuPlayerChecked(int player) const = 0;
+    virtual std::string MenuPlayerName(int player) const = 0;
+    // The play window's timer interval in milliseconds.
+    virtual void SetStepInterval(int milliseconds) = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace engine {
+
+PixelSurface::PixelSurface(int width, int height)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+      pixels_(size_t(width_) * size_t(height_), 0) {}
+
+void PixelSurface::SetPixel(int x, int y, uint32_t colour) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[size_t(y) * size_t(width_) + size_t(x)] = colour;
+}
+
+uint32_t PixelSurface::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return pixels_[size_t(y) * size_t(width_) + size_t(x)];
+}
+
+void PixelSurface::FillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, width_);
+    y2 = std::min(y2, height_);
+    for (int y = y1; y < y2; ++y)
+        std::fill(pixels_.begin() + y * width_ + x1, pixels_.begin() + y * width_ + x2, colour);
+}
+
+void PixelSurface::Line(int x1, int y1, int x2, int y2, uint32_t colour) {
+    // Bresenham, both ends included.
+    int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        SetPixel(x1, y1, colour);
+        if (x1 == x2 && y1 == y2) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void PixelSurface::Text(int x, int y, const std::string& text, const Font& font,
+                        uint32_t colour) {
+    texts.push_back({x, y, text, font, colour});
+}
+
+int PixelSurface::TextWidth(const std::string& text, const Font& font) const {
+    int advance = font.pixelHeight * 6 / 10 + (font.bold ? 1 : 0);
+    return int(text.size()) * advance;
+}
+
+void PixelSurface::CopyRect(int sx, int sy, int w, int h, int dx, int dy) {
+    if (w <= 0 || h <= 0) return;
+    std::vector<uint32_t> square(size_t(w) * size_t(h));
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) square[size_t(j) * size_t(w) + size_t(i)] = GetPixel(sx + i, sy + j);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) SetPixel(dx + i, dy + j, square[size_t(j) * size_t(w) + size_t(i)]);
+}
+
+} // namespace engine
