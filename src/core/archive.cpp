@@ -1,0 +1,143 @@
+#include "core/archive.h"
+
+#include "core/error.h"
+#include "core/fileio.h"
+#include "core/text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace core {
+
+namespace {
+
+struct Record {
+    std::string Name; // the counted text, at most 54 characters
+    int32_t Size = 0;
+    int32_t Offset = 0;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File OpenForReading(const std::string& path) { return File(std::fopen(path.c_str(), "rbe")); }
+
+// Reads the next whole record; a short or failed read ends the table like the end of the file.
+bool ReadRecord(std::FILE* f, Record& record) {
+    unsigned char raw[ArchiveRecordSize];
+    if (std::fread(raw, 1, sizeof raw, f) != sizeof raw) return false;
+    // The length byte counts the name's characters; a value past the field is held to the field
+    // so a lying record never reaches into the padding or the numbers.
+    size_t length = raw[0] < ArchiveNameLength ? raw[0] : ArchiveNameLength;
+    record.Name.assign(reinterpret_cast<const char*>(raw + 1), length);
+    record.Size = GetI32LE(raw + 56);
+    record.Offset = GetI32LE(raw + 60);
+    return true;
+}
+
+std::string MatchKey(std::string_view name) {
+    return TrimLeadingSpaces(TrimTrailingSpaces(UpCaseStr(name)));
+}
+
+bool EndsTable(const Record& record) { return FieldBefore(" ", record.Name) == "F_END"; }
+
+// Scans from the current position: the first record whose name matches, or nothing once the end
+// record or the end of the file is reached.
+std::optional<Record> FindRecord(std::FILE* f, std::string_view entry) {
+    const std::string wanted = MatchKey(entry);
+    Record record;
+    while (ReadRecord(f, record)) {
+        if (MatchKey(record.Name) == wanted) return record;
+        if (EndsTable(record)) break;
+    }
+    return std::nullopt;
+}
+
+bool IsGrpaHeader(const Record& header) { return header.Name.compare(0, 4, "GRPA") == 0; }
+
+int32_t HeaderCount(const Record& header) {
+    return TextToInt(FieldAfter("{", FieldBefore("}", FieldAfter("#ntr", header.Name))));
+}
+
+} // namespace
+
+bool ArchiveContains(const std::string& archive, std::string_view entry) {
+    File f = OpenForReading(archive);
+    return f && FindRecord(f.get(), entry).has_value();
+}
+
+void ArchiveExtract(const std::string& archive, std::string_view entry, const std::string& dest) {
+    File f = OpenForReading(archive);
+    if (!f) return;
+    // One pass answers both questions the format asks: is the entry there (scanning from the
+    // header on), and does the first record say "GRPA".
+    Record header;
+    if (!ReadRecord(f.get(), header)) return;
+    std::optional<Record> found;
+    if (MatchKey(header.Name) == MatchKey(entry))
+        found = header;
+    else if (!EndsTable(header))
+        found = FindRecord(f.get(), entry);
+    if (!found || !IsGrpaHeader(header)) return;
+
+    // 64-bit arithmetic: N and Offset come from the file and may be anything.
+    const int64_t start =
+        (int64_t(HeaderCount(header)) + 2) * int64_t(ArchiveRecordSize) + found->Offset;
+    int64_t remaining = found->Size;
+    try {
+        AtomicFile out(dest);
+        // A position before the file's start reaches no data: the entry comes out empty.
+        if (start >= 0 && remaining > 0 && ::fseeko(f.get(), off_t(start), SEEK_SET) == 0) {
+            auto buffer = std::make_unique<char[]>(ArchiveBlockSize);
+            while (remaining > 0) {
+                size_t got = std::fread(buffer.get(), 1, ArchiveBlockSize, f.get());
+                if (got == 0) break; // the archive ended first: a shorter file
+                size_t take = int64_t(got) < remaining ? got : size_t(remaining);
+                out.Write(buffer.get(), take);
+                remaining -= int64_t(take);
+            }
+        }
+        out.Commit();
+    } catch (const IoError&) {
+        // Nobody is told, but the caller must not go on to read an older file under this name.
+        std::remove(dest.c_str());
+    }
+}
+
+std::vector<ArchiveEntry> ArchiveList(const std::string& archive) {
+    File f = OpenForReading(archive);
+    if (!f) throw IoError(archive, std::strerror(errno));
+    Record record;
+    if (!ReadRecord(f.get(), record)) {
+        if (std::ferror(f.get())) throw IoError(archive, std::strerror(errno));
+        throw IoError(archive, "not a GRPA archive (no header record)");
+    }
+    if (!IsGrpaHeader(record)) throw IoError(archive, "not a GRPA archive");
+    std::vector<ArchiveEntry> entries;
+    while (ReadRecord(f.get(), record) && !EndsTable(record))
+        entries.push_back({TrimTrailingSpaces(record.Name), record.Size, record.Offset});
+    if (std::ferror(f.get())) throw IoError(archive, std::strerror(errno));
+    return entries;
+}
+
+std::string EncodeArchiveRecord(std::string_view name, int32_t size, int32_t offset) {
+    std::string record;
+    record.reserve(ArchiveRecordSize);
+    record.push_back(char(ArchiveNameLength));
+    std::string_view kept = name.substr(0, ArchiveNameLength);
+    record.append(kept);
+    record.append(ArchiveNameLength - kept.size(), ' ');
+    record.push_back(ArchivePaddingByte);
+    PutU32LE(record, uint32_t(size));
+    PutU32LE(record, uint32_t(offset));
+    return record;
+}
+
+std::string ArchiveHeaderName(uint32_t n) { return "GRPA__ver{253}__#ntr{" + std::to_string(n) + "}"; }
+
+} // namespace core
