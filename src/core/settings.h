@@ -1,0 +1,41 @@
+#pragma once
+// The game's settings file "quoxel.ini": who plays under which name with which keys, the
+// difficulty and the four options. Fourteen "[KEY]=value" lines; keys are matched exactly.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+struct Settings {
+    std::array<bool, 4> Playing{};
+    std::array<std::string, 4> Names{"Player 1", "Player 2", "Player 3", "Player 4"};
+    // Virtual-key codes per player: up, down, left, right.
+    std::array<std::array<int32_t, 4>, 4> Controls{{
+        {38, 40, 37, 39},   // arrow keys
+        {87, 83, 65, 68},   // W S A D
+        {73, 75, 74, 76},   // I K J L
+        {104, 101, 100, 102}, // numeric pad 8 5 4 6
+    }};
+    uint8_t Difficulty = 3; // 1..5
+    bool Fight = false;
+    bool ILmatch = false;
+    bool Sounds = true;
+    bool Trainer = false;
+};
+
+// Applies the lines of a settings text over `settings`: unknown keys (letter case counts) are
+// ignored, a later line wins, an absent key leaves its value. Flags are set only by "1";
+// "[D]" changes the difficulty only for "1".."5". Never fails.
+void ApplySettingsText(std::string_view text, Settings& settings);
+
+// The fourteen lines the game writes, each ending in CR LF.
+std::string SettingsText(const Settings& settings);
+
+// Throws IoError when the file cannot be read; `settings` is then unchanged.
+void LoadSettingsFile(const std::string& path, Settings& settings);
+// Written through AtomicFile: a failed write leaves the old file.
+void SaveSettingsFile(const std::string& path, const Settings& settings);
+
+} // namespace core
