@@ -25,7 +25,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File OpenForReading(const std::string& path) { return File(std::fopen(path.c_str(), "rbe")); }
+File OpenForReading(const std::string& path) {
+    return File(std::fopen(path.c_str(), "rbe"));
+}
 
 // Reads the next whole record; a short or failed read ends the table like the end of the file.
 bool ReadRecord(std::FILE* f, Record& record) {
@@ -44,7 +46,9 @@ std::string MatchKey(std::string_view name) {
     return TrimLeadingSpaces(TrimTrailingSpaces(UpCaseStr(name)));
 }
 
-bool EndsTable(const Record& record) { return FieldBefore(" ", record.Name) == "F_END"; }
+bool EndsTable(const Record& record) {
+    return FieldBefore(" ", record.Name) == "F_END";
+}
 
 // Scans from the current position: the first record whose name matches, or nothing once the end
 // record or the end of the file is reached.
@@ -58,7 +62,9 @@ std::optional<Record> FindRecord(std::FILE* f, std::string_view entry) {
     return std::nullopt;
 }
 
-bool IsGrpaHeader(const Record& header) { return header.Name.compare(0, 4, "GRPA") == 0; }
+bool IsGrpaHeader(const Record& header) {
+    return header.Name.compare(0, 4, "GRPA") == 0;
+}
 
 int32_t HeaderCount(const Record& header) {
     return TextToInt(FieldAfter("{", FieldBefore("}", FieldAfter("#ntr", header.Name))));
@@ -138,6 +144,8 @@ std::string EncodeArchiveRecord(std::string_view name, int32_t size, int32_t off
     return record;
 }
 
-std::string ArchiveHeaderName(uint32_t n) { return "GRPA__ver{253}__#ntr{" + std::to_string(n) + "}"; }
+std::string ArchiveHeaderName(uint32_t n) {
+    return "GRPA__ver{253}__#ntr{" + std::to_string(n) + "}";
+}
 
 } // namespace core

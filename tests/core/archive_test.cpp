@@ -25,12 +25,17 @@ std::string RawRecord(std::string_view name, int32_t size, int32_t offset, uint8
     return r;
 }
 
-std::string Header(int n) { return RawRecord("GRPA__ver{253}__#ntr{" + std::to_string(n) + "}", 0, 0); }
-std::string End() { return RawRecord("F_END", 0, 0); }
+std::string Header(int n) {
+    return RawRecord("GRPA__ver{253}__#ntr{" + std::to_string(n) + "}", 0, 0);
+}
+std::string End() {
+    return RawRecord("F_END", 0, 0);
+}
 
 std::string Pattern(size_t n, char seed) {
     std::string s(n, '\0');
-    for (size_t i = 0; i < n; ++i) s[i] = char(seed + i * 7 + i / 251);
+    for (size_t i = 0; i < n; ++i)
+        s[i] = char(seed + i * 7 + i / 251);
     return s;
 }
 
@@ -49,7 +54,7 @@ std::string Build(const std::vector<Packed>& entries) {
 }
 
 class Archive : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("archive_test_" + std::to_string(::getpid()) + "_" +
@@ -70,18 +75,26 @@ const std::string Long54 = std::string(50, 'n') + ".dat";
 } // namespace
 
 TEST_F(Archive, NamesMatchIgnoringCaseAndSurroundingSpacesOnly) {
-    std::string a = Write("a.grpa", Build({{"maps\\chksum.dat", "x"}, {"password.dat", "y"},
-                                           {Long54, "z"}}));
+    std::string a =
+        Write("a.grpa", Build({{"maps\\chksum.dat", "x"}, {"password.dat", "y"}, {Long54, "z"}}));
     struct Case {
         std::string name;
         bool found;
     } cases[] = {
-        {"maps\\chksum.dat", true},  {"MAPS\\CHKSUM.DAT", true}, {"  maps\\chksum.dat  ", true},
-        {"maps/chksum.dat", false},  {"chksum.dat", false},      {"Password.Dat", true},
-        {Long54, true},              {Long54 + "x", false},      {"maps\\chksum.da", false},
-        {"level01.qmf", false},      {"", false},
+        {"maps\\chksum.dat", true},
+        {"MAPS\\CHKSUM.DAT", true},
+        {"  maps\\chksum.dat  ", true},
+        {"maps/chksum.dat", false},
+        {"chksum.dat", false},
+        {"Password.Dat", true},
+        {Long54, true},
+        {Long54 + "x", false},
+        {"maps\\chksum.da", false},
+        {"level01.qmf", false},
+        {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ArchiveContains(a, c.name), c.found) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(ArchiveContains(a, c.name), c.found) << c.name;
     EXPECT_FALSE(ArchiveContains(Path("missing.grpa"), "password.dat"));
 }
 
@@ -177,8 +190,8 @@ TEST_F(Archive, LyingOrTruncatedArchivesNeverReachPastTheirBytes) {
         {"no end record", Header(1) + RawRecord("e", 2, 0), true, ""},
         {"no end record, absent", Header(1) + RawRecord("x", 2, 0), false, ""},
         {"truncated record", Header(1) + RawRecord("e", 2, 0).substr(0, 40), false, ""},
-        {"length byte past the field",
-         Header(1) + RawRecord("e", 2, 0, 255) + End() + data, true, "01"},
+        {"length byte past the field", Header(1) + RawRecord("e", 2, 0, 255) + End() + data, true,
+         "01"},
         {"short length byte", Header(1) + RawRecord("exx", 2, 0, 1) + End() + data, true, "01"},
         {"header only", Header(5), false, ""},
     };
