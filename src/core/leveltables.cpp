@@ -12,6 +12,11 @@ using namespace scramble;
 namespace {
 
 constexpr int MaxDigits = 10;
+// Every scrambled byte must be 1..255 (no NUL) for numbers of up to ten digits.
+static_assert(Base + 1 >= 1 && Base + Factor * 9 + MaxDigits <= 255);
+static_assert(Base + MaxDigits + Period - 1 <= 255);
+static_assert('0' + OffsetB >= 1 && '9' + OffsetB <= 255 && '1' + OffsetA >= 1 && '8' + OffsetA <= 255);
+static_assert(Header.size() == 8 && Trailer.size() == 11);
 
 char DigitLetter(int digit, int position) { return char(Base + Factor * digit + position); }
 

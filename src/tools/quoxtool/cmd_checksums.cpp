@@ -1,0 +1,26 @@
+// The editor's "Chksums": sums the given maps in name order and writes "chksum.dat" here.
+#include "tools/quoxtool/command.h"
+
+#include "core/leveltables.h"
+
+#include <cstdio>
+
+namespace quoxtool {
+namespace {
+
+int Run(const Args& a) {
+    Args args = a;
+    if (args.empty()) throw Failure("usage: quoxtool checksums MAP...");
+    ExpectPositional(args, args.size(), "checksums MAP...");
+    const std::vector<core::MapSum> sums = core::SumMapFiles(args);
+    std::vector<int32_t> values;
+    for (const auto& s : sums) values.push_back(s.sum);
+    core::WriteChecksumFile("chksum.dat", values);
+    for (const auto& s : sums) std::printf("%s %d\n", s.name.c_str(), s.sum);
+    return 0;
+}
+
+Registrar reg({"checksums", "MAP...", Run});
+
+} // namespace
+} // namespace quoxtool

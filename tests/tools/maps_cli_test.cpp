@@ -1,0 +1,125 @@
+// The map and level table commands of quoxtool, run as the real binary in a scratch folder.
+#include "core/fileio.h"
+#include "core/leveltables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+class MapsCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) /
+               ("maps_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "maps");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs quoxtool in `cwd` (relative to the scratch folder).
+    Result Tool(const std::string& args, const std::string& cwd = ".") {
+        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        const std::string command = "cd '" + (dir_ / cwd).string() + "' && '" QUOXTOOL "' " + args +
+                                    " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        Result r{WEXITSTATUS(status), core::ReadFileBytes(out.string()), core::ReadFileBytes(err.string())};
+        fs::remove(out);
+        fs::remove(err);
+        return r;
+    }
+    void Put(const std::string& name, std::string_view bytes) {
+        core::WriteFileAtomic((dir_ / name).string(), bytes);
+    }
+    std::string Get(const std::string& name) { return core::ReadFileBytes((dir_ / name).string()); }
+    bool Exists(const std::string& name) { return fs::exists(dir_ / name); }
+
+    fs::path dir_;
+};
+
+void ExpectOneLineFailure(const Result& r, const std::string& mentions) {
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(mentions), std::string::npos) << r.err;
+}
+
+} // namespace
+
+TEST_F(MapsCli, TablesRoundTripThroughAnArchive) {
+    Put("maps/level02.qmf", "abc");
+    Put("maps/level01.qmf", "\x05");
+    Put("maps/level03.qmf", "");
+    Result sums = Tool("checksums level03.qmf level02.qmf level01.qmf", "maps");
+    ASSERT_EQ(sums.code, 0) << sums.err;
+    EXPECT_EQ(sums.out, "level01.qmf 5\nlevel02.qmf 294\nlevel03.qmf 0\n");
+    EXPECT_EQ(Get("maps/chksum.dat"), core::ChecksumFileBytes({5, 294, 0}));
+
+    ASSERT_EQ(Tool("passwords password.dat --seed 12").code, 0);
+    const std::string passwordFile = Get("password.dat");
+    EXPECT_EQ(passwordFile.size(), core::PasswordFileSize);
+    ASSERT_EQ(Tool("passwords again.dat --seed 12").code, 0);
+    EXPECT_EQ(Get("again.dat"), passwordFile);
+    ASSERT_EQ(Tool("passwords fresh.dat").code, 0);
+    ASSERT_EQ(Tool("passwords fresh2.dat").code, 0);
+    EXPECT_NE(Get("fresh.dat"), Get("fresh2.dat")); // unseeded runs draw new passwords
+
+    Put("set.grs", dir_.string() + "/maps/chksum.dat\r\n" + dir_.string() + "/password.dat\r\n");
+    ASSERT_EQ(Tool("pack set.grs quoxel.grpa --relative '" + dir_.string() + "/'").code, 0);
+    Result tables = Tool("tables quoxel.grpa");
+    ASSERT_EQ(tables.code, 0) << tables.err;
+    const auto passwords = core::ReadPasswordTable(passwordFile);
+    std::ostringstream expected;
+    expected << "3\n";
+    const int checksums[] = {0, 5, 294, 0};
+    for (int level = 1; level <= 99; ++level)
+        expected << level << ' ' << (level <= 3 ? checksums[level] : 0) << ' '
+                 << core::PasswordText(passwords[size_t(level)]) << '\n';
+    EXPECT_EQ(tables.out, expected.str());
+}
+
+TEST_F(MapsCli, BadInputFailsWithOneLineAndNoOutput) {
+    Put("maps/level01.qmf", "x");
+    Put("notes.txt", "not an archive");
+    struct Case {
+        const char* args;
+        const char* mentions;
+        const char* mustNotExist;
+    } cases[] = {
+        {"checksums maps/level01.qmf maps/absent.qmf", "absent.qmf", "chksum.dat"},
+        {"checksums", "usage", "chksum.dat"},
+        {"passwords out.dat --seed x1", "--seed", "out.dat"},
+        {"passwords nofolder/out.dat", "nofolder/out.dat", "nofolder"},
+        {"tables absent.grpa", "absent.grpa", ""},
+        {"tables notes.txt", "notes.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ExpectOneLineFailure(Tool(c.args), c.mentions);
+        if (*c.mustNotExist) EXPECT_FALSE(Exists(c.mustNotExist));
+    }
+
+    // An archive without the tables names what it lacks.
+    Put("only.grs", dir_.string() + "/maps/level01.qmf\r\n");
+    ASSERT_EQ(Tool("pack only.grs bare.grpa --relative '" + dir_.string() + "/'").code, 0);
+    ExpectOneLineFailure(Tool("tables bare.grpa"), "doesn't contain checksums");
+
+    // More maps than the checksum command holds: refused before anything is read or written.
+    std::string many = "checksums";
+    for (size_t i = 0; i <= core::MaxChecksumMaps; ++i) many += " maps/level01.qmf";
+    ExpectOneLineFailure(Tool(many), "1026");
+    EXPECT_FALSE(Exists("chksum.dat"));
+}
