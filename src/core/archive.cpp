@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace core {
 
@@ -111,7 +112,7 @@ void ArchiveExtract(const std::string& archive, std::string_view entry, const st
         out.Commit();
     } catch (const IoError&) {
         // Nobody is told, but the caller must not go on to read an older file under this name.
-        std::remove(dest.c_str());
+        ::unlink(dest.c_str()); // never a folder, unlike remove()
     }
 }
 
