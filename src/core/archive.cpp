@@ -43,12 +43,35 @@ bool ReadRecord(std::FILE* f, Record& record) {
     return true;
 }
 
-std::string MatchKey(std::string_view name) {
-    return TrimLeadingSpaces(TrimTrailingSpaces(UpCaseStr(name)));
+std::string_view TrimSpaces(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
 }
 
+// The wanted name as every record is compared with it: capitals a..z, no surrounding spaces.
+std::string MatchKey(std::string_view name) {
+    return UpCaseStr(TrimSpaces(name));
+}
+
+// Same test as MatchKey(name) == key, without building a string for every record of the table.
+bool Matches(std::string_view name, std::string_view key) {
+    name = TrimSpaces(name);
+    if (name.size() != key.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (c != key[i]) return false;
+    }
+    return true;
+}
+
+// The text before the first space is "F_END" (case-sensitive).
 bool EndsTable(const Record& record) {
-    return FieldBefore(" ", record.Name) == "F_END";
+    std::string_view name = record.Name;
+    return name.substr(0, 5) == "F_END" && (name.size() == 5 || name[5] == ' ');
 }
 
 // Scans from the current position: the first record whose name matches, or nothing once the end
@@ -57,7 +80,7 @@ std::optional<Record> FindRecord(std::FILE* f, std::string_view entry) {
     const std::string wanted = MatchKey(entry);
     Record record;
     while (ReadRecord(f, record)) {
-        if (MatchKey(record.Name) == wanted) return record;
+        if (Matches(record.Name, wanted)) return record;
         if (EndsTable(record)) break;
     }
     return std::nullopt;
@@ -86,7 +109,7 @@ void ArchiveExtract(const std::string& archive, std::string_view entry, const st
     Record header;
     if (!ReadRecord(f.get(), header)) return;
     std::optional<Record> found;
-    if (MatchKey(header.Name) == MatchKey(entry))
+    if (Matches(header.Name, MatchKey(entry)))
         found = header;
     else if (!EndsTable(header))
         found = FindRecord(f.get(), entry);
