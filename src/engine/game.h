@@ -1,0 +1,134 @@
+#pragma once
+// The game's operations: free functions over one GameState. Worms are named by their player
+// number 1..4. Drawing goes to state.surface and messages and sounds to state.shell; either may
+// be null (nothing is drawn, nothing is shown), which the headless tools rely on.
+#include "engine/state.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Difficulty tables, [1..5].
+constexpr std::array<int, 6> StepInterval = {0, 150, 125, 100, 75, 50};
+constexpr std::array<int, 6> CornerFactor = {0, 7, 8, 9, 10, 15};
+constexpr std::array<int, 6> LifeEvery = {0, 45, 42, 39, 36, 25};
+
+// ---- Field helpers -------------------------------------------------------------------------
+
+// First cell in search order (x outside, y inside) with this sprite; false and x, y unchanged
+// when there is none.
+bool FindSprite(const GameState& g, int n, int& x, int& y);
+// n = 1..6; plays through the shell while Sounds is on, anything else does nothing.
+void PlaySound(GameState& g, int n);
+
+// ---- Game loop and worms --------------------------------------------------------------------
+
+// Places the worms on their start cells, draws the title, field and statuses, places coin 1 and
+// starts (or, in the level sequence, shows the level window). A playing worm whose map lacks its
+// start or direction cell is left out (Alive 0).
+void NewGame(GameState& g);
+void OneGameStep(GameState& g);
+
+void QueueCommand(GameState& g, int number, char command);
+void TakeCommand(GameState& g, int number);
+void InitPlayer(GameState& g, int number, int x, int y, int dx, int dy,
+                const std::string& wormTileName, int length, int lives, const std::string& name,
+                int statusX, int statusY);
+void PlacePlayer(GameState& g, int number, int x, int y, int dx, int dy, int length);
+void RespawnPlayer(GameState& g, int number, int length);
+void MoveWorm(GameState& g, int number);
+void CheckCells(GameState& g, int number, bool act);
+
+// ---- Cell effects ---------------------------------------------------------------------------
+
+enum class EffectMode { Entering = 0, Standing = 1, Triggered = 2 };
+void ApplyCellEffect(GameState& g, int number, int x, int y, bool act, EffectMode mode);
+void ToggleSwitchTiles(GameState& g, int x, int y);
+
+// ---- Coins ----------------------------------------------------------------------------------
+
+// Blocked flags around the worm's head: up, right, down, left.
+std::array<bool, 4> CoinNeighbours(const GameState& g, int number, bool strict);
+void CoinStep(GameState& g, int number);
+// Places coin n + 1 (n = 0: coin 1; a random 2..8 in a Fight game).
+void PlaceCoin(GameState& g, int n);
+// round(PointFactor[d] * a) and round(GrowthFactor[d] * a), formed exactly, halves to even.
+int32_t PointsFor(int difficulty, int64_t a);
+int32_t GrowthFor(int difficulty, int64_t a);
+
+// ---- Trailers -------------------------------------------------------------------------------
+
+void SetUpTrailer(GameState& g, int n);
+void StampTrailer(GameState& g, TTrailer& t);
+void UnstampTrailer(GameState& g, TTrailer& t);
+void MoveTrailer(GameState& g, TTrailer& t);
+
+// ---- Maps and levels ------------------------------------------------------------------------
+
+// Reads a map file into the field and resets the per-level tables. Throws core::IoError when
+// the file cannot be read (the controls restore and the resets have happened by then).
+void ReadMap(GameState& g, const std::string& fileName);
+// The same over a map's bytes.
+void ReadMapBytes(GameState& g, std::string_view bytes);
+// Loads level n from the archive (work files "TEMP.QMF" and "TEMP.CHK" in the current folder);
+// with start, begins it. A level missing from the archive, or above 99, sets MenuRequest.
+void LoadLevel(GameState& g, int n, bool start);
+
+// ---- Drawing (draw.cpp) ---------------------------------------------------------------------
+
+void ScaleTiles(GameState& g);
+void DrawCell(GameState& g, int x, int y);
+void DrawTile(GameState& g, int px, int py, uint32_t t);
+void DrawTileUnder(GameState& g, int px, int py, uint32_t t, uint32_t u);
+void RedrawField(GameState& g);
+void DrawSegment(GameState& g, int number, int i);
+void EraseSegment(GameState& g, int number, int i);
+void DrawSegments(GameState& g, int number, int from, int to);
+void EraseWorm(GameState& g, int number, int from, int to);
+// The picture of the current coin on cell (x, y), under the cell's Cover tile if it has one.
+void DrawCoin(GameState& g, int x, int y);
+// A worm's tile on cell (x, y), under the cell's Cover tile if it has one.
+void DrawWormTileAt(GameState& g, int number, int x, int y);
+void DrawStatus(GameState& g, int number);
+void DrawTitle(GameState& g);
+void DrawKeyRing(GameState& g);
+void ShowGameMessage(GameState& g, const std::string& text, uint32_t colour);
+void FadeGameMessage(GameState& g, uint32_t colour);
+// The countdown run at the start of every step.
+void MessageCountdown(GameState& g);
+
+// ---- Shell-side logic shared by the windows and the headless tools ---------------------------
+
+// Each builds the message, stores it in g.Info, sets g.InfoShown and hands it to the shell.
+void InfoNextLevel(GameState& g, const std::string& password);
+void InfoResolution(GameState& g);
+void ShowDeadPlayers(GameState& g, const std::string& list); // also clears Running
+void ShowVictorious(GameState& g, const std::string& name);  // also clears Running
+void InfoBadChksum(GameState& g);
+// The message window's OK, Enter or Escape.
+void CloseInfo(GameState& g, const InfoMessage& message);
+// The quit confirmation's "Back" (or Escape) and "Quit" (or Enter).
+void QuitBack(GameState& g);
+void QuitConfirm(GameState& g);
+// The play window's key handler: steering, Pause (19), Escape (27).
+void KeyDown(GameState& g, uint32_t virtualKey);
+
+// The menu's option boxes at the moment a game starts.
+struct GameModeBoxes {
+    bool ILmatch = false;
+    bool Fight = false;
+    bool Sounds = true;
+    bool Trainer = false;
+};
+// Names and Alive from the menu's player boxes (through the shell).
+void SetPlayers(GameState& g);
+void SetGameMode(GameState& g, const GameModeBoxes& boxes);
+// New Game / password start: Level must be set. LevelSequence 1, players, modes, LoadLevel.
+void StartGame(GameState& g, const GameModeBoxes& boxes);
+// "Choose...": plays one map file alone. Throws core::IoError when it cannot be read.
+void StartChosenMap(GameState& g, const GameModeBoxes& boxes, const std::string& path);
+
+} // namespace engine

@@ -1,0 +1,212 @@
+#pragma once
+// Everything one game holds: the field, the tiles, the worms, the coin, keys, triggers and
+// trailers, the settings the menu writes and the drawing geometry. One instance per program;
+// every test builds a fresh one. Widths are kept where wrap-arounds are rules (uint8_t lengths
+// grow modulo 256). Arrays indexed by a game number are sized one larger and [0] is unused.
+#include "core/field.h"
+#include "core/random.h"
+#include "core/tiles.h"
+#include "engine/shell.h"
+#include "engine/surface.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+constexpr int MaxPlayers = 4;
+constexpr int MaxSegments = 255;
+constexpr int CommandSlots = 32;
+constexpr int KeyKinds = 8;
+constexpr int MaxTriggers = 16;
+constexpr int MaxTrailers = 5;
+constexpr int MaxLevels = 99;
+constexpr int TriggerX = 62; // the scratch cell coin triggers act through
+constexpr int TriggerY = 42;
+
+// Occupant values.
+constexpr uint8_t OccupantNone = 0;
+constexpr uint8_t OccupantCoin = 99;
+constexpr uint8_t HeadOffset = 10; // head of worm n is n + 10
+
+// Counted uses (arrows, controls changers) store this once used up.
+constexpr uint16_t UsedUp = 1024;
+
+// Colours (0x00BBGGRR).
+constexpr uint32_t Black = 0x000000;
+constexpr uint32_t White = 0xFFFFFF;
+constexpr uint32_t Red = 0x0000FF;
+constexpr uint32_t Silver = 0xC0C0C0;
+constexpr uint32_t TitleRed = 0x0000DD;
+constexpr uint32_t StatusLineGrey = 0x999999;
+
+struct TPos {
+    uint16_t x = 0;
+    uint16_t y = 0;
+    bool operator==(const TPos&) const = default;
+};
+
+struct TPlayer {
+    std::string Name;
+    uint32_t Colour = 0;
+    uint8_t TargetLength = 0;
+    uint8_t Length = 0;
+    std::array<TPos, MaxSegments + 1> Segments{}; // [1] head .. [Length] tail
+    std::string WormTileName;
+    uint16_t WormTile = 0;
+    int32_t PendingBonus = 0;
+    int32_t PendingPoints = 0;
+    uint8_t Teleported = 0;
+    uint8_t TeleportLock = 0;
+    uint8_t OnSwitch = 0;
+    uint8_t Dead = 0;
+    uint8_t Blocked = 0;
+    uint8_t Alive = 0;
+    uint8_t Lives = 0;
+    int32_t Points = 0;
+    uint16_t Coins = 0;
+    int8_t DX = 0;
+    int8_t DY = 0;
+    uint16_t StartX = 0;
+    uint16_t StartY = 0;
+    int16_t StartDX = 0;
+    int16_t StartDY = 0;
+    uint16_t StatusX = 0;
+    uint16_t StatusY = 0;
+    std::array<char, CommandSlots + 1> Commands{}; // [1..32] "w" "s" "a" "d"; first 0 ends
+};
+
+struct TKey {
+    int32_t Count = 0;
+    int32_t Tile = 0;
+};
+
+struct TTrigger {
+    uint8_t Active = 0;
+    uint8_t OneShot = 0;
+    int32_t Coin = 0;
+    int32_t Sprite = 0;
+    int32_t HT = 0;
+    int32_t LT = 0;
+    int32_t ST = 0;
+};
+
+struct TTrailer {
+    int32_t Number = 0;
+    int32_t X = 0;
+    int32_t Y = 0;
+    int8_t DX = 0;
+    int8_t DY = 0;
+    uint8_t Active = 0;
+    int32_t Sprite = 0;
+    int32_t HT = 0;
+    int32_t LT = 0;
+    int32_t ST = 0;
+    int32_t SavedSprite = 0;
+    int32_t SavedBuilds = 0;
+    int32_t SavedCover = 0;
+    int32_t SavedHT = 0;
+    int32_t SavedLT = 0;
+    int32_t SavedST = 0;
+    uint16_t Builds = 0;
+    uint16_t Cover = 0;
+    // Kept while a map is read: the HT 2 cell (start direction), (1, 1) without one.
+    int32_t SecondX = 1;
+    int32_t SecondY = 1;
+};
+
+// Steering keys of one worm: up, down, left, right (virtual-key codes).
+using ControlRow = std::array<uint32_t, 4>;
+using ControlTable = std::array<ControlRow, MaxPlayers + 1>; // rows [1..4]
+enum ControlIndex { CtrlUp = 0, CtrlDown = 1, CtrlLeft = 2, CtrlRight = 3 };
+
+inline ControlTable DefaultControls() {
+    return {{
+        {0, 0, 0, 0},
+        {0x26, 0x28, 0x25, 0x27},     // arrow keys
+        {'W', 'S', 'A', 'D'},         //
+        {'I', 'K', 'J', 'L'},         //
+        {0x68, 0x65, 0x64, 0x66},     // numeric pad 8 5 4 6
+    }};
+}
+
+struct GameState {
+    GameState() = default;
+    GameState(const GameState&) = delete;
+    GameState& operator=(const GameState&) = delete;
+
+    // Field; (62, 42) is the trigger cell.
+    core::CellGrid Cells{};
+    // Tiles 1..TileCount (Tiles->TileCount); filled at start-up. On the heap: it is large.
+    std::unique_ptr<core::TileTable> Tiles = std::make_unique<core::TileTable>();
+
+    std::array<TPlayer, MaxPlayers + 1> Players{}; // [1..4]
+
+    // Coin.
+    int8_t CoinX = 0;
+    int8_t CoinY = 0;
+    uint8_t CoinNumber = 0;
+    std::array<uint16_t, 10> CoinSprites{}; // [1..9] tiles "coin1".."coin9"
+    std::array<uint8_t, 10> CoinFlees{};    // [1..9]
+    int32_t CoinStepCounter = 0;
+
+    std::array<TKey, KeyKinds + 1> KeyRing{};          // [1..8]
+    std::array<TTrigger, MaxTriggers + 1> Triggers{};  // [1..16]
+    std::array<TTrailer, MaxTrailers + 1> Trailers{};  // [1..5]
+    uint8_t TrailersPresent = 0;
+
+    ControlTable Controls = DefaultControls();
+    ControlTable ControlsBackup = DefaultControls();
+    uint8_t ControlsChanged = 0;
+
+    // Settings and flags.
+    uint8_t Difficulty = 3; // 1..5
+    uint16_t Level = 1;
+    uint8_t LevelSequence = 0;
+    uint8_t Running = 0;
+    uint8_t MenuRequest = 0;
+    uint8_t ILmatch = 0;
+    uint8_t Fight = 0;
+    uint8_t Sounds = 1;
+    uint8_t Trainer = 0;
+
+    // Message line of the title strip.
+    std::string MessageText;
+    uint8_t MessageShown = 0;
+    uint8_t MessageFaded = 0;
+    int32_t MessageSteps = 0;
+
+    // Drawing geometry, set by ScaleTiles.
+    uint16_t TileSize = 13;
+    int32_t FieldWidth = 0;
+    int32_t FieldHeight = 0;
+    uint8_t TilesScaled = 0;
+
+    // Step bookkeeping.
+    uint8_t DeathThisStep = 0;
+    std::string DeadList;
+
+    // Level tables, filled at start-up. [1..99]
+    std::array<int32_t, MaxLevels + 1> Checksums{};
+    uint8_t ChecksumCount = 0;
+    std::array<int32_t, MaxLevels + 1> Passwords{};
+
+    std::string MapName = "map_noname";
+    std::string MapPath;                         // the map chosen with "Choose..."
+    std::string ArchiveName = "quoxel.grpa";     // in the current folder
+
+    // The message window: what it shows now (its flags are consumed by CloseInfo).
+    InfoMessage Info;
+    uint8_t InfoShown = 0;
+    // The narrow-surface notice comes once per run.
+    uint8_t ResolutionChecked = 0;
+
+    core::Random Random{1};
+
+    Surface* surface = nullptr; // not owned; must be set before anything is drawn
+    Shell* shell = nullptr;     // not owned; must be set before a game starts
+};
+
+} // namespace engine
