@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -21,6 +22,25 @@ bool IsKeyword(std::string_view trimmedLine, std::string_view keyword) {
     return UpCaseStr(trimmedLine) == keyword;
 }
 
+// Name lookups as FindTileByName does them (trimmed, capitals, the last tile wins), indexed
+// once per read: a busy map looks up hundreds of names in a catalogue of hundreds of tiles.
+class TileNames {
+public:
+    explicit TileNames(const TileTable& tiles) : tiles_(tiles) {}
+    uint16_t Find(std::string_view name) {
+        if (index_.empty() && tiles_.TileCount > 0)
+            for (uint16_t t = 1; t <= tiles_.TileCount; ++t)
+                index_[Key(tiles_.Tiles[t].Name)] = t;
+        const auto it = index_.find(Key(name));
+        return it == index_.end() ? 0 : it->second;
+    }
+
+private:
+    static std::string Key(std::string_view name) { return UpCaseStr(Trimmed(name)); }
+    const TileTable& tiles_;
+    std::unordered_map<std::string, uint16_t> index_;
+};
+
 uint16_t LocalTile(const Reindex& reindex, int32_t local) {
     return local >= 0 && local < LocalIndices ? reindex[size_t(local)] : 0;
 }
@@ -31,31 +51,45 @@ bool AllDigits(std::string_view s) {
 
 // "index,name". Lines of any other form (no comma, an index that is not plain decimal or is
 // beyond 999) are skipped rather than guessed at: a wrong guess would repaint a whole map.
-void ReadReindexLine(std::string_view line, const TileTable& tiles, Reindex& reindex) {
+void ReadReindexLine(std::string_view line, TileNames& tiles, Reindex& reindex) {
     const size_t comma = line.find(',');
     if (comma == std::string_view::npos) return;
     const std::string index = Trimmed(line.substr(0, comma));
     if (!AllDigits(index) || index.size() > 3) return;
     const std::string name = Trimmed(line.substr(comma + 1));
     // "---" is the writer's mark for "no tile", even if a catalogue tile is called that.
-    reindex[size_t(TextToInt(index))] = name == "---" ? 0 : FindTileByName(tiles, name);
+    reindex[size_t(TextToInt(index))] = name == "---" ? 0 : tiles.Find(name);
 }
 
 // The count after a repeat letter: absent means 1.
 int32_t RepeatCount(std::string_view rest) { return rest.empty() ? 1 : TextToInt(rest); }
 
+// Tile numbers of one cell text: Ground, Builds, Cover.
+using Layers = std::array<uint16_t, 3>;
+
+Layers DecodeCell(std::string_view token, const Reindex& reindex) {
+    char digits[9];
+    const size_t n = std::min<size_t>(token.size(), 9);
+    std::copy_n(token.begin(), n, digits);
+    std::fill(digits + n, digits + 9, '0'); // the writer dropped trailing zeros
+    Layers layers{};
+    for (size_t i = 0; i < 3; ++i)
+        layers[i] = LocalTile(reindex, TextToInt(std::string_view(digits + 3 * i, 3)));
+    return layers;
+}
+
 struct MapDataState {
-    std::string previousCell = "000000000";
+    Layers previousCell{};    // "000000000" until the first cell text
     std::string previousLine; // the last column line, replayed by line repeats
     int x = 0;                // the last column filled
 };
 
-void FillCell(const std::string& cellText, const Reindex& reindex, CellGrid& cells, int x, int y) {
+void FillCell(const Layers& layers, CellGrid& cells, int x, int y) {
     if (!InField(x, y)) return;
     TCell& c = cells[size_t(x)][size_t(y)];
-    c.Ground = LocalTile(reindex, TextToInt(cellText.substr(0, 3)));
-    c.Builds = LocalTile(reindex, TextToInt(cellText.substr(3, 3)));
-    c.Cover = LocalTile(reindex, TextToInt(cellText.substr(6, 3)));
+    c.Ground = layers[0];
+    c.Builds = layers[1];
+    c.Cover = layers[2];
 }
 
 void ReadColumn(std::string_view line, const Reindex& reindex, CellGrid& cells, MapDataState& st) {
@@ -71,12 +105,10 @@ void ReadColumn(std::string_view line, const Reindex& reindex, CellGrid& cells, 
         if (token[0] == 'R' || token[0] == 'r') {
             // Counts beyond the column end are cut: nothing past row 41 can be written.
             const int32_t count = std::min(RepeatCount(token.substr(1)), int32_t(FieldRows - y));
-            for (int32_t i = 0; i < count; ++i) FillCell(st.previousCell, reindex, cells, x, ++y);
+            for (int32_t i = 0; i < count; ++i) FillCell(st.previousCell, cells, x, ++y);
         } else {
-            std::string text(token.substr(0, 9));
-            text.append(9 - text.size(), '0');
-            st.previousCell = text;
-            FillCell(text, reindex, cells, x, ++y);
+            st.previousCell = DecodeCell(token, reindex);
+            FillCell(st.previousCell, cells, x, ++y);
         }
     }
 }
@@ -101,7 +133,7 @@ void ReadMapDataLine(std::string_view line, MapReader variant, const Reindex& re
 
 // One of the three tag numbers of a sprite entry, starting at pos: five characters, or a tile
 // reference "{index}" / "{:name}".
-uint16_t ReadTag(std::string_view entry, size_t& pos, const TileTable& tiles,
+uint16_t ReadTag(std::string_view entry, size_t& pos, TileNames& tiles,
                  const Reindex& reindex) {
     if (pos >= entry.size()) return 0;
     if (entry[pos] != '{') {
@@ -113,11 +145,11 @@ uint16_t ReadTag(std::string_view entry, size_t& pos, const TileTable& tiles,
     if (close == std::string_view::npos) close = entry.size();
     const std::string_view inner = entry.substr(pos + 1, close - pos - 1);
     pos = close + 1;
-    if (!inner.empty() && inner[0] == ':') return FindTileByName(tiles, inner.substr(1));
+    if (!inner.empty() && inner[0] == ':') return tiles.Find(inner.substr(1));
     return LocalTile(reindex, TextToInt(inner));
 }
 
-void ReadSpriteEntry(std::string_view entry, const TileTable& tiles, const Reindex& reindex,
+void ReadSpriteEntry(std::string_view entry, TileNames& tiles, const Reindex& reindex,
                      CellGrid& cells) {
     if (entry.size() < 3) return;
     const int x = int(uint8_t(entry[0])) - 32;
@@ -132,7 +164,7 @@ void ReadSpriteEntry(std::string_view entry, const TileTable& tiles, const Reind
     c.ST = ReadTag(entry, pos, tiles, reindex);
 }
 
-void ReadSpriteLine(std::string_view line, const TileTable& tiles, const Reindex& reindex,
+void ReadSpriteLine(std::string_view line, TileNames& tiles, const Reindex& reindex,
                     CellGrid& cells) {
     size_t pos = 0;
     while (pos < line.size()) {
@@ -152,6 +184,7 @@ void ReadMapText(std::string_view bytes, const TileTable& tiles, CellGrid& cells
     const bool game = variant == MapReader::Game;
     const std::vector<std::string> lines = SplitLines(bytes);
     Reindex reindex{};
+    TileNames names(tiles);
     MapDataState mapData;
     Section section = Section::None;
 
@@ -164,7 +197,9 @@ void ReadMapText(std::string_view bytes, const TileTable& tiles, CellGrid& cells
                 section = Section::Reindex;
             } else if (key == "MAP_DATA") {
                 section = Section::MapData;
+                // The reindex table cannot change inside this section: decode "000000000" now.
                 mapData = MapDataState{};
+                mapData.previousCell = DecodeCell("0", reindex);
             } else if (key == "SPRITE_DATA") {
                 section = Section::Sprites;
                 for (int x = 1; x <= FieldColumns; ++x)
@@ -179,7 +214,7 @@ void ReadMapText(std::string_view bytes, const TileTable& tiles, CellGrid& cells
         switch (section) {
         case Section::Reindex:
             if (IsKeyword(trimmed, "REINDEX_TABLE_END")) section = Section::None;
-            else if (!trimmed.empty() && trimmed[0] != '#') ReadReindexLine(trimmed, tiles, reindex);
+            else if (!trimmed.empty() && trimmed[0] != '#') ReadReindexLine(trimmed, names, reindex);
             break;
         case Section::MapData:
             if (IsKeyword(trimmed, "MAP_DATA_END")) section = Section::None;
@@ -190,7 +225,7 @@ void ReadMapText(std::string_view bytes, const TileTable& tiles, CellGrid& cells
         case Section::Sprites:
             if (IsKeyword(trimmed, "SPRITE_DATA_END")) section = Section::None;
             else ReadSpriteLine(game ? std::string_view(trimmed) : std::string_view(lines[i]),
-                                tiles, reindex, cells);
+                                names, reindex, cells);
             break;
         case Section::None:
             break;
@@ -205,8 +240,16 @@ void ReadMapFile(const std::string& path, const TileTable& tiles, CellGrid& cell
 
 namespace {
 
-std::string ThreeDigits(int n) {
-    return PaddedLeft(IntToText(n), '0', 3);
+// The cell text: three 3-digit local indices with the trailing zeros dropped; "0" for none.
+std::string_view CellText(const std::array<int, 3>& locals, char (&buffer)[9]) {
+    for (size_t i = 0; i < 3; ++i) {
+        buffer[3 * i] = char('0' + locals[i] / 100);
+        buffer[3 * i + 1] = char('0' + locals[i] / 10 % 10);
+        buffer[3 * i + 2] = char('0' + locals[i] % 10);
+    }
+    size_t length = 9;
+    while (length > 1 && buffer[length - 1] == '0') --length;
+    return std::string_view(buffer, length);
 }
 
 std::string CountSuffix(char letter, int count) {
@@ -255,17 +298,18 @@ std::string MapText(const CellGrid& cells, const TileTable& tiles, std::string_v
         std::string column;
         for (int y = 1; y <= FieldRows; ++y) {
             const TCell& c = cells[size_t(x)][size_t(y)];
-            std::string text = ThreeDigits(local[size_t(layerTile(c.Ground))]) +
-                               ThreeDigits(local[size_t(layerTile(c.Builds))]) +
-                               ThreeDigits(local[size_t(layerTile(c.Cover))]);
-            text.erase(text.find_last_not_of('0') + 1);
-            if (text.empty()) text = "0";
+            char buffer[9];
+            const std::string_view text =
+                CellText({local[size_t(layerTile(c.Ground))], local[size_t(layerTile(c.Builds))],
+                          local[size_t(layerTile(c.Cover))]},
+                         buffer);
             if (text == previousCell) {
                 ++cellRun;
             } else {
                 if (cellRun > 0) column += CountSuffix('R', cellRun) + " ";
                 cellRun = 0;
-                column += text + " ";
+                column += text;
+                column += ' ';
                 previousCell = text;
             }
             if (y == FieldRows && cellRun > 0) {

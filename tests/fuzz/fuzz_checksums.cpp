@@ -1,0 +1,15 @@
+#include "core/leveltables.h"
+
+#include <string_view>
+
+// The game's checksum table reader over any bytes; a table it reads, written again, reads the same.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const core::ChecksumTable table =
+        core::ReadChecksumTable(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (table.ChecksumCount > core::MaxLevels || table.Checksums[0] != 0) __builtin_trap();
+    std::vector<int32_t> sums(table.Checksums.begin() + 1,
+                              table.Checksums.begin() + 1 + table.ChecksumCount);
+    const core::ChecksumTable back = core::ReadChecksumTable(core::ChecksumFileBytes(sums));
+    if (back.ChecksumCount != table.ChecksumCount || back.Checksums != table.Checksums) __builtin_trap();
+    return 0;
+}

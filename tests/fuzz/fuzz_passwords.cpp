@@ -1,0 +1,18 @@
+#include "core/leveltables.h"
+
+#include <string_view>
+
+// The game's password reader over any bytes, and the match over every decoded password.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const auto passwords = core::ReadPasswordTable(bytes);
+    if (passwords[0] != 0) __builtin_trap();
+    for (int level = 1; level <= core::MaxLevels; ++level) {
+        const int32_t p = passwords[size_t(level)];
+        if (p < 0 || p > 99999999) __builtin_trap();
+        const int match = core::MatchPassword(passwords, core::PasswordText(p));
+        if (p != 0 && match < level) __builtin_trap(); // the highest owner wins
+    }
+    core::MatchPassword(passwords, bytes);
+    return 0;
+}
