@@ -342,13 +342,16 @@ std::string MapText(const CellGrid& cells, const TileTable& tiles, std::string_v
             entries += PaddedLeft(IntToText(c.LT), '0', 5);
             const bool tileRef = (c.Sprite >= 27 && c.Sprite <= 32 && c.ST != 666 && c.ST != 667) ||
                                  (c.Sprite == 33 && (c.HT == 1 || c.HT == 7));
-            if (!tileRef) {
-                entries += PaddedLeft(IntToText(c.ST), '0', 5);
-            } else if (c.ST <= tileCount && used[c.ST]) {
+            // A tile on no layer has no local index: name it; an unloaded one has no name.
+            const std::string& refName = c.ST <= tileCount ? tiles.Tiles[c.ST].Name : std::string();
+            if (tileRef && c.ST <= tileCount && used[c.ST]) {
                 entries += "{" + IntToText(local[c.ST]) + "}";
+            } else if (tileRef && refName.find_first_of(" }") == std::string::npos) {
+                entries += "{:" + refName + "}";
             } else {
-                // A tile on no layer has no local index: name it; an unloaded one has no name.
-                entries += "{:" + (c.ST <= tileCount ? tiles.Tiles[c.ST].Name : std::string()) + "}";
+                // A name holding a space or "}" would split the entry and could plant a stray
+                // sprite elsewhere; the plain number at least keeps the tile of this catalogue.
+                entries += PaddedLeft(IntToText(c.ST), '0', 5);
             }
             entries += ' ';
         }

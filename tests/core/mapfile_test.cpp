@@ -131,7 +131,7 @@ TEST(MapFile, CellTextsRunsAndLineRepeatsRoundTrip) {
 }
 
 TEST(MapFile, SpriteEntries) {
-    auto tiles = MakeTiles(12, {{3, "lava"}, {4, "water"}});
+    auto tiles = MakeTiles(12, {{3, "lava"}, {4, "water"}, {5, "big Wall"}});
     auto cells = EmptyGrid();
     (*cells)[1][1] = Layers(4, 0, 0); // "water" lies on a layer: local index 1
     struct Case {
@@ -145,6 +145,7 @@ TEST(MapFile, SpriteEntries) {
         {3, 41, 30, 5, 6, 4, "#I>0000500006{1} "},          // tile on a layer: local index
         {4, 1, 33, 2, 1, 4, "$!A000020000100004 "},         // trailer HT 2: a plain number
         {5, 1, 33, 7, 1, 4, "%!A0000700001{1} "},           // trailer HT 7: a tile
+        {6, 1, 29, 0, 0, 5, "&!=000000000000005 "},         // a name with a space: the number
         {61, 41, 128, 65535, 999, 12, "]I\xA0" "655350099900012 "},
     };
     for (const auto& c : cases) {
