@@ -1,0 +1,163 @@
+#include "core/catalogue.h"
+
+#include "core/archive.h"
+#include "core/error.h"
+#include "core/fileio.h"
+#include "core/text.h"
+
+#include <sys/stat.h>
+
+namespace core {
+
+std::string CatalogueEntry::Source() const { return InArchive() ? DropChars(1, File) : File; }
+
+std::vector<CatalogueEntry> ParseCatalogue(std::string_view text) {
+    std::vector<CatalogueEntry> entries;
+    for (const std::string& line : SplitLines(text)) {
+        if (line.empty() || line[0] == '#') continue;
+        // The table has no room beyond 1024 tiles; the rest of the catalogue is ignored, so the
+        // game still starts and the cache still matches what was loaded.
+        if (entries.size() == size_t(MaxTiles)) break;
+        const std::string rest = FieldAfter(",", line);
+        entries.push_back({FieldBefore(",", line), FieldBefore(",", rest), FieldAfter(",", rest)});
+    }
+    return entries;
+}
+
+int32_t PackDosDateTime(const std::tm& local) {
+    const int year = local.tm_year + 1900;
+    if (year < 1980 || year > 2107) return -1;
+    const uint32_t date = uint32_t(year - 1980) << 9 | uint32_t(local.tm_mon + 1) << 5 |
+                          uint32_t(local.tm_mday);
+    const uint32_t time = uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 |
+                          uint32_t(local.tm_sec / 2);
+    return int32_t(date << 16 | time);
+}
+
+int32_t ArchiveAge(const std::string& archive) {
+    struct stat st {};
+    if (::stat(archive.c_str(), &st) != 0) return -1;
+    std::tm local{};
+    const time_t when = st.st_mtime;
+    if (!::localtime_r(&when, &local)) return -1;
+    return PackDosDateTime(local);
+}
+
+std::string CacheScriptText(int32_t age, const std::vector<std::string>& sources) {
+    std::string text = "# floadg.dat script\r\n#chngd" + IntToText(age) + "\r\n";
+    for (const std::string& source : sources) text += source + "\r\n";
+    return text;
+}
+
+bool CacheScriptMatches(std::string_view script, const std::vector<std::string>& expected,
+                        int32_t age) {
+    bool valid = true;
+    size_t compared = 0;
+    for (const std::string& line : SplitLines(script)) {
+        if (line.empty()) continue;
+        if (line[0] == '#') {
+            if (line.find("#chngd") != std::string::npos &&
+                TextToInt(TrimLeadingSpaces(TrimTrailingSpaces(FieldAfter("#chngd", line)))) != age)
+                valid = false;
+            continue;
+        }
+        if (compared == expected.size() || line != expected[compared]) return false;
+        ++compared;
+    }
+    return valid && compared == expected.size();
+}
+
+CatalogueLoad::CatalogueLoad(CatalogueOptions options) : Options(std::move(options)) {}
+
+std::string CatalogueLoad::Path(const std::string& name) const {
+    if (Options.Folder.empty() || (!name.empty() && name[0] == '/')) return name;
+    return Options.Folder + "/" + name;
+}
+
+std::vector<CatalogueEntry> CatalogueLoad::ReadEntries() const {
+    return ParseCatalogue(ReadFileBytes(Path(CatalogueFileName)));
+}
+
+bool CatalogueLoad::CacheValid(const std::vector<CatalogueEntry>& entries, int32_t age) const {
+    const std::string script = Path(CacheScriptFileName);
+    if (!FilePresent(script) || !FilePresent(Path(CacheDataFileName))) return false;
+    std::vector<std::string> expected;
+    expected.reserve(entries.size());
+    for (const CatalogueEntry& entry : entries) expected.push_back(entry.Source());
+    try {
+        return CacheScriptMatches(ReadFileBytes(script), expected, age);
+    } catch (const IoError&) {
+        return false; // an unreadable script is a cache that does not match, not an error
+    }
+}
+
+void CatalogueLoad::FromCache(TileTable& table, const std::vector<CatalogueEntry>& entries) const {
+    const std::string path = Path(CacheDataFileName);
+    const std::string data = ReadFileBytes(path);
+    // Checked before any tile changes, so a short cache leaves the table as it was.
+    if (data.size() < entries.size() * CacheRecordSize)
+        throw IoError(path, "cache data shorter than the catalogue needs (" +
+                                std::to_string(data.size()) + " bytes, needs " +
+                                std::to_string(entries.size() * CacheRecordSize) + ")");
+    const auto* record = reinterpret_cast<const unsigned char*>(data.data());
+    for (const CatalogueEntry& entry : entries) {
+        const std::string source = entry.Source();
+        if (Options.Label) Options.Label(source + " ");
+        const uint16_t t = RegisterCachedTile(table, entry.Name, entry.Attributes);
+        if (t == 0) break;
+        TTile& tile = table.Tiles[t];
+        tile.Source = source;
+        for (size_t i = 0; i < size_t(TilePixels); ++i) tile.Pixels[i] = GetU32LE(record + 4 * i);
+        record += CacheRecordSize;
+    }
+}
+
+void CatalogueLoad::FromFiles(TileTable& table, const std::vector<CatalogueEntry>& entries) const {
+    const std::string archive = Path(Options.Archive);
+    const std::string temp = Path(TempTileFileName);
+    for (const CatalogueEntry& entry : entries) {
+        const std::string source = entry.Source();
+        std::string file;
+        if (entry.InArchive()) {
+            // An entry the archive lacks leaves temp.t24 as the previous extraction left it.
+            ArchiveExtract(archive, source, temp);
+            file = temp;
+        } else {
+            file = Path(entry.File);
+        }
+        if (Options.Label) Options.Label(source + " ");
+        const uint16_t before = table.TileCount;
+        LoadTileFile(table, entry.Name, file, entry.Attributes);
+        if (table.TileCount == before) break; // table full
+        table.Tiles[table.TileCount].Source = source;
+    }
+}
+
+void CatalogueLoad::WriteCache(const TileTable& table, int32_t age) const {
+    std::vector<std::string> sources;
+    std::string data;
+    data.reserve(size_t(table.TileCount) * CacheRecordSize);
+    for (uint16_t t = 1; t <= table.TileCount; ++t) {
+        sources.push_back(table.Tiles[t].Source);
+        for (uint32_t pixel : table.Tiles[t].Pixels) PutU32LE(data, pixel);
+    }
+    // Data before script: should the second write fail, a new script never vouches for old data.
+    WriteFileAtomic(Path(CacheDataFileName), data);
+    WriteFileAtomic(Path(CacheScriptFileName), CacheScriptText(age, sources));
+}
+
+TilesFrom LoadGraphics(TileTable& table, const CatalogueOptions& options) {
+    const CatalogueLoad load(options);
+    const int32_t age = ArchiveAge(load.Path(options.Archive));
+    const std::vector<CatalogueEntry> entries = load.ReadEntries();
+    table.TileCount = 0;
+    const TilesFrom from = load.CacheValid(entries, age) ? TilesFrom::Cache : TilesFrom::Files;
+    if (from == TilesFrom::Cache)
+        load.FromCache(table, entries);
+    else
+        load.FromFiles(table, entries);
+    load.WriteCache(table, age);
+    return from;
+}
+
+} // namespace core

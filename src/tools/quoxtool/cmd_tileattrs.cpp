@@ -1,0 +1,25 @@
+// The editor's "Graphics ini": the attribute record of the catalogue in the current folder,
+// loaded through the load cache as the editor loads it at start.
+#include "tools/quoxtool/command.h"
+
+#include "core/catalogue.h"
+#include "core/tileattrs.h"
+
+#include <memory>
+
+namespace quoxtool {
+namespace {
+
+int Run(const Args& a) {
+    Args args = a;
+    ExpectPositional(args, 1, "tileattrs OUT");
+    auto table = std::make_unique<core::TileTable>();
+    core::LoadGraphics(*table);
+    core::WriteTileAttributes(args[0], *table);
+    return 0;
+}
+
+Registrar reg({"tileattrs", "OUT", Run});
+
+} // namespace
+} // namespace quoxtool
