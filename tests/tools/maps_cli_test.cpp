@@ -91,6 +91,37 @@ TEST_F(MapsCli, TablesRoundTripThroughAnArchive) {
     EXPECT_EQ(tables.out, expected.str());
 }
 
+TEST_F(MapsCli, ResaveIsStable) {
+    const std::string tile(12 + 169 * 4, '\0');
+    for (const char* t : {"block", "grass", "lava"}) Put(std::string("maps/") + t + ".t24", tile);
+    Put("graphics.ini", "# tiles\r\nblock000,maps/block.t24,\r\ngrass000,maps/grass.t24,\r\n"
+                        "lava,maps/lava.t24,KILL\r\n");
+    // Written by hand: lowercase keywords, comments, a reindex table out of order, a sprite
+    // naming a tile that lies on no layer.
+    Put("in.qmf", "REINDEX_TABLE\r\n2,GRASS000\r\n0,---\r\n1,block000\r\nREINDEX_TABLE_END\r\n"
+                  "map_data\r\n# first column\r\n002 r40\r\nL60\r\nmap_data_end\r\n"
+                  "SPRITE_DATA\r\n!!<0000000000{:lava} \r\nSPRITE_DATA_END\r\n"
+                  "MAP_NAME\r\nHand made\r\n");
+    Result first = Tool("resave in.qmf once.qmf");
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(Tool("resave once.qmf twice.qmf").code, 0);
+    const std::string once = Get("once.qmf");
+    EXPECT_EQ(Get("twice.qmf"), once);
+    // Renumbered from the tiles in use; the column line and its 60 repeats in the writer's form.
+    EXPECT_NE(once.find("REINDEX_TABLE\r\n0,---\r\n1,grass000\r\nREINDEX_TABLE_END\r\n"
+                        "MAP_DATA\r\n001 R40\r\nR41\r\nL59\r\nMAP_DATA_END\r\n"),
+              std::string::npos)
+        << once;
+    EXPECT_NE(once.find("\r\n!!<0000000000{:lava} \r\n"), std::string::npos) << once;
+    EXPECT_NE(once.find("MAP_NAME\r\nHand made\r\n"), std::string::npos);
+
+    ExpectOneLineFailure(Tool("resave absent.qmf out.qmf"), "absent.qmf");
+    EXPECT_FALSE(Exists("out.qmf"));
+    fs::remove(dir_ / "graphics.ini");
+    ExpectOneLineFailure(Tool("resave in.qmf out.qmf"), "graphics.ini");
+    EXPECT_FALSE(Exists("out.qmf"));
+}
+
 TEST_F(MapsCli, BadInputFailsWithOneLineAndNoOutput) {
     Put("maps/level01.qmf", "x");
     Put("notes.txt", "not an archive");
