@@ -1,0 +1,290 @@
+// Drawing of the field, worms, coins, key ring, status lines, title strip and message line.
+// Everything is painted straight onto the surface; nothing is kept besides the surface itself.
+#include "core/text.h"
+#include "engine/game.h"
+#include "engine/rules.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+
+using detail::TileOf;
+
+namespace {
+
+constexpr int TitleHeight = 17;
+constexpr int TileSide = core::TileSide;
+
+Font MessageFont(bool bold) {
+    Font f;
+    f.bold = bold;
+    return f;
+}
+
+Font TitleFont() {
+    Font f;
+    f.fixedPitch = true;
+    return f;
+}
+
+// Tile record 0 is transparent throughout, so a missing layer reads as see-through.
+const core::TTile& TileOrBlank(const GameState& g, uint32_t number) {
+    const core::TTile* t = TileOf(g, number);
+    return t ? *t : g.Tiles->Tiles[0];
+}
+
+bool FieldCell(int x, int y) { return core::InField(x, y); }
+
+} // namespace
+
+void ScaleTiles(GameState& g) {
+    if (g.TilesScaled || !g.surface) return;
+    const int w = g.surface->Width();
+    const int h = g.surface->Height();
+    g.FieldWidth = w;
+    g.FieldHeight = h - 62;
+    int t = std::min({w / 61, (h - 62) / 41, 13});
+    g.TileSize = uint16_t(std::max(t, 1));
+    const int size = g.TileSize;
+    if (size != TileSide) {
+        for (int n = 1; n <= g.Tiles->TileCount; ++n) {
+            core::TTile& tile = g.Tiles->Tiles[size_t(n)];
+            const auto copy = tile.Pixels;
+            for (int c = 1; c <= TileSide; ++c) {
+                // round(size * c / 13); no halves occur below 13.
+                const int dc = (2 * size * c + TileSide) / (2 * TileSide);
+                if (dc < 1) continue; // small sizes round the first pixels to 0: dropped
+                for (int r = 1; r <= TileSide; ++r) {
+                    const int dr = (2 * size * r + TileSide) / (2 * TileSide);
+                    if (dr < 1) continue;
+                    tile.Pixels[size_t((dc - 1) * TileSide + dr - 1)] =
+                        copy[size_t((c - 1) * TileSide + r - 1)];
+                }
+            }
+        }
+    }
+    g.TilesScaled = 1;
+}
+
+void DrawCell(GameState& g, int x, int y) {
+    if (!g.surface || !FieldCell(x, y)) return;
+    const core::TCell& c = g.Cells[size_t(x)][size_t(y)];
+    const core::TTile& cover = TileOrBlank(g, c.Cover);
+    const core::TTile& builds = TileOrBlank(g, c.Builds);
+    const core::TTile& ground = TileOrBlank(g, c.Ground);
+    const int t = g.TileSize;
+    const int px = (x - 1) * t;
+    const int py = (y - 1) * t + TitleHeight;
+    Surface& s = *g.surface;
+    for (int i = 0; i < t; ++i) {
+        const size_t col = size_t(i * TileSide);
+        for (int j = 0; j < t; ++j) {
+            uint32_t colour = cover.Pixels[col + size_t(j)];
+            if (colour == core::TransparentColour) colour = builds.Pixels[col + size_t(j)];
+            if (colour == core::TransparentColour) colour = ground.Pixels[col + size_t(j)];
+            if (colour == core::TransparentColour) colour = Black;
+            s.SetPixel(px + i, py + j, colour);
+        }
+    }
+}
+
+void DrawTileUnder(GameState& g, int px, int py, uint32_t t, uint32_t u) {
+    const core::TTile* tile = TileOf(g, t);
+    if (!g.surface || !tile) return;
+    const core::TTile& under = TileOrBlank(g, u);
+    const int size = g.TileSize;
+    for (int i = 0; i < size; ++i)
+        for (int j = 0; j < size; ++j) {
+            const size_t k = size_t(i * TileSide + j);
+            const uint32_t colour = tile->Pixels[k];
+            if (colour == core::TransparentColour) continue;
+            if (under.Pixels[k] != core::TransparentColour) continue;
+            g.surface->SetPixel(px + i, py + TitleHeight + j, colour);
+        }
+}
+
+void DrawTile(GameState& g, int px, int py, uint32_t t) { DrawTileUnder(g, px, py, t, 0); }
+
+void RedrawField(GameState& g) {
+    for (int x = 1; x <= core::FieldColumns; ++x)
+        for (int y = 1; y <= core::FieldRows; ++y) g.Cells[size_t(x)][size_t(y)].Mark = 0;
+    if (!g.surface) return;
+    // Each distinct combination of layers is drawn once, at its first cell in search order, and
+    // its square copied to the others. Sorting (layers, search index) finds the groups without a
+    // quadratic scan.
+    static thread_local std::vector<uint64_t> keys;
+    keys.clear();
+    keys.reserve(size_t(core::FieldColumns * core::FieldRows));
+    for (int x = 1; x <= core::FieldColumns; ++x)
+        for (int y = 1; y <= core::FieldRows; ++y) {
+            const core::TCell& c = g.Cells[size_t(x)][size_t(y)];
+            const uint64_t layers =
+                (uint64_t(c.Ground) << 32) | (uint64_t(c.Builds) << 16) | uint64_t(c.Cover);
+            const uint64_t index = uint64_t((x - 1) * core::FieldRows + (y - 1));
+            keys.push_back((layers << 12) | index); // index < 4096
+        }
+    std::sort(keys.begin(), keys.end());
+    const int t = g.TileSize;
+    int firstX = 0, firstY = 0;
+    uint64_t group = ~uint64_t(0);
+    for (uint64_t key : keys) {
+        const int index = int(key & 0xFFF);
+        const int x = index / core::FieldRows + 1;
+        const int y = index % core::FieldRows + 1;
+        if ((key >> 12) != group) {
+            group = key >> 12;
+            firstX = x;
+            firstY = y;
+            DrawCell(g, x, y);
+        } else {
+            g.surface->CopyRect((firstX - 1) * t, (firstY - 1) * t + TitleHeight, t, t,
+                                (x - 1) * t, (y - 1) * t + TitleHeight);
+        }
+        g.Cells[size_t(x)][size_t(y)].Mark = 1;
+    }
+    g.surface->Repaint();
+}
+
+void DrawWormTileAt(GameState& g, int number, int x, int y) {
+    if (!detail::ValidPlayer(number) || !FieldCell(x, y)) return;
+    const core::TCell& c = g.Cells[size_t(x)][size_t(y)];
+    const int t = g.TileSize;
+    // A worm runs under bridges and tunnels drawn in the cover layer.
+    DrawTileUnder(g, (x - 1) * t, (y - 1) * t, g.Players[size_t(number)].WormTile, c.Cover);
+}
+
+void DrawCoin(GameState& g, int x, int y) {
+    if (!FieldCell(x, y) || g.CoinNumber < 1 || g.CoinNumber > 9) return;
+    const core::TCell& c = g.Cells[size_t(x)][size_t(y)];
+    const int t = g.TileSize;
+    DrawTileUnder(g, (x - 1) * t, (y - 1) * t, g.CoinSprites[g.CoinNumber], c.Cover);
+}
+
+void DrawSegment(GameState& g, int number, int i) {
+    if (!detail::ValidPlayer(number) || i < 1 || i > MaxSegments) return;
+    const TPos p = g.Players[size_t(number)].Segments[size_t(i)];
+    DrawWormTileAt(g, number, p.x, p.y);
+}
+
+void EraseSegment(GameState& g, int number, int i) {
+    if (!detail::ValidPlayer(number) || i < 1 || i > MaxSegments) return;
+    const TPos p = g.Players[size_t(number)].Segments[size_t(i)];
+    if (!FieldCell(p.x, p.y)) return;
+    DrawCell(g, p.x, p.y);
+    g.Cells[p.x][p.y].Occupant = OccupantNone;
+}
+
+void DrawSegments(GameState& g, int number, int from, int to) {
+    for (int i = from; i <= to; ++i) DrawSegment(g, number, i);
+}
+
+void EraseWorm(GameState& g, int number, int from, int to) {
+    if (!detail::ValidPlayer(number)) return;
+    from = std::max(from, 1);
+    to = std::min(to, MaxSegments);
+    const TPlayer& p = g.Players[size_t(number)];
+    std::array<bool, MaxSegments + 1> handled{};
+    const int t = g.TileSize;
+    for (int i = from; i <= to; ++i) {
+        if (handled[size_t(i)]) continue;
+        handled[size_t(i)] = true;
+        EraseSegment(g, number, i);
+        const TPos a = p.Segments[size_t(i)];
+        const bool drawn = FieldCell(a.x, a.y);
+        for (int j = from; j <= to; ++j) {
+            if (handled[size_t(j)]) continue;
+            const TPos b = p.Segments[size_t(j)];
+            if (!FieldCell(b.x, b.y)) continue;
+            core::TCell& cb = g.Cells[b.x][b.y];
+            cb.Occupant = OccupantNone;
+            if (!drawn) continue;
+            const core::TCell& ca = g.Cells[a.x][a.y];
+            if (ca.Ground == cb.Ground && ca.Builds == cb.Builds && ca.Cover == cb.Cover) {
+                if (g.surface)
+                    g.surface->CopyRect((a.x - 1) * t, (a.y - 1) * t + TitleHeight, t, t,
+                                        (b.x - 1) * t, (b.y - 1) * t + TitleHeight);
+                handled[size_t(j)] = true;
+            }
+        }
+    }
+}
+
+void DrawStatus(GameState& g, int number) {
+    if (!g.surface || !detail::ValidPlayer(number)) return;
+    const TPlayer& p = g.Players[size_t(number)];
+    const int y0 = TitleHeight + core::FieldRows * g.TileSize + p.StatusY;
+    const int x0 = p.StatusX;
+    Surface& s = *g.surface;
+    s.Line(x0 - 2, y0 + 7, x0 + 300, y0 + 7, StatusLineGrey);
+    const Font f = MessageFont(true);
+    s.Text(x0, y0, p.Name, f, p.Colour);
+    s.Text(x0 + 142, y0, "c:" + core::IntToText(p.Coins), f, p.Colour);
+    s.Text(x0 + 180, y0, "pts:" + core::IntToText(p.Points), f, p.Colour);
+    s.Text(x0 + 270, y0, "liv:" + core::IntToText(p.Lives), f, p.Colour);
+}
+
+void DrawTitle(GameState& g) {
+    if (!g.surface) return;
+    Surface& s = *g.surface;
+    const int w = s.Width();
+    s.FillRect(0, 0, w, s.Height(), Black);
+    const Font f = TitleFont();
+    s.Text(w / 2 - s.TextWidth("QUOXEL", f) / 2, 1, "QUOXEL", f, TitleRed);
+    std::string text = "level ";
+    text += g.LevelSequence ? core::IntToText(g.Level) : g.MapPath;
+    if (!g.MapName.empty()) text += ": " + g.MapName;
+    s.Text(0, 1, text, f, TitleRed);
+}
+
+void DrawKeyRing(GameState& g) {
+    if (!g.surface) return;
+    Surface& s = *g.surface;
+    const int w = s.Width();
+    const int left = s.TextWidth("QUOXEL", TitleFont()) / 2 + w / 2 + 2;
+    s.FillRect(left, 0, left + w, TitleHeight, Black);
+    int x = w;
+    for (int k = 1; k <= KeyKinds; ++k) {
+        if (g.KeyRing[size_t(k)].Count <= 0) continue;
+        x -= g.TileSize + 2;
+        DrawTile(g, x, -16, uint32_t(g.KeyRing[size_t(k)].Tile));
+    }
+}
+
+void ShowGameMessage(GameState& g, const std::string& text, uint32_t colour) {
+    g.MessageSteps = 0;
+    g.MessageFaded = 0;
+    g.MessageShown = 1;
+    g.MessageText = text;
+    if (!g.surface) return;
+    const Font f = MessageFont(true);
+    g.surface->Text(g.surface->Width() - g.surface->TextWidth(text, f), 1, text, f, colour);
+}
+
+void FadeGameMessage(GameState& g, uint32_t colour) {
+    g.MessageShown = 1;
+    if (g.surface) {
+        Surface& s = *g.surface;
+        const Font bold = MessageFont(true);
+        const Font normal = MessageFont(false);
+        s.Text(s.Width() - s.TextWidth(g.MessageText, bold), 1, g.MessageText, bold, Black);
+        s.Text(s.Width() - s.TextWidth(g.MessageText, normal), 1, g.MessageText, normal, colour);
+    }
+    if (colour == Black) DrawKeyRing(g);
+}
+
+void MessageCountdown(GameState& g) {
+    if (!g.MessageShown) return;
+    g.MessageSteps += 1;
+    if (g.MessageSteps > 50 && !g.MessageFaded) {
+        FadeGameMessage(g, Silver);
+        g.MessageFaded = 1;
+    } else if (g.MessageSteps > 60) {
+        FadeGameMessage(g, Black);
+        g.MessageShown = 0;
+        g.MessageFaded = 0;
+        g.MessageSteps = 0;
+    }
+}
+
+} // namespace engine

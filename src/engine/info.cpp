@@ -1,0 +1,144 @@
+// The shell-side rules both the game's windows and the headless tools share: the messages of
+// the message window and what closing them does, the quit confirmation, the play window's keys
+// and the menu's ways of starting a game.
+#include "core/text.h"
+#include "engine/game.h"
+#include "engine/rules.h"
+
+namespace engine {
+
+namespace {
+
+void Show(GameState& g, InfoMessage message) {
+    g.Info = std::move(message);
+    g.InfoShown = 1;
+    if (g.shell) g.shell->ShowInfo(g.Info);
+}
+
+InfoMessage Message(const char* method, bool resume, bool menu) {
+    InfoMessage m;
+    m.method = method;
+    m.resumeOnClose = resume;
+    m.menuOnClose = menu;
+    return m;
+}
+
+} // namespace
+
+void InfoNextLevel(GameState& g, const std::string& password) {
+    InfoMessage m = Message("InfoNextLevel", true, false);
+    m.lines = {{21, "Level number " + core::IntToText(g.Level)}, {36, "Password: " + password}};
+    Show(g, std::move(m));
+}
+
+void InfoResolution(GameState& g) {
+    InfoMessage m = Message("InfoResolution", true, false);
+    m.lines = {{6, "This game was created to be played"},
+               {21, "at screen with resolution of 800x600."},
+               {36, "Quoxel will look worse on lower reso-"},
+               {51, "lution."}};
+    Show(g, std::move(m));
+}
+
+void ShowDeadPlayers(GameState& g, const std::string& list) {
+    InfoMessage m = Message("ShowDeadPlayers", true, false);
+    int y = 6;
+    for (char c : list) {
+        const int n = c - '0';
+        m.lines.push_back({y, detail::ValidPlayer(n) ? g.Players[size_t(n)].Name : std::string()});
+        y += 15;
+    }
+    m.lines.push_back({y, std::string(list.size() == 1 ? "Is" : "Are") + " dead"});
+    g.Running = 0;
+    Show(g, std::move(m));
+}
+
+void ShowVictorious(GameState& g, const std::string& name) {
+    InfoMessage m = Message("ShowVictorious", false, true);
+    m.lines = {{21, "Player " + name + " won !!"}, {40, "Congratulations !!"}};
+    g.Running = 0;
+    Show(g, std::move(m));
+}
+
+void InfoBadChksum(GameState& g) {
+    InfoMessage m = Message("InfoBadChksum", false, true);
+    m.lines = {{6, "Level " + core::IntToText(g.Level) + ":"},
+               {21, "This map file has bad chksum info and"},
+               {36, "so it cannot be played."}};
+    Show(g, std::move(m));
+}
+
+void CloseInfo(GameState& g, const InfoMessage& message) {
+    g.InfoShown = 0;
+    if (message.resumeOnClose) g.Running = 1;
+    if (message.menuOnClose) g.MenuRequest = 1;
+    bool anyAlive = false;
+    for (int k = 1; k <= MaxPlayers; ++k) anyAlive = anyAlive || g.Players[size_t(k)].Alive;
+    if (!anyAlive) g.MenuRequest = 1;
+}
+
+void QuitBack(GameState& g) { g.Running = 1; }
+
+void QuitConfirm(GameState& g) { g.MenuRequest = 1; }
+
+void KeyDown(GameState& g, uint32_t virtualKey) {
+    static const char commands[4] = {'w', 's', 'a', 'd'};
+    for (int k = 1; k <= MaxPlayers; ++k)
+        for (int j = 0; j < 4; ++j)
+            if (g.Controls[size_t(k)][size_t(j)] == virtualKey) {
+                QueueCommand(g, k, commands[j]);
+                break;
+            }
+    if (virtualKey == 19) {
+        g.Running = g.Running ? 0 : 1;
+        ShowGameMessage(g, "Game paused", g.Running ? Black : Red);
+    }
+    if (virtualKey == 27) {
+        g.Running = 0;
+        if (g.shell) g.shell->ShowQuitConfirmation();
+    }
+}
+
+void SetPlayers(GameState& g) {
+    for (int n = 1; n <= MaxPlayers; ++n) {
+        TPlayer& p = g.Players[size_t(n)];
+        const std::string name = g.shell ? g.shell->MenuPlayerName(n) : std::string();
+        p.Name = name.size() > 255 ? name.substr(0, 255) : name;
+        p.Alive = g.shell && g.shell->MenuPlayerChecked(n) ? 1 : 0;
+    }
+}
+
+void SetGameMode(GameState& g, const GameModeBoxes& boxes) {
+    int alive = 0;
+    for (int n = 1; n <= MaxPlayers; ++n) alive += g.Players[size_t(n)].Alive ? 1 : 0;
+    g.Sounds = boxes.Sounds;
+    g.Fight = boxes.Fight && alive >= 2;
+    g.ILmatch = boxes.ILmatch;
+    g.Trainer = boxes.Trainer;
+    for (int n = 1; n <= MaxPlayers; ++n) {
+        TPlayer& p = g.Players[size_t(n)];
+        p.Lives = g.ILmatch ? 1 : 3;
+        p.Points = 0;
+        p.Coins = 0;
+    }
+}
+
+void StartGame(GameState& g, const GameModeBoxes& boxes) {
+    g.MenuRequest = 0;
+    g.LevelSequence = 1;
+    SetPlayers(g);
+    SetGameMode(g, boxes);
+    LoadLevel(g, g.Level, true);
+}
+
+void StartChosenMap(GameState& g, const GameModeBoxes& boxes, const std::string& path) {
+    SetPlayers(g);
+    SetGameMode(g, boxes);
+    g.LevelSequence = 0;
+    g.MapPath = path;
+    ReadMap(g, path);
+    g.MenuRequest = 0;
+    NewGame(g);
+}
+
+} // namespace engine
