@@ -15,7 +15,8 @@ struct BusyMap {
     std::string text;
 
     BusyMap() {
-        for (int t = 1; t <= 200; ++t) tiles->Tiles[size_t(t)].Name = "tile" + std::to_string(t);
+        for (int t = 1; t <= 200; ++t)
+            tiles->Tiles[size_t(t)].Name = "tile" + std::to_string(t);
         tiles->TileCount = 200;
         core::Random random(42);
         for (int x = 1; x <= core::FieldColumns; ++x)
@@ -42,7 +43,8 @@ const BusyMap& Busy() {
 
 void BM_WriteBusyMap(benchmark::State& state) {
     const BusyMap& map = Busy();
-    for (auto _ : state) benchmark::DoNotOptimize(core::MapText(*map.cells, *map.tiles, "busy"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::MapText(*map.cells, *map.tiles, "busy"));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(map.text.size()));
 }
 BENCHMARK(BM_WriteBusyMap);

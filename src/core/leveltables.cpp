@@ -15,10 +15,13 @@ constexpr int MaxDigits = 10;
 // Every scrambled byte must be 1..255 (no NUL) for numbers of up to ten digits.
 static_assert(Base + 1 >= 1 && Base + Factor * 9 + MaxDigits <= 255);
 static_assert(Base + MaxDigits + Period - 1 <= 255);
-static_assert('0' + OffsetB >= 1 && '9' + OffsetB <= 255 && '1' + OffsetA >= 1 && '8' + OffsetA <= 255);
+static_assert('0' + OffsetB >= 1 && '9' + OffsetB <= 255 && '1' + OffsetA >= 1 &&
+              '8' + OffsetA <= 255);
 static_assert(Header.size() == 8 && Trailer.size() == 11);
 
-char DigitLetter(int digit, int position) { return char(Base + Factor * digit + position); }
+char DigitLetter(int digit, int position) {
+    return char(Base + Factor * digit + position);
+}
 
 // Garbage bytes read as digit 0 rather than stop the reader: a wrong sum only fails a level's
 // check, which is the safe outcome.
@@ -33,20 +36,24 @@ int LengthOf(uint8_t letter, int extra) {
     return n >= 1 && n <= MaxDigits ? n : 0;
 }
 
-std::string UnsignedDecimal(uint32_t n) { return std::to_string(n); }
+std::string UnsignedDecimal(uint32_t n) {
+    return std::to_string(n);
+}
 
 } // namespace
 
 int32_t MapChecksum(std::string_view bytes) {
     uint32_t sum = 0;
-    for (unsigned char b : bytes) sum += b;
+    for (unsigned char b : bytes)
+        sum += b;
     return int32_t(sum);
 }
 
 std::string ChecksumFileBytes(const std::vector<int32_t>& sums) {
     auto digits = [](std::string_view text) {
         std::string out;
-        for (size_t i = 0; i < text.size(); ++i) out += DigitLetter(text[i] - '0', int(i) + 1);
+        for (size_t i = 0; i < text.size(); ++i)
+            out += DigitLetter(text[i] - '0', int(i) + 1);
         return out;
     };
     const std::string count = UnsignedDecimal(uint32_t(sums.size()));
@@ -57,7 +64,8 @@ std::string ChecksumFileBytes(const std::vector<int32_t>& sums) {
         texts.push_back(UnsignedDecimal(uint32_t(sums[k])));
         out += char(Base + int(texts.back().size()) + int(k % Period));
     }
-    for (const auto& t : texts) out += digits(t);
+    for (const auto& t : texts)
+        out += digits(t);
     out += Trailer;
     return out;
 }
@@ -99,7 +107,8 @@ std::string PasswordFileBytes(Random& random) {
         std::string p;
         do {
             p = std::string(1, char('1' + random.Below(8)));
-            for (int i = 1; i < 8; ++i) p += char('0' + random.Below(9));
+            for (int i = 1; i < 8; ++i)
+                p += char('0' + random.Below(9));
         } while (std::find(written.begin(), written.end(), p) != written.end());
         written.push_back(p);
         for (int k = 1; k <= 8; ++k) {
@@ -132,7 +141,9 @@ std::array<int32_t, MaxLevels + 1> ReadPasswordTable(std::string_view bytes) {
     return passwords;
 }
 
-std::string PasswordText(int32_t password) { return PaddedLeft(IntToText(password), '0', 8); }
+std::string PasswordText(int32_t password) {
+    return PaddedLeft(IntToText(password), '0', 8);
+}
 
 int MatchPassword(const std::array<int32_t, MaxLevels + 1>& passwords, std::string_view entry) {
     int match = 0;

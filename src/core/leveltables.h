@@ -20,7 +20,8 @@ namespace scramble {
 constexpr int Base = 40;
 constexpr int Factor = 17;
 constexpr int Period = 7;
-// Password pairs: the permutation digit's character plus OffsetA, the password digit's plus OffsetB.
+// Password pairs: the permutation digit's character plus OffsetA, the password digit's plus
+// OffsetB.
 constexpr int OffsetA = 61;
 constexpr int OffsetB = 23;
 constexpr std::string_view Header = "QXPASSWD";     // 8 characters, password.dat only
@@ -71,7 +72,7 @@ struct MapSum {
 };
 
 class TooManyMaps : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

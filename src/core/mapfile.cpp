@@ -16,7 +16,9 @@ namespace {
 constexpr int LocalIndices = 1000;
 using Reindex = std::array<uint16_t, LocalIndices>;
 
-std::string Trimmed(std::string_view s) { return TrimLeadingSpaces(TrimTrailingSpaces(s)); }
+std::string Trimmed(std::string_view s) {
+    return TrimLeadingSpaces(TrimTrailingSpaces(s));
+}
 
 bool IsKeyword(std::string_view trimmedLine, std::string_view keyword) {
     return UpCaseStr(trimmedLine) == keyword;
@@ -25,7 +27,7 @@ bool IsKeyword(std::string_view trimmedLine, std::string_view keyword) {
 // Name lookups as FindTileByName does them (trimmed, capitals, the last tile wins), indexed
 // once per read: a busy map looks up hundreds of names in a catalogue of hundreds of tiles.
 class TileNames {
-public:
+  public:
     explicit TileNames(const TileTable& tiles) : tiles_(tiles) {}
     uint16_t Find(std::string_view name) {
         if (index_.empty() && tiles_.TileCount > 0)
@@ -35,7 +37,7 @@ public:
         return it == index_.end() ? 0 : it->second;
     }
 
-private:
+  private:
     static std::string Key(std::string_view name) { return UpCaseStr(Trimmed(name)); }
     const TileTable& tiles_;
     std::unordered_map<std::string, uint16_t> index_;
@@ -46,7 +48,8 @@ uint16_t LocalTile(const Reindex& reindex, int32_t local) {
 }
 
 bool AllDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // "index,name". Lines of any other form (no comma, an index that is not plain decimal or is
@@ -62,7 +65,9 @@ void ReadReindexLine(std::string_view line, TileNames& tiles, Reindex& reindex) 
 }
 
 // The count after a repeat letter: absent means 1.
-int32_t RepeatCount(std::string_view rest) { return rest.empty() ? 1 : TextToInt(rest); }
+int32_t RepeatCount(std::string_view rest) {
+    return rest.empty() ? 1 : TextToInt(rest);
+}
 
 // Tile numbers of one cell text: Ground, Builds, Cover.
 using Layers = std::array<uint16_t, 3>;
@@ -105,7 +110,8 @@ void ReadColumn(std::string_view line, const Reindex& reindex, CellGrid& cells, 
         if (token[0] == 'R' || token[0] == 'r') {
             // Counts beyond the column end are cut: nothing past row 41 can be written.
             const int32_t count = std::min(RepeatCount(token.substr(1)), int32_t(FieldRows - y));
-            for (int32_t i = 0; i < count; ++i) FillCell(st.previousCell, cells, x, ++y);
+            for (int32_t i = 0; i < count; ++i)
+                FillCell(st.previousCell, cells, x, ++y);
         } else {
             st.previousCell = DecodeCell(token, reindex);
             FillCell(st.previousCell, cells, x, ++y);
@@ -115,9 +121,8 @@ void ReadColumn(std::string_view line, const Reindex& reindex, CellGrid& cells, 
 
 void ReadMapDataLine(std::string_view line, MapReader variant, const Reindex& reindex,
                      CellGrid& cells, MapDataState& st) {
-    const bool isRepeat = variant == MapReader::Game
-                              ? line.find('L') != std::string_view::npos
-                              : (line[0] == 'L' || line[0] == 'l');
+    const bool isRepeat = variant == MapReader::Game ? line.find('L') != std::string_view::npos
+                                                     : (line[0] == 'L' || line[0] == 'l');
     if (!isRepeat) {
         st.previousLine = std::string(line);
         ReadColumn(line, reindex, cells, st);
@@ -128,13 +133,13 @@ void ReadMapDataLine(std::string_view line, MapReader variant, const Reindex& re
     // Columns beyond 61 are never written, so a huge count stops at the field's edge.
     count = std::min(count, int32_t(FieldColumns - st.x));
     const std::string replay = st.previousLine;
-    for (int32_t i = 0; i < count; ++i) ReadColumn(replay, reindex, cells, st);
+    for (int32_t i = 0; i < count; ++i)
+        ReadColumn(replay, reindex, cells, st);
 }
 
 // One of the three tag numbers of a sprite entry, starting at pos: five characters, or a tile
 // reference "{index}" / "{:name}".
-uint16_t ReadTag(std::string_view entry, size_t& pos, TileNames& tiles,
-                 const Reindex& reindex) {
+uint16_t ReadTag(std::string_view entry, size_t& pos, TileNames& tiles, const Reindex& reindex) {
     if (pos >= entry.size()) return 0;
     if (entry[pos] != '{') {
         const std::string_view digits = entry.substr(pos, 5);
@@ -203,7 +208,8 @@ void ReadMapText(std::string_view bytes, const TileTable& tiles, CellGrid& cells
             } else if (key == "SPRITE_DATA") {
                 section = Section::Sprites;
                 for (int x = 1; x <= FieldColumns; ++x)
-                    for (int y = 1; y <= FieldRows; ++y) cells[size_t(x)][size_t(y)].Sprite = 0;
+                    for (int y = 1; y <= FieldRows; ++y)
+                        cells[size_t(x)][size_t(y)].Sprite = 0;
             } else if (key == "MAP_NAME") {
                 // A name line missing at the end of the file reads as an empty name.
                 const std::string name = i + 1 < lines.size() ? lines[++i] : std::string();
@@ -213,19 +219,24 @@ void ReadMapText(std::string_view bytes, const TileTable& tiles, CellGrid& cells
         }
         switch (section) {
         case Section::Reindex:
-            if (IsKeyword(trimmed, "REINDEX_TABLE_END")) section = Section::None;
-            else if (!trimmed.empty() && trimmed[0] != '#') ReadReindexLine(trimmed, names, reindex);
+            if (IsKeyword(trimmed, "REINDEX_TABLE_END"))
+                section = Section::None;
+            else if (!trimmed.empty() && trimmed[0] != '#')
+                ReadReindexLine(trimmed, names, reindex);
             break;
         case Section::MapData:
-            if (IsKeyword(trimmed, "MAP_DATA_END")) section = Section::None;
+            if (IsKeyword(trimmed, "MAP_DATA_END"))
+                section = Section::None;
             else if (!trimmed.empty() && trimmed[0] != '#')
                 ReadMapDataLine(game ? UpCaseStr(trimmed) : trimmed, variant, reindex, cells,
                                 mapData);
             break;
         case Section::Sprites:
-            if (IsKeyword(trimmed, "SPRITE_DATA_END")) section = Section::None;
-            else ReadSpriteLine(game ? std::string_view(trimmed) : std::string_view(lines[i]),
-                                names, reindex, cells);
+            if (IsKeyword(trimmed, "SPRITE_DATA_END"))
+                section = Section::None;
+            else
+                ReadSpriteLine(game ? std::string_view(trimmed) : std::string_view(lines[i]), names,
+                               reindex, cells);
             break;
         case Section::None:
             break;
@@ -248,7 +259,8 @@ std::string_view CellText(const std::array<int, 3>& locals, char (&buffer)[9]) {
         buffer[3 * i + 2] = char('0' + locals[i] % 10);
     }
     size_t length = 9;
-    while (length > 1 && buffer[length - 1] == '0') --length;
+    while (length > 1 && buffer[length - 1] == '0')
+        --length;
     return std::string_view(buffer, length);
 }
 
@@ -288,7 +300,8 @@ std::string MapText(const CellGrid& cells, const TileTable& tiles, std::string_v
     line("REINDEX_TABLE");
     for (int t = 0; t <= tileCount; ++t)
         if (used[size_t(t)])
-            line(IntToText(local[size_t(t)]) + "," + (t == 0 ? "---" : tiles.Tiles[size_t(t)].Name));
+            line(IntToText(local[size_t(t)]) + "," +
+                 (t == 0 ? "---" : tiles.Tiles[size_t(t)].Name));
     line("REINDEX_TABLE_END");
 
     line("MAP_DATA");

@@ -4,8 +4,8 @@
 #include "core/field.h"
 #include "core/tiles.h"
 
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -39,7 +39,7 @@ void WriteMapFile(const std::string& path, const CellGrid& cells, const TileTabl
                   std::string_view mapName);
 
 class MapTooLarge : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -46,11 +46,14 @@ std::string SettingsText(const Settings& s) {
                "\r\n";
     for (size_t n = 0; n < 4; ++n) {
         out += "[C" + IntToText(int32_t(n + 1)) + "]=";
-        for (size_t k = 0; k < 4; ++k) out += (k ? "," : "") + IntToText(s.Controls[n][k]);
+        for (size_t k = 0; k < 4; ++k)
+            out += (k ? "," : "") + IntToText(s.Controls[n][k]);
         out += "\r\n";
     }
     out += "[D]=" + IntToText(s.Difficulty) + "\r\n";
-    auto flag = [&out](const char* key, bool on) { out += std::string(key) + (on ? "1" : "0") + "\r\n"; };
+    auto flag = [&out](const char* key, bool on) {
+        out += std::string(key) + (on ? "1" : "0") + "\r\n";
+    };
     flag("[FIGHT]=", s.Fight);
     flag("[IL]=", s.ILmatch);
     flag("[S]=", s.Sounds);

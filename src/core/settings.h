@@ -13,9 +13,9 @@ struct Settings {
     std::array<std::string, 4> Names{"Player 1", "Player 2", "Player 3", "Player 4"};
     // Virtual-key codes per player: up, down, left, right.
     std::array<std::array<int32_t, 4>, 4> Controls{{
-        {38, 40, 37, 39},   // arrow keys
-        {87, 83, 65, 68},   // W S A D
-        {73, 75, 74, 76},   // I K J L
+        {38, 40, 37, 39},     // arrow keys
+        {87, 83, 65, 68},     // W S A D
+        {73, 75, 74, 76},     // I K J L
         {104, 101, 100, 102}, // numeric pad 8 5 4 6
     }};
     uint8_t Difficulty = 3; // 1..5

@@ -12,10 +12,16 @@ using namespace core::scramble;
 
 namespace {
 
-char Digit(int d, int position) { return char(Base + Factor * d + position); }
-char Length(int n, int counter = 0) { return char(Base + n + counter); }
+char Digit(int d, int position) {
+    return char(Base + Factor * d + position);
+}
+char Length(int n, int counter = 0) {
+    return char(Base + n + counter);
+}
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + name; }
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + name;
+}
 
 } // namespace
 
@@ -29,14 +35,15 @@ TEST(LevelTables, ChecksumFileLayout) {
     ASSERT_EQ(sums.size(), 3u);
     EXPECT_EQ(sums[0].name, dir + "level01.qmf");
     std::vector<int32_t> values;
-    for (const auto& s : sums) values.push_back(s.sum);
+    for (const auto& s : sums)
+        values.push_back(s.sum);
     EXPECT_EQ(values, (std::vector<int32_t>{5, 1234, 70}));
 
-    const std::string expected = std::string{Length(1), Digit(3, 1),               // count 3
+    const std::string expected = std::string{Length(1),    Digit(3, 1),                // count 3
                                              Length(1, 0), Length(4, 1), Length(2, 2), // lengths
-                                             Digit(5, 1),                               // 5
-                                             Digit(1, 1), Digit(2, 2), Digit(3, 3), Digit(4, 4),
-                                             Digit(7, 1), Digit(0, 2)} +               // 70
+                                             Digit(5, 1),                              // 5
+                                             Digit(1, 1),  Digit(2, 2),  Digit(3, 3),
+                                             Digit(4, 4),  Digit(7, 1),  Digit(0, 2)} + // 70
                                  std::string(Trailer);
     EXPECT_EQ(ChecksumFileBytes(values), expected);
 
@@ -61,32 +68,34 @@ TEST(LevelTables, ChecksumsOfMapBytes) {
         std::string bytes;
         int32_t sum;
     } cases[] = {
-        {"", 0},
-        {"AB", 131},
-        {"BB", 132}, // one byte from 65 to 66: one more
-        {"BA", 131}, // swapped bytes: the same
+        {"", 0},           {"AB", 131}, {"BB", 132}, // one byte from 65 to 66: one more
+        {"BA", 131},                                 // swapped bytes: the same
         {"\xFF\x80", 383},
     };
-    for (const auto& c : cases) EXPECT_EQ(MapChecksum(c.bytes), c.sum) << c.bytes;
+    for (const auto& c : cases)
+        EXPECT_EQ(MapChecksum(c.bytes), c.sum) << c.bytes;
     // A zero-byte map is stored as the one digit 0.
-    EXPECT_EQ(ChecksumFileBytes({0}), (std::string{Length(1), Digit(1, 1), Length(1), Digit(0, 1)} +
-                                      std::string(Trailer)));
+    EXPECT_EQ(ChecksumFileBytes({0}),
+              (std::string{Length(1), Digit(1, 1), Length(1), Digit(0, 1)} + std::string(Trailer)));
 }
 
 TEST(LevelTables, ChecksumTablesRoundTrip) {
     Random random(7);
     for (size_t count : {0u, 1u, 10u, 99u, 150u}) {
         std::vector<int32_t> sums;
-        for (size_t i = 0; i < count; ++i) sums.push_back(int32_t(random.Next()));
+        for (size_t i = 0; i < count; ++i)
+            sums.push_back(int32_t(random.Next()));
         if (count > 1) sums[1] = -1; // a wrapped sum: ten digits unsigned
         const std::string bytes = ChecksumFileBytes(sums);
-        for (unsigned char b : bytes) ASSERT_GE(b, 1);
+        for (unsigned char b : bytes)
+            ASSERT_GE(b, 1);
         const ChecksumTable table = ReadChecksumTable(bytes);
         // More than 99 maps: the game keeps the first 99.
         const size_t kept = std::min<size_t>(count, 99);
         EXPECT_EQ(table.ChecksumCount, kept);
         for (size_t level = 1; level <= 99; ++level)
-            ASSERT_EQ(table.Checksums[level], level <= kept ? sums[level - 1] : 0) << count << "/" << level;
+            ASSERT_EQ(table.Checksums[level], level <= kept ? sums[level - 1] : 0)
+                << count << "/" << level;
     }
 }
 
@@ -103,7 +112,8 @@ TEST(LevelTables, DamagedChecksumTablesReadWithoutHarm) {
     bad[8] = '\x01'; // third digit of 1234
     EXPECT_EQ(ReadChecksumTable(bad).Checksums[2], 1204);
     EXPECT_EQ(ReadChecksumTable(std::string(1, '\xF0') + "junk").ChecksumCount, 0);
-    for (size_t n = 0; n <= good.size(); ++n) ReadChecksumTable(good.substr(0, n));
+    for (size_t n = 0; n <= good.size(); ++n)
+        ReadChecksumTable(good.substr(0, n));
 }
 
 TEST(LevelTables, PasswordFiles) {
@@ -142,7 +152,7 @@ TEST(LevelTables, PasswordRecordDecoding) {
     EXPECT_EQ(passwords[3], 0); // cut short
     // A permutation digit out of 1..8 and a stored byte that is no digit read as digit 0.
     std::string bad = record;
-    bad[0] = 'z';             // Q_1 garbage: P_1 becomes 0
+    bad[0] = 'z';           // Q_1 garbage: P_1 becomes 0
     bad[3] = char(OffsetB); // pair 2 stores P_7: no digit
     EXPECT_EQ(ReadPasswordTable(header + bad)[1], 2345608);
     EXPECT_EQ(ReadPasswordTable("").at(1), 0);
@@ -159,15 +169,17 @@ TEST(LevelTables, PasswordMatching) {
         int level;
     } cases[] = {
         {"31415926", 7}, {"27182818", 40}, // shared: the higher level
-        {"3141592", 0},  {"3141592_", 0}, {"00000005", 5}, {"5", 0},
-        {"00000000", 0}, // levels without a password never match
+        {"3141592", 0},  {"3141592_", 0},  {"00000005", 5},
+        {"5", 0},        {"00000000", 0}, // levels without a password never match
     };
-    for (const auto& c : cases) EXPECT_EQ(MatchPassword(passwords, c.entry), c.level) << c.entry;
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchPassword(passwords, c.entry), c.level) << c.entry;
     EXPECT_EQ(PasswordText(5), "00000005");
     EXPECT_EQ(PasswordText(123456789), "123456789");
 }
 
 TEST(LevelTables, ChecksumCommandLimits) {
-    EXPECT_THROW(SumMapFiles(std::vector<std::string>(MaxChecksumMaps + 1, "absent.qmf")), TooManyMaps);
+    EXPECT_THROW(SumMapFiles(std::vector<std::string>(MaxChecksumMaps + 1, "absent.qmf")),
+                 TooManyMaps);
     EXPECT_THROW(SumMapFiles({TempPath("absent.qmf")}), IoError);
 }

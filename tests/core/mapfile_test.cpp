@@ -12,15 +12,20 @@ using namespace core;
 namespace {
 
 // Tiles 1..count named "t1".."tN", with some names replaced.
-std::unique_ptr<TileTable> MakeTiles(int count, std::initializer_list<std::pair<int, const char*>> names = {}) {
+std::unique_ptr<TileTable>
+MakeTiles(int count, std::initializer_list<std::pair<int, const char*>> names = {}) {
     auto t = std::make_unique<TileTable>();
     t->TileCount = uint16_t(count);
-    for (int i = 1; i <= count; ++i) t->Tiles[size_t(i)].Name = "t" + std::to_string(i);
-    for (auto [n, name] : names) t->Tiles[size_t(n)].Name = name;
+    for (int i = 1; i <= count; ++i)
+        t->Tiles[size_t(i)].Name = "t" + std::to_string(i);
+    for (auto [n, name] : names)
+        t->Tiles[size_t(n)].Name = name;
     return t;
 }
 
-std::unique_ptr<CellGrid> EmptyGrid() { return std::make_unique<CellGrid>(); }
+std::unique_ptr<CellGrid> EmptyGrid() {
+    return std::make_unique<CellGrid>();
+}
 
 TCell Layers(uint16_t g, uint16_t b, uint16_t c) {
     TCell cell;
@@ -32,14 +37,16 @@ TCell Layers(uint16_t g, uint16_t b, uint16_t c) {
 
 std::string Join(std::initializer_list<const char*> lines) {
     std::string out;
-    for (const char* l : lines) out += std::string(l) + "\r\n";
+    for (const char* l : lines)
+        out += std::string(l) + "\r\n";
     return out;
 }
 
 // The line of MAP_DATA that holds column x (1-based), when the map has no "L" lines before it.
 std::string DataLine(const std::string& text, int index) {
     size_t pos = text.find("MAP_DATA\r\n") + 10;
-    for (int i = 1; i < index; ++i) pos = text.find("\r\n", pos) + 2;
+    for (int i = 1; i < index; ++i)
+        pos = text.find("\r\n", pos) + 2;
     return text.substr(pos, text.find("\r\n", pos) - pos);
 }
 
@@ -52,7 +59,8 @@ const TCell Sentinel = [] {
 }();
 
 void FillAll(CellGrid& cells, const TCell& value) {
-    for (auto& column : cells) column.fill(value);
+    for (auto& column : cells)
+        column.fill(value);
 }
 
 void ExpectOutsideUntouched(const CellGrid& cells, const std::string& what) {
@@ -72,10 +80,10 @@ TEST(MapFile, FreshMapIsWrittenByteForByte) {
             const bool border = x == 1 || x == 61 || y == 1 || y == 41;
             (*cells)[x][y] = border ? Layers(0, 2, 0) : Layers(5, 0, 0);
         }
-    const std::string expected = Join({"# quoxel map file", "REINDEX_TABLE", "0,---", "1,block000",
-                                       "2,grass000", "REINDEX_TABLE_END", "MAP_DATA", "000001 R40",
-                                       "R 002 R38 000001 ", "L58", "R41", "MAP_DATA_END",
-                                       "SPRITE_DATA", "SPRITE_DATA_END", "MAP_NAME", "map_noname"});
+    const std::string expected =
+        Join({"# quoxel map file", "REINDEX_TABLE", "0,---", "1,block000", "2,grass000",
+              "REINDEX_TABLE_END", "MAP_DATA", "000001 R40", "R 002 R38 000001 ", "L58", "R41",
+              "MAP_DATA_END", "SPRITE_DATA", "SPRITE_DATA_END", "MAP_NAME", "map_noname"});
     EXPECT_EQ(MapText(*cells, *tiles, "map_noname"), expected);
 
     for (MapReader reader : {MapReader::Editor, MapReader::Game}) {
@@ -88,7 +96,7 @@ TEST(MapFile, FreshMapIsWrittenByteForByte) {
             for (int y = 1; y <= 41; ++y) {
                 const TCell& c = (*back)[x][y];
                 ASSERT_EQ(Layers(c.Ground, c.Builds, c.Cover), (*cells)[x][y]) << x << "," << y;
-                ASSERT_EQ(c.Sprite, 0);      // the sprite section clears every sprite
+                ASSERT_EQ(c.Sprite, 0);       // the sprite section clears every sprite
                 ASSERT_EQ(c.HT, Sentinel.HT); // tags of cells without sprites are not stored
             }
         ExpectOutsideUntouched(*back, "fresh map");
@@ -100,10 +108,14 @@ TEST(MapFile, CellTextsRunsAndLineRepeatsRoundTrip) {
     auto tiles = MakeTiles(101);
     auto cells = EmptyGrid();
     for (int x = 3; x <= 61; ++x)
-        for (int y = 1; y <= 41; ++y) (*cells)[x][y] = Layers(0, 0, 7);
-    for (int t = 1; t <= 41; ++t) (*cells)[3][t] = Layers(uint16_t(t), 0, 0);
-    for (int t = 42; t <= 82; ++t) (*cells)[4][t - 41] = Layers(uint16_t(t), 0, 0);
-    for (int t = 83; t <= 101; ++t) (*cells)[5][t - 82] = Layers(uint16_t(t), 0, 0);
+        for (int y = 1; y <= 41; ++y)
+            (*cells)[x][y] = Layers(0, 0, 7);
+    for (int t = 1; t <= 41; ++t)
+        (*cells)[3][t] = Layers(uint16_t(t), 0, 0);
+    for (int t = 42; t <= 82; ++t)
+        (*cells)[4][t - 41] = Layers(uint16_t(t), 0, 0);
+    for (int t = 83; t <= 101; ++t)
+        (*cells)[5][t - 82] = Layers(uint16_t(t), 0, 0);
     (*cells)[1][1] = Layers(1, 0, 2);   // inner zeros stay
     (*cells)[1][2] = Layers(100, 0, 0); // trailing zeros go
     // Column 1 rows 3..39 stay all-zero ("0"); a run of tile 9 spans the end of column 1 and
@@ -139,14 +151,16 @@ TEST(MapFile, SpriteEntries) {
         uint16_t sprite, ht, lt, st;
         const char* entry;
     } cases[] = {
-        {1, 1, 65, 0, 0, 0, "!!a000000000000000 "},        // 65..90 become lowercase letters
-        {1, 2, 28, 1, 2, 666, "!\"<000010000200666 "},     // 666 and 667 stay numbers
-        {2, 5, 28, 0, 0, 3, "\"%<0000000000{:lava} "},      // tile on no layer: by name
-        {3, 41, 30, 5, 6, 4, "#I>0000500006{1} "},          // tile on a layer: local index
-        {4, 1, 33, 2, 1, 4, "$!A000020000100004 "},         // trailer HT 2: a plain number
-        {5, 1, 33, 7, 1, 4, "%!A0000700001{1} "},           // trailer HT 7: a tile
-        {6, 1, 29, 0, 0, 5, "&!=000000000000005 "},         // a name with a space: the number
-        {61, 41, 128, 65535, 999, 12, "]I\xA0" "655350099900012 "},
+        {1, 1, 65, 0, 0, 0, "!!a000000000000000 "},    // 65..90 become lowercase letters
+        {1, 2, 28, 1, 2, 666, "!\"<000010000200666 "}, // 666 and 667 stay numbers
+        {2, 5, 28, 0, 0, 3, "\"%<0000000000{:lava} "}, // tile on no layer: by name
+        {3, 41, 30, 5, 6, 4, "#I>0000500006{1} "},     // tile on a layer: local index
+        {4, 1, 33, 2, 1, 4, "$!A000020000100004 "},    // trailer HT 2: a plain number
+        {5, 1, 33, 7, 1, 4, "%!A0000700001{1} "},      // trailer HT 7: a tile
+        {6, 1, 29, 0, 0, 5, "&!=000000000000005 "},    // a name with a space: the number
+        {61, 41, 128, 65535, 999, 12,
+         "]I\xA0"
+         "655350099900012 "},
     };
     for (const auto& c : cases) {
         TCell& cell = (*cells)[c.x][c.y];
@@ -176,11 +190,26 @@ TEST(MapFile, SpriteEntries) {
 TEST(MapFile, NamesAndReindexLookup) {
     // "grass000" twice in the catalogue: the later one wins; names match in any letter case.
     auto tiles = MakeTiles(8, {{2, "grass000"}, {6, "Grass000"}, {7, "stone"}});
-    const std::string text = Join({"REINDEX_TABLE", "  # a comment", "", "3,GRASS000 ", "4,grass000",
-                                   "4, STONE", "5,nothing", "x,stone", "7stone", "1000,stone",
-                                   "REINDEX_TABLE_END", "MAP_DATA", "003004005 R", "006003",
-                                   "MAP_DATA_END", "SPRITE_DATA", "!#<0000000000{:STONE} ",
-                                   "SPRITE_DATA_END", "MAP_NAME", "A map name of 25 letters!"});
+    const std::string text = Join({"REINDEX_TABLE",
+                                   "  # a comment",
+                                   "",
+                                   "3,GRASS000 ",
+                                   "4,grass000",
+                                   "4, STONE",
+                                   "5,nothing",
+                                   "x,stone",
+                                   "7stone",
+                                   "1000,stone",
+                                   "REINDEX_TABLE_END",
+                                   "MAP_DATA",
+                                   "003004005 R",
+                                   "006003",
+                                   "MAP_DATA_END",
+                                   "SPRITE_DATA",
+                                   "!#<0000000000{:STONE} ",
+                                   "SPRITE_DATA_END",
+                                   "MAP_NAME",
+                                   "A map name of 25 letters!"});
     auto cells = EmptyGrid();
     std::string name = "Untitled";
     ReadMapText(text, *tiles, *cells, name, MapReader::Editor);
@@ -196,10 +225,10 @@ TEST(MapFile, GameReaderParticulars) {
     // MAP_NAME before another section: the game's name ends up empty, the editor's survives.
     // "l" anywhere in a data line repeats the last column line for the game only; the game
     // also upper-cases and trims, so "r40" and the lowercase keywords work for both.
-    const std::string text = Join({"reindex_table", "0,---", "1,a", "2,b", " Reindex_Table_End ",
-                                   "MAP_NAME", "Level One", "map_data", "001 r40", "  002 L  ",
-                                   "map_data_end", "sprite_data", "!!a00001000020003a ",
-                                   "sprite_data_end"});
+    const std::string text =
+        Join({"reindex_table", "0,---", "1,a", "2,b", " Reindex_Table_End ", "MAP_NAME",
+              "Level One", "map_data", "001 r40", "  002 L  ", "map_data_end", "sprite_data",
+              "!!a00001000020003a ", "sprite_data_end"});
     auto editor = EmptyGrid();
     auto game = EmptyGrid();
     std::string editorName = "Untitled", gameName = "stale";
@@ -207,7 +236,8 @@ TEST(MapFile, GameReaderParticulars) {
     ReadMapText(text, *tiles, *game, gameName, MapReader::Game);
     EXPECT_EQ(editorName, "Level One");
     EXPECT_EQ(gameName, "");
-    for (int y = 1; y <= 41; ++y) EXPECT_EQ((*game)[2][y], Layers(1, 0, 0)) << y;
+    for (int y = 1; y <= 41; ++y)
+        EXPECT_EQ((*game)[2][y], Layers(1, 0, 0)) << y;
     EXPECT_EQ((*editor)[2][1], Layers(2, 0, 0));
     EXPECT_EQ((*editor)[2][2], Layers(0, 0, 0)); // the token "L" is a cell text there
     for (auto* cells : {editor.get(), game.get()}) {
@@ -230,8 +260,8 @@ TEST(MapFile, ReadersChangeOnlyWhatTheFileSets) {
     FillAll(*cells, Sentinel);
     std::string name = "Untitled";
     // No sprite section: sprites and tags stay; one column line changes only column 1.
-    ReadMapText(Join({"REINDEX_TABLE", "1,t1", "REINDEX_TABLE_END", "MAP_DATA", "001 R40"}),
-                *tiles, *cells, name, MapReader::Editor);
+    ReadMapText(Join({"REINDEX_TABLE", "1,t1", "REINDEX_TABLE_END", "MAP_DATA", "001 R40"}), *tiles,
+                *cells, name, MapReader::Editor);
     EXPECT_EQ(name, "Untitled");
     TCell expected = Sentinel;
     expected.Ground = 1;
@@ -244,11 +274,13 @@ TEST(MapFile, MalformedInputStaysInsideTheField) {
     const char* inputs[] = {
         // 70 column lines, 50 cells in a column, huge repeat counts
         "MAP_DATA\r\n1\r\nL69\r\n",
-        "MAP_DATA\r\n1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1\r\n",
+        "MAP_DATA\r\n1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3 "
+        "4 5 6 7 8 9 1\r\n",
         "MAP_DATA\r\nR2147483647 1 R99999\r\nL2147483647\r\nL-5\r\nL\r\n",
         "MAP_DATA\r\nL5\r\n1\r\nXL2000000000\r\n",
         // local indices outside the table; an index with a hex or minus sign
-        "REINDEX_TABLE\r\n999,t1\r\n-1,t1\r\n$3E7,t1\r\nMAP_DATA\r\n999999999 -01-01-01 $3E $FF\r\n",
+        "REINDEX_TABLE\r\n999,t1\r\n-1,t1\r\n$3E7,t1\r\nMAP_DATA\r\n999999999 -01-01-01 $3E "
+        "$FF\r\n",
         // sprite entries short, out of range, with open references
         "SPRITE_DATA\r\n! !! ^!!00001 !^! !!\xA1 !! !!!{ !!!{:} !!!{99999}{-3}{:x \x7F\x7F\x7F\r\n",
     };
@@ -270,7 +302,8 @@ TEST(MapFile, MalformedInputStaysInsideTheField) {
     EXPECT_EQ((*cells)[1][1].Sprite, 1);
     int sprites = 0;
     for (int x = 1; x <= 61; ++x)
-        for (int y = 1; y <= 41; ++y) sprites += (*cells)[x][y].Sprite != 0;
+        for (int y = 1; y <= 41; ++y)
+            sprites += (*cells)[x][y].Sprite != 0;
     EXPECT_EQ(sprites, 1);
 }
 
@@ -280,15 +313,17 @@ TEST(MapFile, WriterRefusesMoreThanAThousandTiles) {
     // Tile 0 and tiles 2..1000 make 1000 local indices: still writable.
     int t = 2;
     for (int x = 1; x <= 61 && t <= 1000; ++x)
-        for (int y = 1; y <= 41 && t <= 1000; ++y) (*cells)[x][y] = Layers(uint16_t(t++), 0, 0);
+        for (int y = 1; y <= 41 && t <= 1000; ++y)
+            (*cells)[x][y] = Layers(uint16_t(t++), 0, 0);
     EXPECT_NO_THROW(MapText(*cells, *tiles, "full"));
     (*cells)[61][41].Cover = 1001;
     EXPECT_THROW(MapText(*cells, *tiles, "full"), MapTooLarge);
     // Values beyond the loaded tiles are written as 0.
     tiles->TileCount = 5;
     const std::string text = MapText(*cells, *tiles, "cut");
-    EXPECT_NE(text.find("REINDEX_TABLE\r\n0,---\r\n1,t2\r\n2,t3\r\n3,t4\r\n4,t5\r\nREINDEX_TABLE_END"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("REINDEX_TABLE\r\n0,---\r\n1,t2\r\n2,t3\r\n3,t4\r\n4,t5\r\nREINDEX_TABLE_END"),
+        std::string::npos);
 }
 
 TEST(MapFile, FilesGoThroughTheDisk) {

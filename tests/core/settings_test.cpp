@@ -21,13 +21,13 @@ TEST(Settings, DefaultsWriteTheFourteenLines) {
 TEST(Settings, LinesApplyByTheirExactKeys) {
     Settings s;
     ApplySettingsText("[P2]=1,Ann,Bob\r\n"
-                      "[P3]=1\r\n"                         // no comma: the whole value is flag and name
+                      "[P3]=1\r\n" // no comma: the whole value is flag and name
                       "[P4]=1,A name much longer than twenty\r\n"
-                      "[p1]=1,ignored\r\n"                 // keys are matched in their case
-                      "[C1]=65\r\n"                        // one field repeats
+                      "[p1]=1,ignored\r\n" // keys are matched in their case
+                      "[C1]=65\r\n"        // one field repeats
                       "[C2]=1,2\r\n"
-                      "[C3]=10,20,30,40,50\r\n"            // the fourth field takes the rest
-                      "[D]=4\n[D]=9\n"                     // a bad difficulty changes nothing
+                      "[C3]=10,20,30,40,50\r\n" // the fourth field takes the rest
+                      "[D]=4\n[D]=9\n"          // a bad difficulty changes nothing
                       "[FIGHT]=1\r\n[IL]=yes\r\n[S]=0\r\n[TR]=1\r\n[TR]=1 \r\n", // later wins
                       s);
     EXPECT_FALSE(s.Playing[0]);
@@ -53,8 +53,8 @@ TEST(Settings, DifficultyAcceptsOnlyOneToFive) {
     struct Case {
         const char* line;
         int difficulty;
-    } cases[] = {{"[D]=1", 1}, {"[D]=5", 5}, {"[D]=0", 2}, {"[D]=6", 2},
-                 {"[D]=05", 2}, {"[D]= 3", 2}, {"[D]=", 2}, {"[D]", 2}};
+    } cases[] = {{"[D]=1", 1},  {"[D]=5", 5},  {"[D]=0", 2}, {"[D]=6", 2},
+                 {"[D]=05", 2}, {"[D]= 3", 2}, {"[D]=", 2},  {"[D]", 2}};
     for (const auto& c : cases) {
         Settings s;
         s.Difficulty = 2;

@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<int32_t> sums(table.Checksums.begin() + 1,
                               table.Checksums.begin() + 1 + table.ChecksumCount);
     const core::ChecksumTable back = core::ReadChecksumTable(core::ChecksumFileBytes(sums));
-    if (back.ChecksumCount != table.ChecksumCount || back.Checksums != table.Checksums) __builtin_trap();
+    if (back.ChecksumCount != table.ChecksumCount || back.Checksums != table.Checksums)
+        __builtin_trap();
     return 0;
 }

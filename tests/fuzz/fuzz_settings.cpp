@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     core::ApplySettingsText(text, back);
     // Names holding a line end cannot survive a line-oriented file; everything else must.
     bool plainNames = true;
-    for (const auto& n : settings.Names) plainNames &= n.find_first_of("\r\n") == std::string::npos;
+    for (const auto& n : settings.Names)
+        plainNames &= n.find_first_of("\r\n") == std::string::npos;
     if (plainNames && core::SettingsText(back) != text) __builtin_trap();
     return 0;
 }

@@ -10,8 +10,10 @@ namespace mapfuzz {
 inline const core::TileTable& Tiles() {
     static const std::unique_ptr<core::TileTable> tiles = [] {
         auto t = std::make_unique<core::TileTable>();
-        const char* names[] = {"block000", "grass000", "lava", "water", "coin1", "stone", "ice", "---"};
-        for (const char* n : names) t->Tiles[++t->TileCount].Name = n;
+        const char* names[] = {"block000", "grass000", "lava", "water",
+                               "coin1",    "stone",    "ice",  "---"};
+        for (const char* n : names)
+            t->Tiles[++t->TileCount].Name = n;
         return t;
     }();
     return *tiles;
@@ -33,7 +35,8 @@ inline void CheckBorder(const core::CellGrid& cells) {
 
 inline void ReadOverSentinels(const uint8_t* data, size_t size, core::MapReader reader) {
     auto cells = std::make_unique<core::CellGrid>();
-    for (auto& column : *cells) column.fill(Sentinel());
+    for (auto& column : *cells)
+        column.fill(Sentinel());
     std::string name;
     core::ReadMapText(std::string_view(reinterpret_cast<const char*>(data), size), Tiles(), *cells,
                       name, reader);

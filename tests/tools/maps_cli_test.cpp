@@ -21,10 +21,11 @@ struct Result {
 };
 
 class MapsCli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::path(::testing::TempDir()) /
-               ("maps_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("maps_cli_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "maps");
     }
@@ -36,7 +37,8 @@ protected:
         const std::string command = "cd '" + (dir_ / cwd).string() + "' && '" QUOXTOOL "' " + args +
                                     " >'" + out.string() + "' 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
-        Result r{WEXITSTATUS(status), core::ReadFileBytes(out.string()), core::ReadFileBytes(err.string())};
+        Result r{WEXITSTATUS(status), core::ReadFileBytes(out.string()),
+                 core::ReadFileBytes(err.string())};
         fs::remove(out);
         fs::remove(err);
         return r;
@@ -93,7 +95,8 @@ TEST_F(MapsCli, TablesRoundTripThroughAnArchive) {
 
 TEST_F(MapsCli, ResaveIsStable) {
     const std::string tile(12 + 169 * 4, '\0');
-    for (const char* t : {"block", "grass", "lava"}) Put(std::string("maps/") + t + ".t24", tile);
+    for (const char* t : {"block", "grass", "lava"})
+        Put(std::string("maps/") + t + ".t24", tile);
     Put("graphics.ini", "# tiles\r\nblock000,maps/block.t24,\r\ngrass000,maps/grass.t24,\r\n"
                         "lava,maps/lava.t24,KILL\r\n");
     // Written by hand: lowercase keywords, comments, a reindex table out of order, a sprite
@@ -150,7 +153,8 @@ TEST_F(MapsCli, BadInputFailsWithOneLineAndNoOutput) {
 
     // More maps than the checksum command holds: refused before anything is read or written.
     std::string many = "checksums";
-    for (size_t i = 0; i <= core::MaxChecksumMaps; ++i) many += " maps/level01.qmf";
+    for (size_t i = 0; i <= core::MaxChecksumMaps; ++i)
+        many += " maps/level01.qmf";
     ExpectOneLineFailure(Tool(many), "1026");
     EXPECT_FALSE(Exists("chksum.dat"));
 }

@@ -14,9 +14,11 @@ int Run(const Args& a) {
     ExpectPositional(args, args.size(), "checksums MAP...");
     const std::vector<core::MapSum> sums = core::SumMapFiles(args);
     std::vector<int32_t> values;
-    for (const auto& s : sums) values.push_back(s.sum);
+    for (const auto& s : sums)
+        values.push_back(s.sum);
     core::WriteChecksumFile("chksum.dat", values);
-    for (const auto& s : sums) std::printf("%s %d\n", s.name.c_str(), s.sum);
+    for (const auto& s : sums)
+        std::printf("%s %d\n", s.name.c_str(), s.sum);
     return 0;
 }
 

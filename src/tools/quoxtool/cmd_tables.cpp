@@ -16,7 +16,8 @@ namespace {
 
 // The entry's bytes through a private temporary file, removed whatever happens.
 std::string ExtractBytes(const std::string& archive, std::string_view entry) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quoxtool-tables-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quoxtool-tables-XXXXXX").string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0) throw core::IoError(pattern, "cannot create a temporary file");
     close(fd);
@@ -37,7 +38,8 @@ int Run(const Args& a) {
         throw Failure(archive + " doesn't contain checksums");
     if (!core::ArchiveContains(archive, "password.dat"))
         throw Failure(archive + " doesn't contain passwords");
-    const core::ChecksumTable sums = core::ReadChecksumTable(ExtractBytes(archive, "maps\\chksum.dat"));
+    const core::ChecksumTable sums =
+        core::ReadChecksumTable(ExtractBytes(archive, "maps\\chksum.dat"));
     const auto passwords = core::ReadPasswordTable(ExtractBytes(archive, "password.dat"));
     std::printf("%d\n", sums.ChecksumCount);
     for (int level = 1; level <= core::MaxLevels; ++level)
