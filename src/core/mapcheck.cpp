@@ -1,0 +1,333 @@
+#include "core/mapcheck.h"
+
+#include "core/mapfile.h"
+#include "core/text.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <set>
+#include <tuple>
+
+namespace core {
+namespace {
+
+constexpr int HighestSprite = 39;
+constexpr int Trailers = 5;
+constexpr int Triggers = 16;
+constexpr int KeyKinds = 8;
+
+struct Pos {
+    int x = 0;
+    int y = 0;
+};
+
+std::string At(Pos p) {
+    return IntToText(p.x) + "," + IntToText(p.y);
+}
+std::string Num(int n) {
+    return IntToText(n);
+}
+
+const char* DirectionName(int dx, int dy) {
+    if (dy < 0) return "up";
+    if (dx > 0) return "right";
+    if (dy > 0) return "down";
+    return "left";
+}
+
+class Checker {
+  public:
+    Checker(const CellGrid& cells, const TileTable& tiles) : c_(cells), t_(tiles) {}
+
+    std::vector<MapFinding> Run() {
+        Worms();
+        Cells();
+        TrailerTracks();
+        std::stable_sort(out_.begin(), out_.end(), [](const MapFinding& a, const MapFinding& b) {
+            return std::make_tuple(a.X != 0, a.X, a.Y) < std::make_tuple(b.X != 0, b.X, b.Y);
+        });
+        return out_;
+    }
+
+  private:
+    const CellGrid& c_;
+    const TileTable& t_;
+    std::vector<MapFinding> out_;
+    // Cells a worm's starting body covers, [x][y] = worm number.
+    std::array<std::array<int, FieldRows + 2>, FieldColumns + 2> body_{};
+
+    void Add(Pos p, std::string message) { out_.push_back({p.x, p.y, std::move(message)}); }
+    void AddWhole(std::string message) { out_.push_back({0, 0, std::move(message)}); }
+
+    const TCell& Cell(Pos p) const { return c_[size_t(p.x)][size_t(p.y)]; }
+    bool Kills(uint32_t tile) const {
+        const TTile* t = t_.Get(tile);
+        return t && t->Kill;
+    }
+    // A worm's head dies here (a bridge over killing ground is safe).
+    bool Deadly(const TCell& c) const {
+        if (t_.Get(c.Builds)) return Kills(c.Builds) || c.Sprite == 39;
+        return Kills(c.Ground) || c.Sprite == 39;
+    }
+
+    // All cells with a sprite, in search order.
+    template <class F> void ForEachSprite(int sprite, F f) const {
+        for (int x = 1; x <= FieldColumns; ++x)
+            for (int y = 1; y <= FieldRows; ++y)
+                if (c_[size_t(x)][size_t(y)].Sprite == sprite) f(Pos{x, y});
+    }
+    std::vector<Pos> Find(int sprite) const {
+        std::vector<Pos> found;
+        ForEachSprite(sprite, [&](Pos p) { found.push_back(p); });
+        return found;
+    }
+
+    void Worms() {
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<Pos> starts = Find(k), dirs = Find(k + 4);
+            if (starts.empty())
+                AddWhole("worm " + Num(k) + " has no start cell (sprite " + Num(k) + ")");
+            if (dirs.empty())
+                AddWhole("worm " + Num(k) + " has no direction cell (sprite " + Num(k + 4) + ")");
+            // The game takes the first of each in search order.
+            for (size_t i = 1; i < starts.size(); ++i)
+                Add(starts[i],
+                    "another start cell of worm " + Num(k) + "; the game uses " + At(starts[0]));
+            for (size_t i = 1; i < dirs.size(); ++i)
+                Add(dirs[i],
+                    "another direction cell of worm " + Num(k) + "; the game uses " + At(dirs[0]));
+            if (starts.empty() || dirs.empty()) continue;
+            Pos s = starts[0], d = dirs[0];
+            int dx = SignOf(s.x - d.x), dy = SignOf(s.y - d.y);
+            if (dx != 0 && dy != 0) {
+                Add(d, "direction cell of worm " + Num(k) + " is not in line with its start at " +
+                           At(s));
+                continue;
+            }
+            // A new worm is three segments long, straight behind its head.
+            for (int i = 0; i < 3; ++i) {
+                Pos p{s.x - i * dx, s.y - i * dy};
+                const char* what = i == 0 ? "start cell" : "body cell";
+                if (!InField(p.x, p.y)) {
+                    Add(s, "no room for worm " + Num(k) + ": its " + what + " " + At(p) +
+                               " is outside the field");
+                    break;
+                }
+                if (Deadly(Cell(p))) {
+                    Add(s, "no room for worm " + Num(k) + ": its " + what + " " + At(p) +
+                               " is a wall or kills");
+                    break;
+                }
+                body_[size_t(p.x)][size_t(p.y)] = k;
+            }
+        }
+    }
+
+    void Cells() {
+        std::array<bool, Triggers + 1> defined{};
+        for (int x = 1; x <= FieldColumns; ++x)
+            for (int y = 1; y <= FieldRows; ++y) {
+                const TCell& c = c_[size_t(x)][size_t(y)];
+                if (c.Sprite >= 9 && c.Sprite <= 17 && c.LT >= 1 && c.LT <= Triggers)
+                    defined[c.LT] = true;
+            }
+        for (int x = 1; x <= FieldColumns; ++x)
+            for (int y = 1; y <= FieldRows; ++y)
+                CheckCell(Pos{x, y}, defined);
+        CoinPlaces();
+    }
+
+    void CheckCell(Pos p, const std::array<bool, Triggers + 1>& defined) {
+        const TCell& c = Cell(p);
+        const int s = c.Sprite, ht = c.HT, lt = c.LT, st = c.ST;
+        auto outside = [&](const char* tag, int v, int lo, int hi, const std::string& what) {
+            if (v < lo || v > hi)
+                Add(p,
+                    what + ": " + tag + " " + Num(v) + " is outside " + Num(lo) + ".." + Num(hi));
+        };
+        auto trigger = [&](const std::string& what) {
+            if (lt < 1 || lt > Triggers)
+                outside("LT", lt, 1, Triggers, what);
+            else if (!defined[size_t(lt)])
+                Add(p, what + " for trigger " + Num(lt) + ", which no coin cell defines");
+        };
+        if (s > HighestSprite) {
+            Add(p, "sprite " + Num(s) + " has no meaning in the game");
+        } else if (s >= 9 && s <= 17) {
+            if (lt >= 1 && lt <= Triggers)
+                outside("HT", ht, 0, HighestSprite, "trigger " + Num(lt) + "'s effect sprite");
+            else if (lt != 0)
+                Add(p, "coin " + Num(s - 8) + " cell: LT " + Num(lt) +
+                           " is no trigger (1..16); the cell is read as the coin's place");
+        } else if (s == 18) {
+            if (ht != 0 && !HasTeleportTarget(ht))
+                Add(p, "teleport HT " + Num(ht) + " finds no target (sprite 18 or 19 with LT " +
+                           Num(ht) + ")");
+            if (!(st <= 4 || (st >= 11 && st <= 14)))
+                Add(p,
+                    "teleport: ST " + Num(st) + " is neither a direction 1..4 nor a turn 11..14");
+        } else if (s >= 20 && s <= 23) {
+            outside("LT", lt, 0, 4, "arrow (0 all worms, else the worm)");
+        } else if (s == 26) {
+            if (ht == 1) trigger("one-shot mark");
+            if (ht == 2) outside("ST", st, 1, 9, "dodging coin");
+        } else if (s == 28) {
+            outside("HT", ht, 1, 3, "switched cell's layer (1 Ground, 2 Builds, 3 Cover)");
+        } else if (s == 31 || s == 32) {
+            outside("HT", ht, 0, HighestSprite, "converter's new sprite");
+        } else if (s == 33) {
+            outside("LT", lt, 1, Trailers, "trailer cell");
+            outside("HT", ht, 1, 7, "trailer cell");
+            if (ht == 2) outside("ST", st, 0, HighestSprite, "trailer's sprite");
+            if (ht == 3) outside("ST", st, 1, 4, "turning point (1 up, 2 right, 3 down, 4 left)");
+        } else if (s == 34) {
+            outside("ST", st, 0, 3, "controls changer");
+        } else if (s == 35) {
+            trigger("trigger parameters");
+        } else if (s == 36) {
+            outside("LT", lt, 1, KeyKinds, "key kind");
+        } else if (s == 37) {
+            outside("HT", ht, 1, KeyKinds, "lock's key kind");
+        } else if (s == 38) {
+            outside("HT", ht, 1, 3, "converter parameter (1 LT, 2 HT, 3 ST)");
+        }
+    }
+
+    bool HasTeleportTarget(int link) const {
+        for (int x = 1; x <= FieldColumns; ++x)
+            for (int y = 1; y <= FieldRows; ++y) {
+                const TCell& c = c_[size_t(x)][size_t(y)];
+                if ((c.Sprite == 18 || c.Sprite == 19) && c.LT == link) return true;
+            }
+        return false;
+    }
+
+    // Coin n's place is a sprite n + 8 cell that defines no trigger; of several, the game takes
+    // the one in the last column, first row there.
+    void CoinPlaces() {
+        for (int n = 1; n <= 9; ++n) {
+            std::vector<Pos> places;
+            ForEachSprite(n + 8, [&](Pos p) {
+                int lt = Cell(p).LT;
+                if (lt < 1 || lt > Triggers) places.push_back(p);
+            });
+            if (places.empty()) continue;
+            Pos used = places[0];
+            for (Pos p : places)
+                if (p.x > used.x) used = p;
+            for (Pos p : places)
+                if (p.x != used.x || p.y != used.y)
+                    Add(p, "another place of coin " + Num(n) +
+                               " that is never used; the game uses " + At(used));
+            std::string why = RefusedPlace(used);
+            if (!why.empty()) Add(used, "coin " + Num(n) + "'s place " + why);
+        }
+    }
+
+    std::string RefusedPlace(Pos p) const {
+        const TCell& c = Cell(p);
+        const TTile* builds = t_.Get(c.Builds);
+        const TTile* ground = t_.Get(c.Ground);
+        if (int k = body_[size_t(p.x)][size_t(p.y)])
+            return "lies under worm " + Num(k) + " at its start";
+        if (builds && builds->Push) return "holds a pushable block";
+        if (t_.Get(c.Cover)) return "is under a cover tile";
+        if (builds && builds->Kill) return "is a wall or kills";
+        if (!builds && ground && ground->Kill) return "is on killing ground";
+        if (!builds && ground && ground->NoCtrl) return "is on ground where worms cannot steer";
+        return {};
+    }
+
+    // Follows each trailer from its start as the game moves it over the map as read, until it
+    // comes back to a cell in the same direction or would step off the field.
+    void TrailerTracks() {
+        struct Track {
+            bool any = false, hasStart = false, hasSecond = false;
+            Pos first, start, second{1, 1};
+        };
+        std::array<Track, Trailers + 1> tracks{};
+        for (int x = 1; x <= FieldColumns; ++x)
+            for (int y = 1; y <= FieldRows; ++y) {
+                const TCell& c = c_[size_t(x)][size_t(y)];
+                if (c.Sprite != 33 || c.LT < 1 || c.LT > Trailers) continue;
+                Track& t = tracks[c.LT];
+                if (!t.any) t.first = {x, y};
+                t.any = true;
+                // The reader lets the last such cell win.
+                if (c.HT == 1) {
+                    if (t.hasStart)
+                        Add(t.start, "another start cell of trailer " + Num(c.LT) +
+                                         "; the game uses " + At(Pos{x, y}));
+                    t.hasStart = true;
+                    t.start = {x, y};
+                } else if (c.HT == 2) {
+                    if (t.hasSecond)
+                        Add(t.second, "another direction cell of trailer " + Num(c.LT) +
+                                          "; the game uses " + At(Pos{x, y}));
+                    t.hasSecond = true;
+                    t.second = {x, y};
+                }
+            }
+        for (int k = 1; k <= Trailers; ++k) {
+            const Track& t = tracks[size_t(k)];
+            if (!t.any) continue;
+            if (!t.hasStart) {
+                Add(t.first, "trailer " + Num(k) + " has no start cell (HT 1)");
+                continue;
+            }
+            if (!t.hasSecond) {
+                Add(t.start, "trailer " + Num(k) + " has no direction cell (HT 2)");
+                continue;
+            }
+            int dx = SignOf(t.second.x - t.start.x), dy = SignOf(t.second.y - t.start.y);
+            if (dx != 0 && dy != 0) {
+                Add(t.second, "direction cell of trailer " + Num(k) +
+                                  " is not in line with its start at " + At(t.start));
+                continue;
+            }
+            FollowTrack(k, t.start, dx, dy);
+        }
+    }
+
+    void FollowTrack(int k, Pos p, int dx, int dy) {
+        std::set<std::tuple<int, int, int, int>> seen;
+        while (seen.insert({p.x, p.y, dx, dy}).second) {
+            const TCell& c = Cell(p);
+            if (c.Sprite == 33 && c.LT == k && c.HT == 3 && c.ST >= 1 && c.ST <= 4) {
+                static constexpr int turnX[] = {0, 0, 1, 0, -1}, turnY[] = {0, -1, 0, 1, 0};
+                dx = turnX[c.ST];
+                dy = turnY[c.ST];
+            }
+            Pos next{p.x + dx, p.y + dy};
+            if (!InField(next.x, next.y)) {
+                Add(p, "trailer " + Num(k) + "'s track leaves the field here, going " +
+                           DirectionName(dx, dy));
+                return;
+            }
+            p = next;
+        }
+    }
+};
+
+} // namespace
+
+std::vector<MapFinding> CheckMap(const CellGrid& cells, const TileTable& tiles) {
+    return Checker(cells, tiles).Run();
+}
+
+std::vector<MapFinding> CheckMapText(std::string_view bytes, const TileTable& tiles) {
+    auto cells = std::make_unique<CellGrid>();
+    std::string name;
+    ReadMapText(bytes, tiles, *cells, name, MapReader::Game);
+    return CheckMap(*cells, tiles);
+}
+
+std::string FindingLine(std::string_view file, const MapFinding& finding) {
+    std::string line(file);
+    line += ": ";
+    if (finding.X != 0) line += At(Pos{finding.X, finding.Y}) + ": ";
+    return line + finding.Message;
+}
+
+} // namespace core

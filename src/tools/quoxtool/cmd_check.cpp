@@ -1,0 +1,53 @@
+// Structural check of maps before they go into the archive: one line per fault, or "ok".
+#include "tools/quoxtool/command.h"
+
+#include "core/catalogue.h"
+#include "core/error.h"
+#include "core/fileio.h"
+#include "core/mapcheck.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace quoxtool {
+namespace {
+
+constexpr const char* Usage = "[--data DIR] MAP.qmf...";
+
+// Names and attributes are all the check needs, so no tile file is opened and no cache written.
+std::unique_ptr<core::TileTable> CatalogueTiles(const std::string& folder) {
+    const std::string path =
+        (folder.empty() ? std::string() : folder + "/") + core::CatalogueFileName;
+    auto tiles = std::make_unique<core::TileTable>();
+    for (const core::CatalogueEntry& e : core::ParseCatalogue(core::ReadFileBytes(path)))
+        core::RegisterCachedTile(*tiles, e.Name, e.Attributes);
+    return tiles;
+}
+
+int Run(const Args& a) {
+    Args args = a;
+    const std::string data = TakeOption(args, "--data");
+    if (args.empty()) throw Failure(std::string("usage: quoxtool check ") + Usage);
+    ExpectPositional(args, args.size(), Usage);
+    const auto tiles = CatalogueTiles(data);
+    bool fault = false;
+    for (const std::string& map : args) {
+        std::vector<core::MapFinding> findings;
+        try {
+            findings = core::CheckMapText(core::ReadFileBytes(map), *tiles);
+        } catch (const core::IoError& e) {
+            // One unreadable map should not hide the faults of the others.
+            findings.push_back({0, 0, e.reason()});
+        }
+        for (const core::MapFinding& f : findings)
+            std::printf("%s\n", core::FindingLine(map, f).c_str());
+        if (findings.empty()) std::printf("%s: ok\n", map.c_str());
+        fault = fault || !findings.empty();
+    }
+    return fault ? 1 : 0;
+}
+
+Registrar reg({"check", Usage, Run});
+
+} // namespace
+} // namespace quoxtool
