@@ -1,0 +1,99 @@
+#pragma once
+// A small game for the engine's tests: an 800 x 600 pixel surface, a shell that records what
+// the game shows, and a handful of solid tiles made in code.
+#include "engine/game.h"
+#include "engine/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace enginetest {
+
+class RecordingShell : public engine::Shell {
+public:
+    void ShowInfo(const engine::InfoMessage& m) override { infos.push_back(m); }
+    void ShowQuitConfirmation() override { ++quits; }
+    void PlaySound(int n) override { sounds.push_back(n); }
+    void SetPasswordEntry(const std::string& text) override { password = text; }
+    bool MenuPlayerChecked(int player) const override { return checked[size_t(player)]; }
+    std::string MenuPlayerName(int player) const override { return names[size_t(player)]; }
+    void SetStepInterval(int ms) override { interval = ms; }
+
+    int Count(int sound) const {
+        int n = 0;
+        for (int s : sounds) n += s == sound;
+        return n;
+    }
+
+    std::vector<engine::InfoMessage> infos;
+    std::vector<int> sounds;
+    int quits = 0;
+    std::string password;
+    int interval = 0;
+    std::array<bool, 5> checked{false, true, false, false, false};
+    std::array<std::string, 5> names{"", "Ann", "Bob", "Cid", "Dee"};
+};
+
+struct Game {
+    explicit Game(int w = 800, int h = 600) : surface(w, h) {
+        g.surface = &surface;
+        g.shell = &shell;
+        floor = Tile("floor", 0x101010);
+        wall = Tile("wall", 0x808080, "KILL");
+        water = Tile("water", 0xFF0000, "KILL");
+        ice = Tile("ice", 0xEEEEEE, "NOCTRL");
+        for (int k = 1; k <= 4; ++k) {
+            worm[k] = Tile("worm" + std::to_string(k) + "00", 0x0000A0u + uint32_t(k));
+            g.Players[size_t(k)].WormTile = worm[k];
+        }
+        for (int n = 1; n <= 9; ++n) g.CoinSprites[size_t(n)] = Tile("coin" + std::to_string(n), 0x00C000u + uint32_t(n));
+        for (int q = 1; q <= 4; ++q) {
+            push[q] = Tile("block" + std::to_string(q), 0x404000u + uint32_t(q), "PUSH" + std::to_string(q));
+            floating[q] = Tile("raft" + std::to_string(q), 0x505000u + uint32_t(q), "FLOAT" + std::to_string(q));
+        }
+        key = Tile("key", 0x00FFFF);
+        for (int x = 1; x <= core::FieldColumns; ++x)
+            for (int y = 1; y <= core::FieldRows; ++y) g.Cells[size_t(x)][size_t(y)].Ground = floor;
+        engine::ScaleTiles(g);
+    }
+
+    // A solid tile of one colour.
+    uint16_t Tile(const std::string& name, uint32_t colour, const std::string& attrs = "") {
+        auto& table = *g.Tiles;
+        const uint16_t n = core::RegisterCachedTile(table, name, attrs);
+        table.Tiles[n].Pixels.fill(colour);
+        return n;
+    }
+
+    core::TCell& C(int x, int y) { return g.Cells[size_t(x)][size_t(y)]; }
+    engine::TPlayer& P(int k) { return g.Players[size_t(k)]; }
+
+    // Worm k at (x, y) heading (dx, dy), `length` segments straight behind it, alive.
+    void Worm(int k, int x, int y, int dx, int dy, int length = 3, int lives = 3) {
+        engine::PlacePlayer(g, k, x, y, dx, dy, length);
+        P(k).Lives = uint8_t(lives);
+        P(k).Name = shell.names[size_t(k)];
+    }
+
+    void Sprite(int x, int y, int sprite, int ht = 0, int lt = 0, int st = 0) {
+        core::TCell& c = C(x, y);
+        c.Sprite = uint16_t(sprite);
+        c.HT = uint16_t(ht);
+        c.LT = uint16_t(lt);
+        c.ST = uint16_t(st);
+    }
+
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) engine::OneGameStep(g);
+    }
+
+    engine::GameState g;
+    engine::PixelSurface surface;
+    RecordingShell shell;
+    uint16_t floor, wall, water, ice, key;
+    uint16_t worm[5]{}, push[5]{}, floating[5]{};
+};
+
+} // namespace enginetest
