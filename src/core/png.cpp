@@ -14,14 +14,16 @@ std::array<uint32_t, 256> MakeCrcTable() {
     std::array<uint32_t, 256> table{};
     for (uint32_t n = 0; n < 256; ++n) {
         uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         table[n] = c;
     }
     return table;
 }
 
 void PutU32BE(std::string& out, uint32_t v) {
-    for (int i = 3; i >= 0; --i) out.push_back(char((v >> (8 * i)) & 0xFF));
+    for (int i = 3; i >= 0; --i)
+        out.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
 void Chunk(std::string& out, const char* type, const std::string& data) {

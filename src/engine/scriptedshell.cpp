@@ -7,19 +7,27 @@
 namespace engine {
 
 void ScriptedShell::ShowInfo(const InfoMessage& message) {
+    if (surface) CollectMessages(*surface);
     ShellEvent e{ShellEvent::Kind::Window, step, 0, message.method, 0, {}};
-    for (const auto& line : message.lines) e.lines.push_back(line.text);
+    for (const auto& line : message.lines)
+        e.lines.push_back(line.text);
     events.push_back(std::move(e));
     infoOpen = true;
 }
 
 void ScriptedShell::ShowQuitConfirmation() {
-    events.push_back({ShellEvent::Kind::Quit, step, 0, "ChoiceWindow", 0,
+    if (surface) CollectMessages(*surface);
+    events.push_back({ShellEvent::Kind::Quit,
+                      step,
+                      0,
+                      "ChoiceWindow",
+                      0,
                       {"Do you really want to end the game ??"}});
     quitOpen = true;
 }
 
 void ScriptedShell::PlaySound(int n) {
+    if (surface) CollectMessages(*surface);
     events.push_back({ShellEvent::Kind::Sound, step, n, "", 0, {}});
 }
 
@@ -49,11 +57,11 @@ void ScriptedShell::CollectMessages(const PixelSurface& surface) {
     const int w = surface.Width();
     for (size_t i = textsSeen_; i < texts.size(); ++i) {
         const auto& t = texts[i];
-        // The message line: bold proportional text at row 1, right-aligned.
-        if (t.y != 1 || !t.font.bold || t.font.fixedPitch) continue;
+        // The message line: proportional text at row 1, right-aligned.
+        if (t.y != 1 || t.font.fixedPitch) continue;
         if (t.x + surface.TextWidth(t.text, t.font) != w) continue;
         // A fade first wipes the bold text in black, then redraws it in normal weight.
-        const bool fadeWipe = t.colour == 0 && i + 1 < texts.size() &&
+        const bool fadeWipe = t.font.bold && t.colour == 0 && i + 1 < texts.size() &&
                               texts[i + 1].text == t.text && !texts[i + 1].font.bold;
         if (fadeWipe) continue;
         events.push_back({ShellEvent::Kind::Message, step, 0, t.text, t.colour, {}});

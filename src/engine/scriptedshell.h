@@ -25,7 +25,7 @@ struct ShellEvent {
 };
 
 class ScriptedShell : public Shell {
-public:
+  public:
     void ShowInfo(const InfoMessage& message) override;
     void ShowQuitConfirmation() override;
     void PlaySound(int n) override;
@@ -36,8 +36,9 @@ public:
 
     // Closes every open window: the message window with "OK", the quit confirmation with "Back".
     void CloseWindows(GameState& g);
-    // Records the message-line texts drawn on the surface since the last call (fades and the
-    // bold black wipe inside a fade are not messages).
+    // Records the message-line texts drawn on the surface since the last call: shown messages and
+    // their faded redraws, each with its colour. The bold black wipe that starts a fade is left
+    // out.
     void CollectMessages(const PixelSurface& surface);
     void RecordMenuRequest() { events.push_back({ShellEvent::Kind::Menu, step, 0, "", 0, {}}); }
 
@@ -47,10 +48,13 @@ public:
     std::array<std::string, 5> names{"", "Player 1", "Player 2", "Player 3", "Player 4"};
     std::string passwordEntry;
     int stepInterval = 0;
+    // When set, message-line texts drawn before a sound or window are recorded first, so that
+    // events keep the order in which the game made them.
+    const PixelSurface* surface = nullptr;
     bool infoOpen = false;
     bool quitOpen = false;
 
-private:
+  private:
     size_t textsSeen_ = 0;
 };
 

@@ -24,7 +24,8 @@ std::string DiskName(std::string name) {
 }
 
 // A work file extracted from the archive, read whole and removed whatever happens.
-std::string ExtractWorkFile(const std::string& archive, const char* entry, const std::string& path) {
+std::string ExtractWorkFile(const std::string& archive, const char* entry,
+                            const std::string& path) {
     struct Remove {
         const std::string& path;
         ~Remove() { std::remove(path.c_str()); }
@@ -37,12 +38,13 @@ std::string ExtractWorkFile(const std::string& archive, const char* entry, const
 
 std::string AbsoluteName(const std::string& folder, const std::string& name) {
     std::error_code ec;
-    std::filesystem::path dir = folder.empty() ? std::filesystem::current_path(ec)
-                                               : std::filesystem::absolute(folder, ec);
+    std::filesystem::path dir =
+        folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::absolute(folder, ec);
     std::string base = dir.lexically_normal().string();
     // No separator at the end, except for the root itself; the root then gives "//name", which
     // still names the right file.
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
     return base + "/" + DiskName(name);
 }
 

@@ -46,10 +46,13 @@ TEST(Png, ChecksumsMatchKnownValues) {
 
 TEST(Png, PixelsRoundTripAsRgbScanlines) {
     // 200 x 120 needs more than one stored block (each holds at most 65535 bytes).
-    struct Case { int w, h; };
+    struct Case {
+        int w, h;
+    };
     for (Case c : {Case{1, 1}, Case{3, 2}, Case{200, 120}}) {
         std::vector<uint32_t> pixels(size_t(c.w * c.h));
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
         int w = 0, h = 0;
         const std::string raw = DecodeStored(core::EncodePng(c.w, c.h, pixels), w, h);
         ASSERT_EQ(w, c.w);

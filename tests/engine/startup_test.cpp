@@ -21,12 +21,14 @@ std::string TileFile(uint32_t colour) {
     bytes.push_back(0);
     core::PutU32LE(bytes, 12);
     core::PutU32LE(bytes, 12);
-    for (int i = 0; i < core::TilePixels; ++i) core::PutU32LE(bytes, colour);
+    for (int i = 0; i < core::TilePixels; ++i)
+        core::PutU32LE(bytes, colour);
     return bytes;
 }
 
 std::string Archive(const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::string table = core::EncodeArchiveRecord(core::ArchiveHeaderName(uint32_t(entries.size())), 0, 0);
+    std::string table =
+        core::EncodeArchiveRecord(core::ArchiveHeaderName(uint32_t(entries.size())), 0, 0);
     std::string data;
     for (const auto& [name, bytes] : entries) {
         table += core::EncodeArchiveRecord(name, int32_t(bytes.size()), int32_t(data.size()));
@@ -36,7 +38,7 @@ std::string Archive(const std::vector<std::pair<std::string, std::string>>& entr
 }
 
 class Startup : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "startup-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -84,9 +86,13 @@ TEST_F(Startup, FailedChecksShowTheLastMessageAndLoadNothing) {
         // Both missing: the catalogue's message replaces the archive's.
         {false, false, "", {"file quoxel.grpa not found...", "file graphics.ini not found..."}},
         // Both tables missing: both are tested, the passwords message comes last.
-        {true, true, noTables,
+        {true,
+         true,
+         noTables,
          {"quoxel.grpa doesn't contain checksums", "quoxel.grpa doesn't contain passwords"}},
-        {true, true, Archive({{"maps\\chksum.dat", core::ChecksumFileBytes({1})}}),
+        {true,
+         true,
+         Archive({{"maps\\chksum.dat", core::ChecksumFileBytes({1})}}),
          {"quoxel.grpa doesn't contain passwords"}},
     };
     for (const Case& c : cases) {
