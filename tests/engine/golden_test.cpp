@@ -1,0 +1,454 @@
+// Golden cases of the game rules: every folder under tests/data/engine that holds an "args"
+// file is one headless game run through `quoxtool sim`:
+//   args           sim's arguments, on one line (file names relative to the case folder)
+//   expected.json  the parts of sim's JSON that must match: objects match by the keys given,
+//                  arrays element by element and in full length
+//   levels/        optional level maps (levelNN.qmf) packed into the case's archive
+//   badsum         optional level numbers whose table checksum is stored one too high
+//   cells          optional lines "x y sprite ground builds cover HT LT ST": cells that must
+//                  hold these values at the end (the run then asks for --cells)
+// Each case runs in a fresh data folder: the fixture catalogue with its painted tiles and an
+// archive holding the level tables (and the case's levels).
+#include "core/fileio.h"
+#include "core/grouper.h"
+#include "core/leveltables.h"
+#include "core/png.h"
+#include "core/text.h"
+#include "core/tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <variant>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- A small JSON reader for the expectations and sim's output -----------------------------
+
+struct Json {
+    enum class Type { Null, Bool, Number, String, Array, Object } type = Type::Null;
+    long long number = 0;
+    bool boolean = false;
+    std::string text;
+    std::vector<Json> items;
+    std::vector<std::string> keys; // object members: keys[i] names values[i]
+    std::vector<Json> values;
+    const Json* Member(const std::string& key) const {
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] == key) return &values[i];
+        return nullptr;
+    }
+};
+
+class JsonReader {
+  public:
+    explicit JsonReader(const std::string& s) : s_(s) {}
+    Json Read() {
+        Json v = Value();
+        Space();
+        if (pos_ != s_.size()) Fail("trailing text");
+        return v;
+    }
+    std::string error;
+
+  private:
+    void Fail(const std::string& what) {
+        if (error.empty()) error = what + " at offset " + std::to_string(pos_);
+        pos_ = s_.size();
+    }
+    void Space() {
+        while (pos_ < s_.size() && std::isspace(uint8_t(s_[pos_])))
+            ++pos_;
+    }
+    bool Eat(char c) {
+        Space();
+        if (pos_ < s_.size() && s_[pos_] == c) return ++pos_, true;
+        return false;
+    }
+    std::string String() {
+        std::string out;
+        if (!Eat('"')) return Fail("string expected"), out;
+        while (pos_ < s_.size() && s_[pos_] != '"') {
+            char c = s_[pos_++];
+            if (c == '\\' && pos_ < s_.size()) {
+                c = s_[pos_++];
+                if (c == 'u' && pos_ + 4 <= s_.size()) {
+                    out.push_back(char(std::stoi(s_.substr(pos_, 4), nullptr, 16)));
+                    pos_ += 4;
+                    continue;
+                }
+                if (c == 'n') c = '\n';
+            }
+            out.push_back(c);
+        }
+        if (!Eat('"')) Fail("unterminated string");
+        return out;
+    }
+    Json Value() {
+        Json v;
+        Space();
+        if (pos_ >= s_.size()) return Fail("value expected"), v;
+        const char c = s_[pos_];
+        if (c == '{') {
+            ++pos_;
+            v.type = Json::Type::Object;
+            if (Eat('}')) return v;
+            do {
+                std::string key = String();
+                if (!Eat(':')) Fail("':' expected");
+                v.keys.push_back(key);
+                v.values.push_back(Value());
+            } while (Eat(','));
+            if (!Eat('}')) Fail("'}' expected");
+        } else if (c == '[') {
+            ++pos_;
+            v.type = Json::Type::Array;
+            if (Eat(']')) return v;
+            do
+                v.items.push_back(Value());
+            while (Eat(','));
+            if (!Eat(']')) Fail("']' expected");
+        } else if (c == '"') {
+            v.type = Json::Type::String;
+            v.text = String();
+        } else if (s_.compare(pos_, 4, "true") == 0 || s_.compare(pos_, 5, "false") == 0) {
+            v.type = Json::Type::Bool;
+            v.boolean = s_[pos_] == 't';
+            pos_ += v.boolean ? 4 : 5;
+        } else if (s_.compare(pos_, 4, "null") == 0) {
+            pos_ += 4;
+        } else {
+            char* end = nullptr;
+            v.number = std::strtoll(s_.c_str() + pos_, &end, 10);
+            if (end == s_.c_str() + pos_) return Fail("number expected"), v;
+            v.type = Json::Type::Number;
+            pos_ = size_t(end - s_.c_str());
+        }
+        return v;
+    }
+    const std::string& s_;
+    size_t pos_ = 0;
+};
+
+std::string Show(const Json& v) {
+    switch (v.type) {
+    case Json::Type::Null:
+        return "null";
+    case Json::Type::Bool:
+        return v.boolean ? "true" : "false";
+    case Json::Type::Number:
+        return std::to_string(v.number);
+    case Json::Type::String:
+        return '"' + v.text + '"';
+    case Json::Type::Array: {
+        std::string out = "[";
+        for (const Json& i : v.items)
+            out += (out.size() > 1 ? "," : "") + Show(i);
+        return out + "]";
+    }
+    case Json::Type::Object: {
+        std::string out = "{";
+        for (size_t i = 0; i < v.keys.size(); ++i)
+            out += (out.size() > 1 ? ",\"" : "\"") + v.keys[i] + "\":" + Show(v.values[i]);
+        return out + "}";
+    }
+    }
+    return "";
+}
+
+// Differences between what is expected and what came out, one line each.
+void Compare(const Json& want, const Json& got, const std::string& path,
+             std::vector<std::string>& diffs) {
+    if (want.type != got.type) {
+        diffs.push_back(path + ": expected " + Show(want) + ", got " + Show(got));
+        return;
+    }
+    switch (want.type) {
+    case Json::Type::Object:
+        for (size_t i = 0; i < want.keys.size(); ++i) {
+            const Json* member = got.Member(want.keys[i]);
+            if (!member)
+                diffs.push_back(path + "." + want.keys[i] + ": missing");
+            else
+                Compare(want.values[i], *member, path + "." + want.keys[i], diffs);
+        }
+        break;
+    case Json::Type::Array:
+        if (want.items.size() != got.items.size()) {
+            diffs.push_back(path + ": expected " + Show(want) + ", got " + Show(got));
+            break;
+        }
+        for (size_t i = 0; i < want.items.size(); ++i)
+            Compare(want.items[i], got.items[i], path + "[" + std::to_string(i) + "]", diffs);
+        break;
+    default:
+        if (Show(want) != Show(got))
+            diffs.push_back(path + ": expected " + Show(want) + ", got " + Show(got));
+    }
+}
+
+// ---- Fixture data folders -------------------------------------------------------------------
+
+const std::string CasesDir = std::string(QUOX_TEST_DATA) + "/engine";
+
+// A tile of one colour from its name; worm and coin tiles keep a see-through border so that
+// drawing under and over them shows.
+uint32_t TileColour(const std::string& name) {
+    uint32_t colour = 0x101010;
+    for (unsigned char c : name)
+        colour = (colour * 131 + c) & 0xFFFFFF;
+    return colour == core::TransparentColour ? colour ^ 1 : colour;
+}
+
+std::string PaintTile(const std::string& name) {
+    const uint32_t colour = TileColour(name);
+    const bool border = name.rfind("worm", 0) == 0 || name.rfind("coin", 0) == 0;
+    std::string bytes = "T24";
+    bytes.push_back(0);
+    core::PutU32LE(bytes, 12);
+    core::PutU32LE(bytes, 12);
+    for (int x = 0; x < 13; ++x)
+        for (int y = 0; y < 13; ++y)
+            core::PutU32LE(bytes, border && (x == 0 || y == 0 || x == 12 || y == 12)
+                                      ? core::TransparentColour
+                                      : colour);
+    return bytes;
+}
+
+std::string Slurp(const std::string& path) {
+    return core::ReadFileBytes(path);
+}
+
+// The case's data folder: catalogue, tiles and an archive with the level tables.
+void MakeDataFolder(const fs::path& caseDir, const fs::path& data) {
+    fs::create_directories(data / "stage" / "maps");
+    const std::string ini = Slurp(CasesDir + "/fixture/graphics.ini");
+    core::WriteFileAtomic((data / "graphics.ini").string(), ini);
+    for (const std::string& line : core::SplitLines(ini)) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::string file = core::FieldBefore(",", core::FieldAfter(",", line));
+        core::WriteFileAtomic((data / file).string(), PaintTile(core::FieldBefore(",", line)));
+    }
+    std::vector<std::string> script;
+    std::vector<int32_t> sums;
+    std::vector<int> bad;
+    if (fs::exists(caseDir / "badsum")) {
+        std::istringstream in(Slurp((caseDir / "badsum").string()));
+        for (int n; in >> n;)
+            bad.push_back(n);
+    }
+    for (int level = 1;
+         fs::exists(caseDir / "levels" /
+                    ("level" + core::PaddedLeft(std::to_string(level), '0', 2) + ".qmf"));
+         ++level) {
+        const std::string name = "level" + core::PaddedLeft(std::to_string(level), '0', 2) + ".qmf";
+        fs::copy_file(caseDir / "levels" / name, data / "stage" / "maps" / name);
+        int32_t sum = core::MapChecksum(Slurp((caseDir / "levels" / name).string()));
+        if (std::find(bad.begin(), bad.end(), level) != bad.end()) ++sum;
+        sums.push_back(sum);
+        script.push_back((data / "stage" / "maps" / name).string());
+    }
+    core::WriteChecksumFile((data / "stage" / "maps" / "chksum.dat").string(), sums);
+    core::Random random(11);
+    core::WritePasswordFile((data / "stage" / "password.dat").string(), random);
+    script.push_back((data / "stage" / "maps" / "chksum.dat").string());
+    script.push_back((data / "stage" / "password.dat").string());
+    core::CreateGroup(script, (data / "stage").string() + "/", (data / "quoxel.grpa").string());
+}
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+};
+
+RunResult RunSim(const fs::path& caseDir, const fs::path& data, const std::string& args) {
+    const std::string cmd = "cd '" + caseDir.string() + "' && '" + QUOXTOOL + "' sim --data '" +
+                            data.string() + "' " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[65536];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        r.out.append(buf, n);
+    r.status = pclose(p);
+    return r;
+}
+
+fs::path TempDir(const std::string& name) {
+    fs::path dir =
+        fs::temp_directory_path() / ("quox-golden-" + std::to_string(getpid()) + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::vector<std::string> CaseNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(CasesDir))
+        if (fs::exists(entry.path() / "args")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Golden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Golden, SimMatchesExpectation) {
+    const fs::path caseDir = fs::path(CasesDir) / GetParam();
+    const fs::path data = TempDir(GetParam());
+    MakeDataFolder(caseDir, data);
+    std::string args =
+        core::TrimTrailingSpaces(core::SplitLines(Slurp((caseDir / "args").string()))[0]);
+    const bool cells = fs::exists(caseDir / "cells");
+    if (cells) args += " --cells";
+    const RunResult r = RunSim(caseDir, data, args);
+    ASSERT_EQ(r.status, 0) << r.out;
+    JsonReader gotReader(r.out);
+    const Json got = gotReader.Read();
+    ASSERT_EQ(gotReader.error, "") << r.out;
+    const std::string wantText = Slurp((caseDir / "expected.json").string());
+    JsonReader wantReader(wantText);
+    const Json want = wantReader.Read();
+    ASSERT_EQ(wantReader.error, "");
+    ASSERT_EQ(want.type, Json::Type::Object);
+    ASSERT_FALSE(want.keys.empty());
+    std::vector<std::string> diffs;
+    Compare(want, got, "$", diffs);
+    if (cells) {
+        const Json* all = got.Member("cells");
+        ASSERT_NE(all, nullptr);
+        ASSERT_EQ(all->items.size(), 61u * 41u);
+        std::istringstream in(Slurp((caseDir / "cells").string()));
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            int x = 0, y = 0;
+            if (!(fields >> x >> y)) continue;
+            ASSERT_TRUE(x >= 1 && x <= 61 && y >= 1 && y <= 41) << line;
+            Json cell;
+            cell.type = Json::Type::Array;
+            for (long long v; fields >> v;) {
+                Json n;
+                n.type = Json::Type::Number;
+                n.number = v;
+                cell.items.push_back(n);
+            }
+            Compare(cell, all->items[size_t((x - 1) * 41 + (y - 1))],
+                    "cell(" + std::to_string(x) + "," + std::to_string(y) + ")", diffs);
+        }
+    }
+    for (const auto& d : diffs)
+        ADD_FAILURE() << d;
+    if (!diffs.empty()) std::cerr << r.out << "\n";
+    fs::remove_all(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, Golden, ::testing::ValuesIn(CaseNames()), [](const auto& info) {
+    std::string n = info.param;
+    for (char& c : n)
+        if (!std::isalnum(uint8_t(c))) c = '_';
+    return n;
+});
+
+TEST(GoldenHarness, PartialMatchComparesOnlyGivenKeysAndWholeArrays) {
+    auto parse = [](const std::string& s) { return JsonReader(s).Read(); };
+    const Json got = parse(R"({"a":1,"b":[{"x":1,"y":2},{"x":3}],"c":"t"})");
+    std::vector<std::string> diffs;
+    Compare(parse(R"({"b":[{"x":1},{"x":3}]})"), got, "$", diffs);
+    EXPECT_TRUE(diffs.empty());
+    Compare(parse(R"({"b":[{"x":1}]})"), got, "$", diffs); // shorter array
+    Compare(parse(R"({"a":2})"), got, "$", diffs);         // other value
+    Compare(parse(R"({"d":1})"), got, "$", diffs);         // missing key
+    Compare(parse(R"({"c":1})"), got, "$", diffs);         // other type
+    EXPECT_EQ(diffs.size(), 4u);
+}
+
+TEST(GoldenHarness, SameArgumentsGiveTheSameJsonAndThePngHasTheSurfaceSize) {
+    const std::string name = CaseNames().front();
+    const fs::path caseDir = fs::path(CasesDir) / name;
+    const fs::path data = TempDir("twice");
+    MakeDataFolder(caseDir, data);
+    const std::string args = core::SplitLines(Slurp((caseDir / "args").string()))[0];
+    const std::string png = (data / "out.png").string();
+    const RunResult a =
+        RunSim(caseDir, data, args + " --seed 9 --cells --surface 640x480 --png '" + png + "'");
+    const RunResult b = RunSim(caseDir, data, args + " --seed 9 --cells --surface 640x480");
+    ASSERT_EQ(a.status, 0) << a.out;
+    EXPECT_EQ(a.out, b.out);
+    JsonReader reader(a.out);
+    const Json got = reader.Read();
+    const Json* cells = got.Member("cells");
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->items.size(), 61u * 41u);
+    const std::string bytes = Slurp(png);
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    // IHDR: width 640 and height 480, big-endian.
+    EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));
+    fs::remove_all(data);
+}
+
+uint32_t BigEndian(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
+           uint32_t(uint8_t(s[at + 2])) << 8 | uint32_t(uint8_t(s[at + 3]));
+}
+
+// Pixels (as colour values) of a PNG written with stored blocks, row by row.
+std::vector<uint32_t> DecodePng(const std::string& png, int& width, int& height) {
+    std::string z;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t len = BigEndian(png, at);
+        if (png.compare(at + 4, 4, "IHDR") == 0) {
+            width = int(BigEndian(png, at + 8));
+            height = int(BigEndian(png, at + 12));
+        }
+        if (png.compare(at + 4, 4, "IDAT") == 0) z += png.substr(at + 8, len);
+        at += 12 + len;
+    }
+    std::string raw;
+    for (size_t pos = 2; pos + 5 <= z.size();) {
+        const size_t n = uint8_t(z[pos + 1]) | size_t(uint8_t(z[pos + 2])) << 8;
+        raw += z.substr(pos + 5, n);
+        if (z[pos] & 1) break;
+        pos += 5 + n;
+    }
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t at = size_t(y) * size_t(1 + 3 * width) + 1 + 3 * size_t(x);
+            if (at + 3 > raw.size()) return {};
+            pixels.push_back(uint32_t(uint8_t(raw[at])) | uint32_t(uint8_t(raw[at + 1])) << 8 |
+                             uint32_t(uint8_t(raw[at + 2])) << 16);
+        }
+    return pixels;
+}
+
+TEST(GoldenHarness, RenderDrawsTheFieldBelowTheTitleStrip) {
+    const fs::path caseDir = fs::path(CasesDir) / "push_and_sink";
+    const fs::path data = TempDir("render");
+    MakeDataFolder(caseDir, data);
+    const std::string cmd = "cd '" + data.string() + "' && '" + QUOXTOOL + "' render '" +
+                            (caseDir / "map.qmf").string() + "' out.png 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> pixels = DecodePng(Slurp((data / "out.png").string()), w, h);
+    ASSERT_EQ(w, 800);
+    ASSERT_EQ(h, 600);
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    // Cell (x, y) has its top-left pixel at ((x - 1) * 13, 17 + (y - 1) * 13).
+    auto at = [&](int x, int y) { return pixels[size_t(y) * 800 + size_t(x)]; };
+    EXPECT_EQ(at(0, 0), 0u);                                    // title strip
+    EXPECT_EQ(at(0, 17), TileColour("wall"));                   // border cell (1, 1)
+    EXPECT_EQ(at(13 + 6, 17 + 13 + 6), TileColour("floor"));    // cell (2, 2)
+    EXPECT_EQ(at(11 * 13, 17 + 18 * 13), TileColour("block1")); // cell (12, 19)
+    EXPECT_EQ(at(12 * 13, 17 + 18 * 13), TileColour("block2")); // cell (13, 19) over water
+    EXPECT_EQ(at(799, 17 + 41 * 13), 0u);                       // below the field
+    fs::remove_all(data);
+}
+
+} // namespace
