@@ -75,6 +75,7 @@ ShellWindow::ShellWindow(const QString& name, int width, int height, QWidget* pa
     setPalette(pal);
     setAutoFillBackground(true);
     Image1 = new FaceImage(this);
+    Image1->image = QImage(width, height, QImage::Format_RGB32);
     Image1->setGeometry(0, 0, width, height);
     Image1->PaintItBlack();
 }
@@ -137,8 +138,27 @@ QLabel* WhiteLabel(QWidget* parent, const QString& name, const QString& text, co
     return l;
 }
 
+namespace {
+std::function<void(const QString&)>& Hook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+} // namespace
+
+void SetMessageHook(std::function<void(const QString& text)> hook) { Hook() = std::move(hook); }
+
+void ShowMessage(QWidget* parent, const QString& text) {
+    if (Hook()) {
+        Hook()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("QUOXEL"), text, QMessageBox::Ok, parent);
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
 void ShowIoError(QWidget* parent, const QString& file, const QString& reason) {
-    QMessageBox::critical(parent, QStringLiteral("QUOXEL"), file + QStringLiteral(": ") + reason);
+    ShowMessage(parent, file + QStringLiteral(": ") + reason);
 }
 
 } // namespace platform

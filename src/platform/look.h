@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 
@@ -55,7 +56,11 @@ QFrame* BlackPanel(QWidget* parent, const QString& name, QRect geometry, bool ra
 QLabel* WhiteLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font,
                    QRect geometry);
 
+// A message box with an OK button, titled "QUOXEL".
+void ShowMessage(QWidget* parent, const QString& text);
 // A file error in a message box: the file and the system's words for the fault.
 void ShowIoError(QWidget* parent, const QString& file, const QString& reason);
+// While a hook is set, messages go to it instead of a modal box (tests, scripted runs).
+void SetMessageHook(std::function<void(const QString& text)> hook);
 
 } // namespace platform

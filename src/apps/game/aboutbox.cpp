@@ -1,0 +1,65 @@
+#include "apps/game/aboutbox.h"
+
+#include "apps/game/menuwindow.h"
+#include "apps/game/program.h"
+#include "platform/imagesurface.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+
+namespace quoxel {
+
+TAboutBox::TAboutBox(Program& program)
+    : platform::ShellWindow("AboutBox", 298, 267), program_(program) {
+    StaticText1 = platform::WhiteLabel(this, "StaticText1", "ABOUT QUOXEL",
+                                       platform::ShellFont("Courier", 20, true),
+                                       QRect(80, 16, 148, 27));
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->setGeometry(16, 48, 265, 153);
+    ListBox1->setFont(platform::ShellFont("Courier", 11));
+    ListBox1->setFocusPolicy(Qt::NoFocus);
+    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox1->setStyleSheet("QListWidget { background: black; color: white; border: 1px solid "
+                            "#606060; } QListWidget::item { height: 14px; }");
+    const char* lines[] = {
+        "QUOXEL - a worm game for one",
+        "to four players at one keyboard.",
+        "",
+        "Made by the Quoxel developers.",
+        "Contact: quoxel@example.org",
+        "",
+        "Free software under the terms",
+        "of the MIT licence; it comes",
+        "without any warranty.",
+    };
+    for (const char* line : lines) ListBox1->addItem(QString::fromLatin1(line));
+    Panel1 = platform::BlackPanel(this, "Panel1", QRect(68, 208, 153, 41), false);
+    ButtonClose = platform::FlatButton(Panel1, "ButtonClose", "Close", QRect(8, 8, 65, 25));
+    ButtonHelp = platform::FlatButton(Panel1, "ButtonHelp", "Help !!", QRect(80, 8, 65, 25));
+    connect(ButtonClose, &QPushButton::clicked, this, &TAboutBox::CloseClick);
+    connect(ButtonHelp, &QPushButton::clicked, this, &TAboutBox::HelpClick);
+}
+
+void TAboutBox::ShowAbout() { ShowCentred(); }
+
+void TAboutBox::CloseClick() {
+    if (program_.QuoxelMenu) program_.QuoxelMenu->ShowMenu();
+    hide();
+}
+
+void TAboutBox::HelpClick() { program_.OpenHelp(); }
+
+void TAboutBox::changeEvent(QEvent* e) {
+    // Another of the program's windows took over: the box goes, the menu stays hidden.
+    if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != this) hide();
+    }
+    platform::ShellWindow::changeEvent(e);
+}
+
+} // namespace quoxel

@@ -1,0 +1,33 @@
+#pragma once
+// The about box of the menu's "?": who made the game, its licence, and the help.
+#include "platform/look.h"
+
+class QLabel;
+class QListWidget;
+
+namespace quoxel {
+
+class Program;
+
+class TAboutBox : public platform::ShellWindow {
+    Q_OBJECT
+public:
+    explicit TAboutBox(Program& program);
+    QLabel* StaticText1;
+    QListWidget* ListBox1;
+    QFrame* Panel1;
+    QPushButton* ButtonClose;
+    QPushButton* ButtonHelp;
+
+    void ShowAbout();
+    void CloseClick();
+    void HelpClick();
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    Program& program_;
+};
+
+} // namespace quoxel

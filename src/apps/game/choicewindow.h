@@ -1,0 +1,32 @@
+#pragma once
+// The quit confirmation of the play window's Escape key: "Back" (or Escape) goes on playing,
+// "Quit" (or Enter) returns to the menu.
+#include "platform/look.h"
+
+class QLabel;
+
+namespace quoxel {
+
+class Program;
+
+class TChoiceWindow : public platform::ShellWindow {
+    Q_OBJECT
+public:
+    explicit TChoiceWindow(Program& program);
+    QLabel* StaticText1;
+    QFrame* Panel1;
+    QPushButton* ButtonBack;
+    QPushButton* ButtonQuit;
+
+    void ShowChoice();
+    void BackClick();
+    void QuitClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    Program& program_;
+};
+
+} // namespace quoxel

@@ -1,0 +1,37 @@
+#pragma once
+// The message window: the level with its password, the dead players, the winner, a bad
+// checksum and the resolution notice. Closing it resumes the game, returns to the menu, or both
+// stay as they were, as the message's flags say.
+#include "engine/shell.h"
+#include "platform/look.h"
+
+class QLabel;
+
+namespace quoxel {
+
+class Program;
+
+class TInfoWindow : public platform::ShellWindow {
+    Q_OBJECT
+public:
+    explicit TInfoWindow(Program& program);
+    QLabel* Label1; // "Password", kept hidden
+    QLabel* Label2; // "Map num", kept hidden
+    QFrame* Panel1;
+    QPushButton* Button1; // "OK"
+
+    // Shows a message: hides the two labels, draws the face and writes the lines.
+    void ShowMessage(const engine::InfoMessage& message);
+    // OK, Enter and Escape.
+    void b1c();
+    const engine::InfoMessage& Message() const { return message_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    Program& program_;
+    engine::InfoMessage message_;
+};
+
+} // namespace quoxel

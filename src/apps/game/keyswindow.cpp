@@ -1,0 +1,115 @@
+#include "apps/game/keyswindow.h"
+
+#include "apps/game/program.h"
+#include "platform/imagesurface.h"
+#include "platform/keys.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace quoxel {
+
+KeyCaptureEdit::KeyCaptureEdit(QWidget* parent) : QLineEdit(parent) {
+    setReadOnly(true);
+    setAlignment(Qt::AlignCenter);
+    setFont(platform::ShellFont("Courier", 11));
+    setStyleSheet("QLineEdit { background: black; color: white; border: 1px solid #808080; }"
+                  "QLineEdit:focus { border-color: #00c000; }");
+}
+
+bool KeyCaptureEdit::event(QEvent* e) {
+    // Tab and Backtab would otherwise move the focus before any key handler sees them.
+    if (e->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
+    }
+    if (e->type() == QEvent::ShortcutOverride) {
+        e->accept();
+        return true;
+    }
+    return QLineEdit::event(e);
+}
+
+void KeyCaptureEdit::keyPressEvent(QKeyEvent* e) {
+    e->accept();
+    emit keyCaptured(platform::VirtualKeyCode(*e));
+}
+
+TKeysWindow::TKeysWindow(Program& program)
+    : platform::ShellWindow("KeysWindow", 248, 168), program_(program) {
+    StaticText1 = platform::WhiteLabel(this, "StaticText1", "WORM CONTROLS",
+                                       platform::ShellFont("Courier", 20, true),
+                                       QRect(44, 16, 160, 27));
+    StaticText1->setAlignment(Qt::AlignCenter);
+    Panel2 = platform::BlackPanel(this, "Panel2", QRect(16, 40, 217, 61), false);
+    const QFont small = platform::ShellFont("Courier", 11);
+    struct Place {
+        const char* label;
+        QRect labelRect;
+        const char* box;
+        QRect boxRect;
+    };
+    // Labels are right-aligned, their right edges just left of their boxes.
+    const Place places[4] = {
+        {"UP", QRect(19, 12, 18, 14), "EditUp", QRect(40, 8, 57, 21)},
+        {"DOWN", QRect(117, 12, 32, 14), "EditDown", QRect(152, 8, 57, 21)},
+        {"LEFT", QRect(5, 36, 32, 14), "EditLeft", QRect(40, 32, 57, 21)},
+        {"RIGHT", QRect(110, 36, 39, 14), "EditRight", QRect(152, 32, 57, 21)},
+    };
+    KeyCaptureEdit** boxes[4] = {&EditUp, &EditDown, &EditLeft, &EditRight};
+    for (int d = 0; d < 4; ++d) {
+        QLabel* l = platform::WhiteLabel(Panel2, QString("Label") + places[d].label,
+                                         places[d].label, small, places[d].labelRect);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* box = new KeyCaptureEdit(Panel2);
+        box->setObjectName(places[d].box);
+        box->setGeometry(places[d].boxRect);
+        connect(box, &KeyCaptureEdit::keyCaptured, this, [this, d](int vk) { SetKey(d, vk); });
+        *boxes[d] = box;
+    }
+    Panel1 = platform::BlackPanel(this, "Panel1", QRect(80, 112, 153, 41), false);
+    ButtonCancel = platform::FlatButton(Panel1, "ButtonCancel", "Cancel", QRect(8, 8, 65, 25));
+    ButtonOK = platform::FlatButton(Panel1, "ButtonOK", "OK", QRect(80, 8, 65, 25));
+    connect(ButtonCancel, &QPushButton::clicked, this, &TKeysWindow::ButtonCancelClick);
+    connect(ButtonOK, &QPushButton::clicked, this, &TKeysWindow::ButtonOKClick);
+}
+
+KeyCaptureEdit* TKeysWindow::Box(int direction) const {
+    KeyCaptureEdit* const boxes[4] = {EditUp, EditDown, EditLeft, EditRight};
+    return boxes[direction];
+}
+
+void TKeysWindow::SetKeys(int n) {
+    if (n < 1 || n > engine::MaxPlayers) return;
+    ShowCentred();
+    program_.state.KeysPlayer = uint8_t(n);
+    const engine::GameState& g = program_.state.game;
+    // After a controls cell has swapped the keys, the player's own keys are the backup.
+    program_.state.KeysDraft = g.ControlsChanged ? g.ControlsBackup[size_t(n)] : g.Controls[size_t(n)];
+    for (int d = 0; d < 4; ++d)
+        Box(d)->setText(QString::fromStdString(
+            platform::KeyName(int(program_.state.KeysDraft[size_t(d)]))));
+    EditUp->setFocus();
+}
+
+void TKeysWindow::SetKey(int direction, int virtualKey) {
+    if (direction < 0 || direction > 3) return;
+    program_.state.KeysDraft[size_t(direction)] = uint32_t(virtualKey);
+    Box(direction)->setText(QString::fromStdString(platform::KeyName(virtualKey)));
+}
+
+void TKeysWindow::ButtonOKClick() {
+    hide();
+    engine::GameState& g = program_.state.game;
+    // Put back the keys a controls cell swapped first: otherwise the backup would overwrite
+    // the new keys at the next map or at exit.
+    if (g.ControlsChanged) {
+        g.Controls = g.ControlsBackup;
+        g.ControlsChanged = 0;
+    }
+    g.Controls[program_.state.KeysPlayer] = program_.state.KeysDraft;
+}
+
+void TKeysWindow::ButtonCancelClick() { hide(); }
+
+} // namespace quoxel

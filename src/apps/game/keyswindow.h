@@ -1,0 +1,54 @@
+#pragma once
+// The key setup: one player's four steering keys, each caught by pressing it in its box.
+#include "platform/look.h"
+
+#include <QLineEdit>
+
+class QLabel;
+
+namespace quoxel {
+
+class Program;
+
+// A box that takes whatever key goes down in it (Tab, Escape and Enter included) and shows
+// its name instead of typing.
+class KeyCaptureEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit KeyCaptureEdit(QWidget* parent);
+
+signals:
+    void keyCaptured(int virtualKey);
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+class TKeysWindow : public platform::ShellWindow {
+    Q_OBJECT
+public:
+    explicit TKeysWindow(Program& program);
+    QLabel* StaticText1;
+    QFrame* Panel2;
+    KeyCaptureEdit* EditUp;
+    KeyCaptureEdit* EditDown;
+    KeyCaptureEdit* EditLeft;
+    KeyCaptureEdit* EditRight;
+    QFrame* Panel1;
+    QPushButton* ButtonCancel;
+    QPushButton* ButtonOK;
+
+    // The menu's key picture of player n (1..4).
+    void SetKeys(int n);
+    // The key handlers of the four boxes: direction 0..3 = up, down, left, right.
+    void SetKey(int direction, int virtualKey);
+    void ButtonOKClick();
+    void ButtonCancelClick();
+
+private:
+    KeyCaptureEdit* Box(int direction) const;
+    Program& program_;
+};
+
+} // namespace quoxel

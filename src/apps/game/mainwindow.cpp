@@ -1,0 +1,105 @@
+#include "apps/game/mainwindow.h"
+
+#include "apps/game/menuwindow.h"
+#include "apps/game/program.h"
+#include "platform/keys.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace quoxel {
+
+GroundView::GroundView(Program& program, QWidget* parent) : QWidget(parent), program_(program) {
+    setObjectName("GroundImg");
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QRect GroundView::ImageRect() const {
+    if (!program_.surface) return {};
+    QSize image(program_.surface->Width(), program_.surface->Height());
+    QSize fitted = image.scaled(size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+}
+
+void GroundView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    if (!program_.surface) return;
+    QRect target = ImageRect();
+    // Whole-number enlargements stay crisp; anything else is smoothed a little.
+    const QImage& image = program_.surface->Image();
+    bool whole = target.width() % image.width() == 0 && target.height() % image.height() == 0;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
+    p.drawImage(target, image);
+}
+
+void GroundView::mouseMoveEvent(QMouseEvent* e) {
+    if (auto* main = qobject_cast<TQuoxelMain*>(window())) main->GroundImgMouseMove();
+    QWidget::mouseMoveEvent(e);
+}
+
+TQuoxelMain::TQuoxelMain(Program& program)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program) {
+    setObjectName("QuoxelMain");
+    setWindowTitle("QUOXEL");
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    GroundImg = new GroundView(program, this);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(50);
+    connect(Timer1, &QTimer::timeout, this, &TQuoxelMain::Timer1Timer);
+    Timer1->start();
+}
+
+void TQuoxelMain::Timer1Timer() {
+    engine::GameState& g = program_.state.game;
+    if (g.Running) engine::OneGameStep(g);
+    if (g.MenuRequest) {
+        g.MenuRequest = 0;
+        if (program_.QuoxelMenu) program_.QuoxelMenu->ShowMenu();
+    }
+}
+
+void TQuoxelMain::FormKeyDown(int virtualKey) {
+    if (virtualKey <= 0) return;
+    engine::KeyDown(program_.state.game, uint32_t(virtualKey));
+}
+
+void TQuoxelMain::GroundImgMouseMove() {
+    // Only an idle count still below the slideshow's start is reset: a running slideshow
+    // goes on under the mouse.
+    if (program_.state.IdleCount <= AppState::SlideDelay) program_.state.IdleCount = 0;
+}
+
+void TQuoxelMain::ShowMaximised() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) setGeometry(screen->geometry());
+    setWindowState(Qt::WindowMaximized);
+    show();
+}
+
+void TQuoxelMain::keyPressEvent(QKeyEvent* e) {
+    // Held keys repeat, as they always have: each repeat queues one more command.
+    FormKeyDown(platform::VirtualKeyCode(*e));
+    e->accept();
+}
+
+void TQuoxelMain::resizeEvent(QResizeEvent*) { GroundImg->setGeometry(rect()); }
+
+void TQuoxelMain::closeEvent(QCloseEvent* e) {
+    // Closing the play window from outside (the desktop's close) ends the game as Quit would,
+    // so the settings are saved.
+    e->ignore();
+    program_.Exit_();
+}
+
+} // namespace quoxel

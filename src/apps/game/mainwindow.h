@@ -1,0 +1,50 @@
+#pragma once
+// The play window: maximised, borderless, the drawing surface scaled into it with its aspect
+// kept. Its timer steps the game; its keys steer, pause and ask to quit.
+#include <QTimer>
+#include <QWidget>
+
+namespace quoxel {
+
+class Program;
+
+// Presents the surface's image, scaled to fit with the aspect kept, black around it.
+class GroundView : public QWidget {
+    Q_OBJECT
+public:
+    GroundView(Program& program, QWidget* parent);
+    // Where the surface lies in the widget.
+    QRect ImageRect() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+
+private:
+    Program& program_;
+};
+
+class TQuoxelMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQuoxelMain(Program& program);
+    QTimer* Timer1;
+    GroundView* GroundImg;
+
+    void Timer1Timer();
+    // The key handler with the key's virtual-key code (0: a key without one).
+    void FormKeyDown(int virtualKey);
+    void GroundImgMouseMove();
+    // Maximised over the whole screen (also without a window manager).
+    void ShowMaximised();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    Program& program_;
+};
+
+} // namespace quoxel

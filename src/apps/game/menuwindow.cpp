@@ -1,0 +1,431 @@
+#include "apps/game/menuwindow.h"
+
+#include "apps/game/aboutbox.h"
+#include "apps/game/keyswindow.h"
+#include "apps/game/mainwindow.h"
+#include "apps/game/passwordwindow.h"
+#include "apps/game/program.h"
+#include "core/archive.h"
+#include "core/error.h"
+#include "core/fileio.h"
+#include "core/text.h"
+#include "engine/startup.h"
+#include "platform/codepage.h"
+#include "platform/imagesurface.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quoxel {
+
+// ---- NameEdit ----------------------------------------------------------------------------------
+
+NameEdit::NameEdit(QWidget* parent) : QLineEdit(parent) {
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    setFont(platform::ShellFont("MS Sans Serif", 11));
+    setStyleSheet("QLineEdit { background: black; color: white; border: 1px solid #808080; }");
+}
+
+void NameEdit::keyPressEvent(QKeyEvent* e) {
+    // Typing may not make a name longer than 20 characters; deleting is always allowed.
+    qsizetype adds = 0;
+    if (e->matches(QKeySequence::Paste)) adds = QApplication::clipboard()->text().size();
+    else if (!e->text().isEmpty() && e->text().at(0).isPrint()) adds = e->text().size();
+    if (adds > 0 && text().size() - selectedText().size() + adds > TypedLimit) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+// ---- KeyPicture --------------------------------------------------------------------------------
+
+KeyPicture::KeyPicture(QWidget* parent) : QWidget(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
+}
+
+void KeyPicture::paintEvent(QPaintEvent*) {
+    // A small golden key: a ring and a bit with two teeth.
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor gold(230, 190, 40);
+    p.setPen(QPen(gold, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(2, 6, 8, 8));
+    p.drawLine(QPointF(10, 10), QPointF(18, 10));
+    p.drawLine(QPointF(15, 10), QPointF(15, 14));
+    p.drawLine(QPointF(18, 10), QPointF(18, 14));
+}
+
+void KeyPicture::mouseReleaseEvent(QMouseEvent* e) {
+    if (rect().contains(e->position().toPoint())) emit clicked();
+}
+
+// ---- TQuoxelMenu -------------------------------------------------------------------------------
+
+namespace {
+
+QPixmap TitlePicture() {
+    QPixmap pm(214, 36);
+    pm.fill(Qt::black);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = platform::ShellFont("Arial", 30, true);
+    p.setFont(f);
+    // The word in the title strip's red with a green worm running under it.
+    p.setPen(QColor(221, 0, 0));
+    p.drawText(QRect(0, 0, 214, 30), Qt::AlignCenter, "QUOXEL");
+    p.setPen(QPen(QColor(0, 170, 0), 3, Qt::SolidLine, Qt::RoundCap));
+    QPainterPath worm(QPointF(40, 32));
+    worm.cubicTo(QPointF(80, 28), QPointF(120, 36), QPointF(172, 31));
+    p.drawPath(worm);
+    p.setBrush(QColor(0, 200, 0));
+    p.drawEllipse(QPointF(174, 31), 2.5, 2.5);
+    return pm;
+}
+
+// White text on the black face; the indicator keeps the classic white box with a black mark.
+void WhiteOnBlack(QWidget* w) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    pal.setColor(QPalette::Disabled, QPalette::Base, QColor(192, 192, 192));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+QCheckBox* WhiteCheckBox(QWidget* parent, const QString& name, const QString& text, QPoint at) {
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(name);
+    c->setFont(platform::ShellFont("MS Sans Serif", 11));
+    WhiteOnBlack(c);
+    c->move(at);
+    c->adjustSize();
+    c->setMouseTracking(true);
+    return c;
+}
+
+} // namespace
+
+TQuoxelMenu::TQuoxelMenu(Program& program)
+    : platform::ShellWindow("QuoxelMenu", 362, 244), program_(program) {
+    Image1->setMouseTracking(true);
+    connect(Image1, &platform::FaceImage::mouseMoved, this, [this] {
+        // DeactivateSlideshowTimer2: the next tick is a full second away again.
+        if (SlideTimer->isActive()) SlideTimer->start();
+    });
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName("Image2");
+    Image2->setGeometry(72, 16, 214, 36);
+    Image2->setPixmap(TitlePicture());
+
+    SpeedButton6 = platform::FlatButton(this, "SpeedButton6", "_", QRect(319, 8, 17, 17));
+    SpeedButton7 = platform::FlatButton(this, "SpeedButton7", "X", QRect(336, 8, 17, 17));
+    connect(SpeedButton6, &QPushButton::clicked, this, &TQuoxelMenu::Minimize);
+    connect(SpeedButton7, &QPushButton::clicked, this, [this] { program_.Exit_(); });
+
+    Panel1 = platform::BlackPanel(this, "Panel1", QRect(16, 64, 161, 113), false);
+    for (int n = 1; n <= 4; ++n) {
+        const int y = 8 + 24 * (n - 1);
+        Playing[n] = WhiteCheckBox(Panel1, QString("Playing%1").arg(n), QString(), QPoint(8, y + 2));
+        Playing[n]->resize(17, 17);
+        Edit_PlrName[n] = new NameEdit(Panel1);
+        Edit_PlrName[n]->setObjectName(QString("Edit_Plr%1Name").arg(n));
+        Edit_PlrName[n]->setGeometry(32, y, 100, 21);
+        Edit_PlrName[n]->setText(QString("Player %1").arg(n));
+        Edit_PlrName[n]->installEventFilter(this);
+        Keys[n] = new KeyPicture(Panel1);
+        Keys[n]->setObjectName(QString("Keys%1").arg(n));
+        Keys[n]->setGeometry(136, y + 1, 20, 20);
+        connect(Keys[n], &KeyPicture::clicked, this, [this, n] {
+            // SetKeys1..4: the menu stays.
+            if (program_.KeysWindow) program_.KeysWindow->SetKeys(n);
+        });
+    }
+
+    Panel2 = platform::BlackPanel(this, "Panel2", QRect(184, 64, 161, 113), false);
+    StaticText2 = platform::WhiteLabel(Panel2, "StaticText2", "Settings ...",
+                                       platform::ShellFont("MS Sans Serif", 11), QRect(8, 8, 80, 14));
+    const char* names[6] = {"", "Easiest", "Easy", "Moderate", "Difficult", "Inhuman"};
+    for (int n = 1; n <= 5; ++n) {
+        auto* r = new QRadioButton(names[n], Panel2);
+        r->setObjectName(QString("DifficultyButton%1").arg(n));
+        r->setFont(platform::ShellFont("MS Sans Serif", 11));
+        WhiteOnBlack(r);
+        // The menu keeps exactly the current difficulty checked itself; a bad "[D]" line
+        // leaves none checked, which exclusive buttons would not allow.
+        r->setAutoExclusive(false);
+        r->move(8, 24 + 16 * (n - 1));
+        r->resize(76, 16);
+        r->setMouseTracking(true);
+        connect(r, &QRadioButton::clicked, this, [this, n] { DifficultyButtonClick(n); });
+        DifficultyButton[n] = r;
+    }
+    DifficultyButton[3]->setChecked(true);
+    CheckBoxTrain = WhiteCheckBox(Panel2, "CheckBoxTrain", "Trainer", QPoint(84, 40));
+    CheckBoxTrain->setEnabled(false); // only the settings file changes it
+    CheckBoxFight = WhiteCheckBox(Panel2, "CheckBoxFight", "Fight", QPoint(84, 56));
+    CheckBoxILmatch = WhiteCheckBox(Panel2, "CheckBoxILmatch", "ILmatch", QPoint(84, 72));
+    CheckBoxSounds = WhiteCheckBox(Panel2, "CheckBoxSounds", "Sounds", QPoint(84, 88));
+    CheckBoxSounds->setChecked(true);
+
+    Panel3 = platform::BlackPanel(this, "Panel3", QRect(16, 184, 329, 41), true);
+    const char* commands[6] = {"", "New Game", "Password", "Choose...", "?", "Quit"};
+    const int xs[6] = {0, 8, 80, 152, 224, 256};
+    for (int n = 1; n <= 5; ++n)
+        SpeedButton[n] = platform::FlatButton(Panel3, QString("SpeedButton%1").arg(n), commands[n],
+                                              QRect(xs[n], 8, n == 4 ? 25 : 65, 25));
+    connect(SpeedButton[1], &QPushButton::clicked, this, &TQuoxelMenu::NewGameClick);
+    connect(SpeedButton[2], &QPushButton::clicked, this, &TQuoxelMenu::PasswordClick);
+    connect(SpeedButton[3], &QPushButton::clicked, this, &TQuoxelMenu::BrowseExternal);
+    connect(SpeedButton[4], &QPushButton::clicked, this, &TQuoxelMenu::StaticText1Click);
+    connect(SpeedButton[5], &QPushButton::clicked, this, [this] { program_.Exit_(); });
+
+    SlideTimer = new QTimer(this);
+    SlideTimer->setObjectName("SlideTimer");
+    SlideTimer->setInterval(1000);
+    connect(SlideTimer, &QTimer::timeout, this, &TQuoxelMenu::SlideTimerTimer);
+
+    // Any mouse movement over a control counts as touching the menu.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w == Image1) continue;
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+}
+
+// ---- Settings ----------------------------------------------------------------------------------
+
+core::Settings TQuoxelMenu::CurrentSettings() const {
+    core::Settings s;
+    const engine::GameState& g = program_.state.game;
+    for (int n = 1; n <= 4; ++n) {
+        s.Playing[size_t(n - 1)] = Playing[n]->isChecked();
+        s.Names[size_t(n - 1)] = platform::ToCodePage(Edit_PlrName[n]->text());
+        for (int d = 0; d < 4; ++d) s.Controls[size_t(n - 1)][size_t(d)] = int32_t(g.Controls[size_t(n)][size_t(d)]);
+    }
+    s.Difficulty = g.Difficulty;
+    s.Fight = CheckBoxFight->isChecked();
+    s.ILmatch = CheckBoxILmatch->isChecked();
+    s.Sounds = CheckBoxSounds->isChecked();
+    s.Trainer = CheckBoxTrain->isChecked();
+    return s;
+}
+
+void TQuoxelMenu::ApplySettings(const core::Settings& s) {
+    engine::GameState& g = program_.state.game;
+    for (int n = 1; n <= 4; ++n) {
+        Playing[n]->setChecked(s.Playing[size_t(n - 1)]);
+        Edit_PlrName[n]->setText(platform::FromCodePage(s.Names[size_t(n - 1)]));
+        for (int d = 0; d < 4; ++d)
+            g.Controls[size_t(n)][size_t(d)] = uint32_t(s.Controls[size_t(n - 1)][size_t(d)]);
+    }
+    CheckBoxFight->setChecked(s.Fight);
+    CheckBoxILmatch->setChecked(s.ILmatch);
+    CheckBoxSounds->setChecked(s.Sounds);
+    CheckBoxTrain->setChecked(s.Trainer);
+}
+
+std::optional<QString> TQuoxelMenu::LoadINI() {
+    std::string text;
+    try {
+        text = core::ReadFileBytes(program_.state.IniFile);
+    } catch (const core::IoError& e) {
+        return platform::FromCodePage(e.file()) + ": " + QString::fromStdString(e.reason());
+    }
+    core::Settings s = CurrentSettings();
+    core::ApplySettingsText(text, s);
+    ApplySettings(s);
+    // "[D]": each button is checked exactly when the (last) value names it, so a value other
+    // than 1..5 leaves none checked and the difficulty as it was.
+    std::optional<std::string> d;
+    for (const std::string& line : core::SplitLines(text))
+        if (core::FieldBefore("=", line) == "[D]") d = core::FieldAfter("=", line);
+    if (d) {
+        for (int k = 1; k <= 5; ++k) {
+            if (*d == std::to_string(k)) DifficultyButtonClick(k);
+            else DifficultyButton[k]->setChecked(false);
+        }
+    }
+    return std::nullopt;
+}
+
+engine::GameModeBoxes TQuoxelMenu::Boxes() const {
+    engine::GameModeBoxes b;
+    b.ILmatch = CheckBoxILmatch->isChecked();
+    b.Fight = CheckBoxFight->isChecked();
+    b.Sounds = CheckBoxSounds->isChecked();
+    b.Trainer = CheckBoxTrain->isChecked();
+    return b;
+}
+
+// ---- Commands ----------------------------------------------------------------------------------
+
+void TQuoxelMenu::DifficultyButtonClick(int n) {
+    if (n < 1 || n > 5) return;
+    engine::GameState& g = program_.state.game;
+    if (g.Difficulty >= 1 && g.Difficulty <= 5) DifficultyButton[g.Difficulty]->setChecked(false);
+    DifficultyButton[n]->setChecked(true);
+    g.Difficulty = uint8_t(n);
+}
+
+void TQuoxelMenu::NewGameClick() {
+    program_.state.game.Level = 1;
+    StartGame();
+}
+
+void TQuoxelMenu::PasswordClick() {
+    hide();
+    if (program_.PasswordWindow) program_.PasswordWindow->PasswordSelect();
+}
+
+void TQuoxelMenu::BrowseExternal() {
+    hide();
+    QString path = QFileDialog::getOpenFileName(nullptr, "Open", ".", "Quoxel maps (*.qmf)");
+    ChosenMap(path);
+}
+
+void TQuoxelMenu::ChosenMap(const QString& path) {
+    if (path.isEmpty()) {
+        ShowMenu();
+        return;
+    }
+    engine::GameState& g = program_.state.game;
+    if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
+    try {
+        engine::StartChosenMap(g, Boxes(), path.toStdString());
+    } catch (const core::IoError& e) {
+        platform::ShowIoError(this, platform::FromCodePage(e.file()),
+                              QString::fromStdString(e.reason()));
+        ShowMenu();
+    }
+}
+
+void TQuoxelMenu::StaticText1Click() {
+    hide();
+    if (program_.AboutBox) program_.AboutBox->ShowAbout();
+}
+
+void TQuoxelMenu::Minimize() {
+    SlideTimer->stop();
+    if (program_.QuoxelMain) program_.QuoxelMain->showMinimized();
+    showMinimized();
+}
+
+void TQuoxelMenu::StartGame() {
+    hide();
+    engine::GameState& g = program_.state.game;
+    g.MenuRequest = 0;
+    if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
+    engine::StartGame(g, Boxes());
+}
+
+void TQuoxelMenu::ShowMenu() {
+    if (program_.QuoxelMain && program_.QuoxelMain->isMinimized())
+        program_.QuoxelMain->ShowMaximised();
+    ShowCentred();
+    InitSlideshowTimer();
+}
+
+void TQuoxelMenu::InitSlideshowTimer() {
+    SlideTimer->start();
+    program_.state.IdleCount = 0;
+}
+
+void TQuoxelMenu::DeactivateSlideshowTimer() { SlideTimer->stop(); }
+
+// ---- Slideshow ---------------------------------------------------------------------------------
+
+int TQuoxelMenu::ChooseSlideLevel() {
+    engine::GameState& g = program_.state.game;
+    auto& shown = program_.state.SlideShown;
+    // Two rounds at most: the second after every flag was cleared. An archive without any
+    // level map gives no slide rather than an endless search.
+    for (int round = 0; round < 2; ++round) {
+        bool anyUnshown = false;
+        for (int l = 1; l <= engine::MaxLevels; ++l) anyUnshown |= shown[size_t(l)] == 0;
+        for (int attempt = 0; attempt < 301; ++attempt) {
+            int l = 1 + g.Random.Below(engine::MaxLevels);
+            if (shown[size_t(l)] == 0) {
+                std::string entry = std::string(engine::LevelEntryPrefix) +
+                                    core::PaddedLeft(core::IntToText(l), '0', 2) + ".qmf";
+                if (core::ArchiveContains(g.ArchiveName, entry)) return l;
+            }
+            if (!anyUnshown) break;
+        }
+        shown.fill(0);
+    }
+    return 0;
+}
+
+void TQuoxelMenu::ShowSlide(int level) {
+    engine::GameState& g = program_.state.game;
+    program_.state.SlideShown[size_t(level)] = 1;
+    engine::ScaleTiles(g);
+    engine::LoadLevel(g, level, false);
+    if (!g.surface) return;
+    engine::Surface& s = *g.surface;
+    s.FillRect(0, 0, s.Width(), s.Height(), engine::Black);
+    engine::RedrawField(g);
+    engine::Font title{"Arial", 15, true, true};
+    s.Text(s.Width() / 2 - s.TextWidth("QUOXEL", title) / 2, 1, "QUOXEL", title, engine::TitleRed);
+    s.Text(0, 1, g.MapName, title, engine::TitleRed);
+    s.Flip();
+}
+
+void TQuoxelMenu::SlideTimerTimer() {
+    int32_t& idle = program_.state.IdleCount;
+    ++idle;
+    if (idle <= AppState::SlideDelay || idle % 5 != 0) return;
+    if (isVisible()) {
+        hide(); // stops the timer
+        SlideTimer->start();
+    }
+    int level = ChooseSlideLevel();
+    if (level > 0) ShowSlide(level);
+}
+
+// ---- Events ------------------------------------------------------------------------------------
+
+void TQuoxelMenu::keyPressEvent(QKeyEvent* e) {
+    program_.state.IdleCount = 0;
+    // Escape ends the program unless a name box is being edited.
+    if (e->key() == Qt::Key_Escape && !qobject_cast<QLineEdit*>(focusWidget())) {
+        program_.Exit_();
+        return;
+    }
+    e->ignore();
+}
+
+void TQuoxelMenu::hideEvent(QHideEvent* e) {
+    DeactivateSlideshowTimer();
+    platform::ShellWindow::hideEvent(e);
+}
+
+void TQuoxelMenu::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() &&
+        !isMinimized())
+        InitSlideshowTimer();
+    platform::ShellWindow::changeEvent(e);
+}
+
+bool TQuoxelMenu::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseMove) program_.state.IdleCount = 0;
+    else if (e->type() == QEvent::KeyPress && qobject_cast<NameEdit*>(watched))
+        program_.state.IdleCount = 0;
+    return platform::ShellWindow::eventFilter(watched, e);
+}
+
+} // namespace quoxel

@@ -1,0 +1,110 @@
+#pragma once
+// The menu: who plays under which name and keys, the difficulty and options, and the ways into
+// a game (New Game, Password, a chosen map). Its settings live in "quoxel.ini". Left alone, it
+// hides and shows a slideshow of levels on the play window.
+#include "core/settings.h"
+#include "engine/game.h"
+#include "platform/look.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <array>
+#include <optional>
+#include <string>
+
+class QLabel;
+
+namespace quoxel {
+
+class Program;
+
+// A name box: at most 20 characters can be typed, but a longer name from the settings file is
+// kept whole.
+class NameEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit NameEdit(QWidget* parent);
+    static constexpr int TypedLimit = 20;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// A key picture that opens the key setup when clicked.
+class KeyPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit KeyPicture(QWidget* parent);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+class TQuoxelMenu : public platform::ShellWindow {
+    Q_OBJECT
+public:
+    explicit TQuoxelMenu(Program& program);
+
+    QLabel* Image2;
+    QPushButton* SpeedButton6; // "_"
+    QPushButton* SpeedButton7; // "X"
+    QFrame* Panel1;
+    std::array<QCheckBox*, 5> Playing{};      // [1..4]
+    std::array<NameEdit*, 5> Edit_PlrName{};  // [1..4]
+    std::array<KeyPicture*, 5> Keys{};        // [1..4]
+    QFrame* Panel2;
+    QLabel* StaticText2;
+    std::array<QRadioButton*, 6> DifficultyButton{}; // [1..5]
+    QCheckBox* CheckBoxTrain;
+    QCheckBox* CheckBoxFight;
+    QCheckBox* CheckBoxILmatch;
+    QCheckBox* CheckBoxSounds;
+    QFrame* Panel3;
+    std::array<QPushButton*, 6> SpeedButton{}; // [1..5] New Game, Password, Choose..., ?, Quit
+    QTimer* SlideTimer;
+
+    // Reads the settings file into the controls. A file that cannot be read leaves them as
+    // they are and returns the error's text.
+    std::optional<QString> LoadINI();
+    // The controls and keys as the settings file stores them.
+    core::Settings CurrentSettings() const;
+    // The option boxes as a game starts with them.
+    engine::GameModeBoxes Boxes() const;
+
+    void DifficultyButtonClick(int n);
+    void NewGameClick();
+    void PasswordClick();
+    void BrowseExternal();
+    // The rest of "Choose..." once the dialog has answered (empty: cancelled).
+    void ChosenMap(const QString& path);
+    void StaticText1Click();
+    void Minimize();
+    void StartGame();
+    void SlideTimerTimer();
+
+    // Shows the menu (centred, on top) and starts counting idle seconds.
+    void ShowMenu();
+    void InitSlideshowTimer();
+    void DeactivateSlideshowTimer();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void ApplySettings(const core::Settings& s);
+    // Picks a level for the next slide; 0 when the archive holds none.
+    int ChooseSlideLevel();
+    void ShowSlide(int level);
+    Program& program_;
+};
+
+} // namespace quoxel

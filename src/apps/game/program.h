@@ -1,0 +1,109 @@
+#pragma once
+// The game program: its one state (the engine's GameState plus what the shell windows keep),
+// its windows, the drawing surface and the sounds. It is also the engine's Shell: every message,
+// sound and menu question of the engine arrives here and goes to the window that shows it.
+#include "engine/game.h"
+#include "engine/shell.h"
+#include "engine/startup.h"
+#include "engine/state.h"
+#include "platform/imagesurface.h"
+#include "platform/sound.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <string>
+
+namespace quoxel {
+
+class TQuoxelMain;
+class TInitWindow;
+class TInfoWindow;
+class TQuoxelMenu;
+class TChoiceWindow;
+class TAboutBox;
+class TPasswordWindow;
+class TKeysWindow;
+
+// What the shell keeps beside the engine's state.
+struct AppState {
+    engine::GameState game;
+    // Menu slideshow.
+    int32_t IdleCount = 0;
+    static constexpr int32_t SlideDelay = 25;
+    std::array<uint8_t, engine::MaxLevels + 1> SlideShown{}; // [1..99]
+    // Key setup.
+    uint8_t KeysPlayer = 1;
+    engine::ControlRow KeysDraft{};
+    // Absolute names made at start-up.
+    std::string IniFile = engine::IniFileName;
+    std::array<std::string, 7> SoundFiles{}; // [1..6]
+};
+
+// The command line: quoxel [--data DIR] [--surface WxH].
+struct Options {
+    QString dataDir;
+    int surfaceWidth = 800;
+    int surfaceHeight = 600;
+    QString error; // not empty: the line was wrong; this says why
+};
+Options ParseOptions(const QStringList& arguments);
+
+class Program : public engine::Shell {
+public:
+    explicit Program(const Options& options);
+    ~Program() override;
+
+    // Creates the windows in their order: the play window, the start-up window (which loads
+    // everything), then, when loading succeeded, the message window, the menu (which reads the
+    // settings file and shows itself), the quit confirmation, the about box, the password window
+    // and the key setup. False when start-up failed; the failure has been reported.
+    bool Create();
+
+    // Writes the settings and ends the program (the menu's Quit, "X" and Escape).
+    void Exit_();
+
+    AppState state;
+    std::unique_ptr<platform::ImageSurface> surface;
+    platform::SoundPlayer sounds;
+
+    TQuoxelMain* QuoxelMain = nullptr;
+    TInitWindow* InitWindow = nullptr;
+    TInfoWindow* InfoWindow = nullptr;
+    TQuoxelMenu* QuoxelMenu = nullptr;
+    TChoiceWindow* ChoiceWindow = nullptr;
+    TAboutBox* AboutBox = nullptr;
+    TPasswordWindow* PasswordWindow = nullptr;
+    TKeysWindow* KeysWindow = nullptr;
+
+    // engine::Shell
+    void ShowInfo(const engine::InfoMessage& message) override;
+    void ShowQuitConfirmation() override;
+    void PlaySound(int n) override;
+    void SetPasswordEntry(const std::string& text) override;
+    bool MenuPlayerChecked(int player) const override;
+    std::string MenuPlayerName(int player) const override;
+    void SetStepInterval(int milliseconds) override;
+
+    // Opens the help's first page in the desktop's browser; a missing page gives a message.
+    void OpenHelp();
+    // Set by Exit_ (tests look at it instead of a running event loop).
+    bool exited = false;
+
+private:
+    std::unique_ptr<TQuoxelMain> main_;
+    std::unique_ptr<TInitWindow> init_;
+    std::unique_ptr<TInfoWindow> info_;
+    std::unique_ptr<TQuoxelMenu> menu_;
+    std::unique_ptr<TChoiceWindow> choice_;
+    std::unique_ptr<TAboutBox> about_;
+    std::unique_ptr<TPasswordWindow> password_;
+    std::unique_ptr<TKeysWindow> keys_;
+};
+
+// The whole program: parses the command line, changes into the data folder, creates the
+// windows and runs the event loop. Returns the exit status.
+int RunGame(int argc, char** argv);
+
+} // namespace quoxel
