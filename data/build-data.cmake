@@ -19,7 +19,8 @@ function(quoxtool)
     execute_process(COMMAND ${QUOXTOOL} ${ARG_UNPARSED_ARGUMENTS} WORKING_DIRECTORY ${ARG_IN}
                     RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
-        message(FATAL_ERROR "quoxtool ${ARG_UNPARSED_ARGUMENTS} failed")
+        list(JOIN ARG_UNPARSED_ARGUMENTS " " command)
+        message(FATAL_ERROR "quoxtool ${command} failed")
     endif()
 endfunction()
 
@@ -37,6 +38,8 @@ foreach(map ${maps})
     quoxtool(buildmap ${SRC}/maps/${map} ${STAGE}/maps/${qmf} --catalogue ${OUT}/graphics.ini)
     list(APPEND qmfs ${qmf})
 endforeach()
+# A level the game could not play properly stops the build here.
+quoxtool(check --data ${OUT} ${qmfs} IN ${STAGE}/maps)
 quoxtool(checksums ${qmfs} IN ${STAGE}/maps)
 # A fixed seed: the same passwords, and the same archive bytes, on every build.
 quoxtool(passwords ${STAGE}/password.dat --seed 20261215)

@@ -12,7 +12,9 @@ namespace {
 
 constexpr char SeeThrough = '~';
 
-std::string Trimmed(std::string_view s) { return TrimLeadingSpaces(TrimTrailingSpaces(s)); }
+std::string Trimmed(std::string_view s) {
+    return TrimLeadingSpaces(TrimTrailingSpaces(s));
+}
 
 [[noreturn]] void Fail(const std::string& source, size_t line, const std::string& what) {
     throw IoError(source, "line " + std::to_string(line) + ": " + what);
@@ -66,7 +68,8 @@ void ParseArtText(std::string_view text, const std::string& source, ArtBook& boo
                 ++p.Height;
                 continue;
             }
-            if (book.Pictures[picture].Height == 0) Fail(source, pictureLine, "picture without rows");
+            if (book.Pictures[picture].Height == 0)
+                Fail(source, pictureLine, "picture without rows");
             picture.clear();
             continue;
         }
@@ -79,13 +82,15 @@ void ParseArtText(std::string_view text, const std::string& source, ArtBook& boo
             if (rest.size() < 2 || rest[1] != ' ' || !ParseWebColour(FieldBefore(" ", hex), colour))
                 Fail(source, number, "expected: colour CHARACTER RRGGBB");
             const char c = rest[0];
-            if (c == SeeThrough || book.Colours.count(c)) Fail(source, number, "colour defined twice");
+            if (c == SeeThrough || book.Colours.count(c))
+                Fail(source, number, "colour defined twice");
             book.Colours[c] = colour;
             book.ColourOrder.push_back(c);
         } else if (keyword == "picture") {
             if (rest.empty() || rest.find_first_of(" /:@+") != std::string::npos)
                 Fail(source, number, "expected: picture NAME");
-            if (book.Pictures.count(rest)) Fail(source, number, "picture " + rest + " defined twice");
+            if (book.Pictures.count(rest))
+                Fail(source, number, "picture " + rest + " defined twice");
             book.Pictures[rest] = ArtPicture{};
             picture = rest;
             pictureLine = number;
@@ -125,7 +130,8 @@ std::array<uint32_t, 169> ComposeArt(const ArtBook& book, std::string_view expre
                 if (t == 'r') {
                     p = Turned(p);
                 } else if (t == 'h') {
-                    for (auto& row : p.Rows) std::reverse(row.begin(), row.end());
+                    for (auto& row : p.Rows)
+                        std::reverse(row.begin(), row.end());
                 } else if (t == 'v') {
                     std::reverse(p.Rows.begin(), p.Rows.end());
                 } else {

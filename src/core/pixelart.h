@@ -29,8 +29,8 @@ struct ArtPicture {
 };
 
 struct ArtBook {
-    std::map<char, uint32_t> Colours;  // character -> colour value 0x00BBGGRR
-    std::vector<char> ColourOrder;     // characters in order of definition
+    std::map<char, uint32_t> Colours; // character -> colour value 0x00BBGGRR
+    std::vector<char> ColourOrder;    // characters in order of definition
     std::map<std::string, ArtPicture> Pictures;
 };
 

@@ -9,7 +9,9 @@ void PutU16LE(std::string& out, uint16_t v) {
     out.push_back(char(v & 0xFF));
     out.push_back(char(v >> 8));
 }
-uint16_t GetU16LE(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t GetU16LE(const unsigned char* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 } // namespace
 
 std::string WavBytes(const std::vector<int16_t>& samples, uint32_t sampleRate) {
@@ -26,7 +28,8 @@ std::string WavBytes(const std::vector<int16_t>& samples, uint32_t sampleRate) {
     PutU16LE(out, 16);
     out += "data";
     PutU32LE(out, dataBytes);
-    for (int16_t s : samples) PutU16LE(out, uint16_t(s));
+    for (int16_t s : samples)
+        PutU16LE(out, uint16_t(s));
     return out;
 }
 

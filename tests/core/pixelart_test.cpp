@@ -29,7 +29,9 @@ core::ArtBook Parsed() {
     return book;
 }
 
-uint32_t At(const std::array<uint32_t, 169>& p, int x, int y) { return p[size_t(x * 13 + y)]; }
+uint32_t At(const std::array<uint32_t, 169>& p, int x, int y) {
+    return p[size_t(x * 13 + y)];
+}
 
 TEST(PixelArt, ParsesColoursInWebOrderAndPictures) {
     const auto book = Parsed();
@@ -66,14 +68,14 @@ TEST(PixelArt, ComposesLayersWithTurnsRecoloursAndOffsets) {
 
 TEST(PixelArt, MalformedArtAndExpressionsNameTheSource) {
     const char* badTexts[] = {
-        "colour r ff00\n",                            // not six hex digits
-        "colour r ff0000\ncolour r 00ff00\n",         // defined twice
-        "colour ~ ff0000\n",                          // reserved for see-through
-        "picture p\nrr\nrrr\n",                       // rows of unequal length
-        "picture p\nrrrrrrrrrrrrrr\n",                // wider than a tile
-        "picture p\n\n",                              // no rows
-        "picture\n",                                  // no name
-        "shade r ff0000\n",                           // unknown line
+        "colour r ff00\n",                    // not six hex digits
+        "colour r ff0000\ncolour r 00ff00\n", // defined twice
+        "colour ~ ff0000\n",                  // reserved for see-through
+        "picture p\nrr\nrrr\n",               // rows of unequal length
+        "picture p\nrrrrrrrrrrrrrr\n",        // wider than a tile
+        "picture p\n\n",                      // no rows
+        "picture\n",                          // no name
+        "shade r ff0000\n",                   // unknown line
     };
     for (const char* text : badTexts) {
         core::ArtBook book;

@@ -25,8 +25,8 @@ TEST(Wav, RefusesDamagedFiles) {
     lying[40] = char(0x7F); // the data chunk claims more bytes than there are
     std::string noFormat = good;
     noFormat.replace(12, 4, "junk"); // "fmt " renamed: data comes without a format
-    const std::string cases[] = {"", good.substr(0, 11), "RIFF\0\0\0\0AVI ", lying, noFormat,
-                                 good.substr(0, 36)};
+    const std::string cases[] = {"",    good.substr(0, 11), "RIFF\0\0\0\0AVI ",
+                                 lying, noFormat,           good.substr(0, 36)};
     for (const auto& bytes : cases) {
         core::WavInfo info;
         EXPECT_FALSE(core::ReadWav(bytes, info)) << bytes.size();

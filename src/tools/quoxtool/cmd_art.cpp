@@ -27,7 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Trimmed(std::string_view s) { return core::TrimLeadingSpaces(core::TrimTrailingSpaces(s)); }
+std::string Trimmed(std::string_view s) {
+    return core::TrimLeadingSpaces(core::TrimTrailingSpaces(s));
+}
 
 // Splits at the first n - 1 commas; the last field keeps any further commas.
 std::vector<std::string> Fields(const std::string& line, size_t n) {
@@ -71,12 +73,14 @@ void ClearTileFiles(const fs::path& dir) {
     std::vector<fs::path> old;
     for (const auto& e : fs::directory_iterator(dir, ec))
         if (e.path().extension() == ".t24") old.push_back(e.path());
-    for (const auto& p : old) fs::remove(p, ec);
+    for (const auto& p : old)
+        fs::remove(p, ec);
 }
 
 std::string CrLf(const std::vector<std::string>& lines) {
     std::string out;
-    for (const auto& l : lines) out += l + "\r\n";
+    for (const auto& l : lines)
+        out += l + "\r\n";
     return out;
 }
 
@@ -109,8 +113,9 @@ int Run(const Args& a) {
     };
 
     const std::string tileList = (src / "tiles.txt").string();
-    std::vector<std::string> catalogue{"# Tiles of the game and the map editor: name,file,attributes",
-                                       "# \"@\" files are entries of quoxel.grpa."};
+    std::vector<std::string> catalogue{
+        "# Tiles of the game and the map editor: name,file,attributes",
+        "# \"@\" files are entries of quoxel.grpa."};
     std::set<std::string> names;
     for (const auto& l : ReadList(tileList, 4)) {
         const std::string& name = l.fields[0];
@@ -141,7 +146,8 @@ int Run(const Args& a) {
     for (const auto& l : ReadList(spriteList, 2)) {
         const std::string& name = l.fields[0];
         if (!SafeFileName(name))
-            throw core::IoError(spriteList, "line " + std::to_string(l.number) + ": bad name " + name);
+            throw core::IoError(spriteList,
+                                "line " + std::to_string(l.number) + ": bad name " + name);
         const auto pixels = core::ComposeArt(book, l.fields[1], spriteList);
         note(pixels);
         core::WriteTile13((out / "sprites" / (name + ".t24")).string(), pixels);

@@ -39,8 +39,9 @@ std::unique_ptr<core::TileTable> ReadCatalogueNames(const std::string& path) {
 }
 
 class Builder {
-public:
-    Builder(std::string source, const core::TileTable& tiles) : source_(std::move(source)), tiles_(tiles) {}
+  public:
+    Builder(std::string source, const core::TileTable& tiles)
+        : source_(std::move(source)), tiles_(tiles) {}
 
     [[noreturn]] void Fail(const std::string& what) const {
         throw core::IoError(source_, "line " + std::to_string(line_) + ": " + what);
@@ -88,16 +89,21 @@ public:
             std::string word;
             in >> word;
             std::vector<std::string> w;
-            for (std::string s; in >> s;) w.push_back(s);
+            for (std::string s; in >> s;)
+                w.push_back(s);
             if (word == "name") {
                 name = core::TrimLeadingSpaces(l.substr(4));
-                if (name.empty() || name.size() > core::MapNameLength) Fail("a name of 1 to 20 characters");
+                if (name.empty() || name.size() > core::MapNameLength)
+                    Fail("a name of 1 to 20 characters");
             } else if (word == "key") {
-                if (w.size() != 4 && w.size() != 5 && w.size() != 8) Fail("key C GROUND BUILDS COVER [SPRITE [HT LT ST]]");
+                if (w.size() != 4 && w.size() != 5 && w.size() != 8)
+                    Fail("key C GROUND BUILDS COVER [SPRITE [HT LT ST]]");
                 if (w[0].size() != 1 || keys.count(w[0][0])) Fail("a key is one new character");
                 Key k{Tile(w[1]), Tile(w[2]), Tile(w[3])};
                 if (w.size() >= 5) k.Sprite = Sprite(w[4]);
-                if (w.size() == 8) k.HT = Number(w[5], false), k.LT = Number(w[6], false), k.ST = Number(w[7], true);
+                if (w.size() == 8)
+                    k.HT = Number(w[5], false), k.LT = Number(w[6], false),
+                    k.ST = Number(w[7], true);
                 keys[w[0][0]] = k;
             } else if (word == "grid") {
                 if (gridDone) Fail("one grid only");
@@ -118,7 +124,7 @@ public:
         if (name.empty()) Fail("the map has no name line");
     }
 
-private:
+  private:
     uint16_t Sprite(const std::string& word) const {
         const uint16_t s = Number(word, false);
         if (s > 128) Fail("sprites are 0 to 128");

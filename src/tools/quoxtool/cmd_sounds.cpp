@@ -73,13 +73,13 @@ std::vector<int16_t> Coin() {
 std::vector<int16_t> LastCoin() {
     Buffer b(0.85);
     const double notes[] = {1046.5, 1318.5, 1568.0};
-    for (int i = 0; i < 3; ++i) Note(b, 0.09 * i, 0.16, notes[i], 0.45, 9);
+    for (int i = 0; i < 3; ++i)
+        Note(b, 0.09 * i, 0.16, notes[i], 0.45, 9);
     const size_t first = size_t(0.27 * Rate);
     for (size_t i = first; i < b.s.size(); ++i) {
         const double t = double(i - first) / Rate;
         const double vibrato = 1 + 0.006 * std::sin(2 * Pi * 6 * t);
-        b.s[i] += 0.5 * Envelope(t, 0.58, 0.01, 3.5, 0.12) *
-                  Tone(2 * Pi * 2093.0 * vibrato * t);
+        b.s[i] += 0.5 * Envelope(t, 0.58, 0.01, 3.5, 0.12) * Tone(2 * Pi * 2093.0 * vibrato * t);
     }
     return Finish(b, 0.8);
 }

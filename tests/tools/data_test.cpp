@@ -1,0 +1,287 @@
+// The default data folder, built from data/ by the same script as `make data`, in scratch
+// folders: everything the programs need is there, reads the way they read it, and every build
+// gives the same bytes.
+#include "core/archive.h"
+#include "core/catalogue.h"
+#include "core/fileio.h"
+#include "core/leveltables.h"
+#include "core/mapcheck.h"
+#include "core/mapfile.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "core/tilefile.h"
+#include "core/tiles.h"
+#include "core/wav.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ctest runs every test in a process of its own, several at once: each gets its own folders.
+fs::path Scratch(const std::string& name) {
+    return fs::path(::testing::TempDir()) / ("data_test_" + std::to_string(getpid()) + "_" + name);
+}
+
+// Builds WORK/data; false when the build script failed.
+bool BuildData(const fs::path& work) {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const std::string command = "cmake -DQUOXTOOL='" QUOXTOOL "' -DWORK='" + work.string() +
+                                "' -P '" QUOX_SOURCE_DIR "/data/build-data.cmake' >'" +
+                                (work / "build.log").string() + "' 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+class DataFolder : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        work_ = new fs::path(Scratch("a"));
+        built_ = BuildData(*work_);
+        // Loading the tiles writes the load cache: do it in a copy, so the built folder stays
+        // as the build left it.
+        if (built_) fs::copy(*work_ / "data", *work_ / "game", fs::copy_options::recursive);
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(*work_);
+        delete work_;
+    }
+    void SetUp() override { ASSERT_TRUE(built_) << "see " << (*work_ / "build.log"); }
+
+    static fs::path Data() { return *work_ / "data"; }
+    static std::string File(const std::string& name) { return (Data() / name).string(); }
+    static std::string Archive() { return File("quoxel.grpa"); }
+
+    // The catalogue's tiles with their pixels, loaded the way the game loads them.
+    static std::unique_ptr<core::TileTable> Tiles() {
+        auto table = std::make_unique<core::TileTable>();
+        core::CatalogueOptions options;
+        options.Folder = (*work_ / "game").string();
+        core::LoadGraphics(*table, options);
+        return table;
+    }
+
+    static inline fs::path* work_ = nullptr;
+    static inline bool built_ = false;
+};
+
+TEST_F(DataFolder, HoldsEveryFileTheProgramsOpen) {
+    for (const char* name :
+         {"graphics.ini", "sprites.ini", "default.p24", "quoxel.ini", "quoxel.grpa",
+          "sounds/coin.wav", "sounds/coin9.wav", "sounds/boom.wav", "sounds/switcher.wav",
+          "sounds/teleport.wav", "sounds/drown.wav"})
+        EXPECT_TRUE(fs::is_regular_file(Data() / name)) << name;
+    for (const char* entry :
+         {"maps\\chksum.dat", "password.dat", "maps\\level01.qmf", "maps\\level02.qmf"})
+        EXPECT_TRUE(core::ArchiveContains(Archive(), entry)) << entry;
+    // The first start finds its settings and so shows no missing-file message.
+    EXPECT_EQ(core::ReadFileBytes(File("quoxel.ini")), core::SettingsText(core::Settings{}));
+
+    // Tiles come both from files beside the catalogue and from the archive.
+    const auto entries = core::ParseCatalogue(core::ReadFileBytes(File("graphics.ini")));
+    size_t inArchive = 0;
+    for (const auto& e : entries) {
+        if (e.InArchive()) {
+            ++inArchive;
+            EXPECT_TRUE(core::ArchiveContains(Archive(), e.Source())) << e.Source();
+        } else {
+            EXPECT_EQ(core::FileSize(File(e.File)), 688) << e.File;
+        }
+    }
+    EXPECT_GT(inArchive, 0u);
+    EXPECT_LT(inArchive, entries.size());
+}
+
+TEST_F(DataFolder, NamedTilesCarryTheirAttributes) {
+    const auto tiles = Tiles();
+    struct Want {
+        std::string name;
+        uint8_t kill, noCtrl, push, flt, sw;
+    };
+    std::vector<Want> wants = {
+        {"grass000", 0, 0, 0, 0, 0},   {"block000", 1, 0, 0, 0, 0},  {"water000", 1, 0, 0, 0, 0},
+        {"lava000", 1, 0, 0, 0, 0},    {"spikes000", 1, 0, 0, 0, 0}, {"ice000", 0, 1, 0, 0, 0},
+        {"door000", 1, 0, 0, 0, 1},    {"door001", 0, 0, 0, 0, 1},   {"leveroff000", 0, 0, 0, 0, 1},
+        {"leveron000", 0, 0, 0, 0, 1}, {"gate000", 1, 0, 0, 0, 1},
+    };
+    for (int q = 1; q <= 4; ++q) {
+        wants.push_back({"crate" + std::to_string(q), 0, 0, uint8_t(q), 0, 0});
+        wants.push_back({"float" + std::to_string(q), 0, 0, 0, uint8_t(q), 0});
+        wants.push_back({"worm" + std::to_string(q) + "00", 0, 0, 0, 0, 0});
+    }
+    for (int n = 1; n <= 9; ++n)
+        wants.push_back({"coin" + std::to_string(n), 0, 0, 0, 0, 0});
+    for (int k = 1; k <= 8; ++k) {
+        wants.push_back({"key" + std::to_string(k), 0, 0, 0, 0, 0});
+        wants.push_back({"lock" + std::to_string(k), 1, 0, 0, 0, 0});
+    }
+    for (const auto& w : wants) {
+        const uint16_t t = core::FindTileByName(*tiles, w.name);
+        ASSERT_NE(t, 0) << w.name;
+        const core::TTile& tile = tiles->Tiles[t];
+        EXPECT_EQ(tile.Kill, w.kill) << w.name;
+        EXPECT_EQ(tile.NoCtrl, w.noCtrl) << w.name;
+        EXPECT_EQ(tile.Push, w.push) << w.name;
+        EXPECT_EQ(tile.Float, w.flt) << w.name;
+        EXPECT_EQ(tile.Switch, w.sw) << w.name;
+    }
+    // 666/667 steps between neighbouring tile numbers.
+    for (const auto& [first, second] : {std::pair{"door000", "door001"},
+                                        {"leveroff000", "leveron000"},
+                                        {"buttonup000", "buttondown000"}})
+        EXPECT_EQ(core::FindTileByName(*tiles, second), core::FindTileByName(*tiles, first) + 1);
+}
+
+TEST_F(DataFolder, PicturesTellTheirKindsApart) {
+    const auto tiles = Tiles();
+    const std::vector<std::vector<std::string>> sets = {
+        {"coin1", "coin2", "coin3", "coin4", "coin5", "coin6", "coin7", "coin8", "coin9"},
+        {"key1", "key2", "key3", "key4", "key5", "key6", "key7", "key8"},
+        {"lock1", "lock2", "lock3", "lock4", "lock5", "lock6", "lock7", "lock8"},
+        {"worm100", "worm200", "worm300", "worm400"},
+        {"arrowup000", "arrowright000", "arrowdown000", "arrowleft000"},
+    };
+    for (const auto& set : sets) {
+        std::set<std::array<uint32_t, 169>> pictures;
+        for (const auto& name : set)
+            pictures.insert(tiles->Tiles[core::FindTileByName(*tiles, name)].Pixels);
+        EXPECT_EQ(pictures.size(), set.size()) << set.front();
+    }
+
+    // The status line is drawn in the largest colour value of the worm's tile: it must read
+    // on black, and the four must stay apart.
+    std::vector<uint32_t> colours;
+    for (const char* name : {"worm100", "worm200", "worm300", "worm400"}) {
+        uint32_t largest = 0;
+        for (uint32_t p : tiles->Tiles[core::FindTileByName(*tiles, name)].Pixels)
+            if (p != core::TransparentColour) largest = std::max(largest, p);
+        const uint32_t brightest =
+            std::max({largest & 0xFF, largest >> 8 & 0xFF, largest >> 16 & 0xFF});
+        EXPECT_GE(brightest, 0xC0u) << name;
+        colours.push_back(largest);
+    }
+    for (size_t i = 0; i < colours.size(); ++i)
+        for (size_t j = i + 1; j < colours.size(); ++j) {
+            int apart = 0; // the largest difference of one channel
+            for (int shift : {0, 8, 16})
+                apart = std::max(apart, std::abs(int(colours[i] >> shift & 0xFF) -
+                                                 int(colours[j] >> shift & 0xFF)));
+            EXPECT_GE(apart, 0x40) << "worms " << i + 1 << " and " << j + 1;
+        }
+
+    // The tile painter's palette holds every colour the tiles use, each once.
+    core::TilePalette palette;
+    core::ReadPaletteFile(File("default.p24"), palette);
+    ASSERT_GT(palette.Count, 0);
+    const std::set<uint32_t> listed(palette.Colours.begin() + 1,
+                                    palette.Colours.begin() + 1 + palette.Count);
+    EXPECT_EQ(listed.size(), size_t(palette.Count));
+    for (uint16_t t = 1; t <= tiles->TileCount; ++t)
+        for (uint32_t p : tiles->Tiles[t].Pixels)
+            if (p != core::TransparentColour) ASSERT_TRUE(listed.count(p)) << tiles->Tiles[t].Name;
+
+    // The editor's sprite list: a picture of its own for each sprite number 1..39.
+    std::set<std::string> sprites;
+    int count = 0;
+    for (const auto& line : core::SplitLines(core::ReadFileBytes(File("sprites.ini")))) {
+        if (line.empty() || line[0] == '#') continue;
+        ++count;
+        const std::string file = core::FieldBefore(",", core::FieldAfter(",", line));
+        const std::string bytes = core::ReadFileBytes(File(file));
+        EXPECT_EQ(bytes.size(), 688u) << file;
+        sprites.insert(bytes);
+    }
+    EXPECT_EQ(count, 39);
+    EXPECT_EQ(sprites.size(), 39u);
+}
+
+TEST_F(DataFolder, SoundsAreShortDistinctPcmWithoutClicks) {
+    std::set<std::string> distinct;
+    for (const char* name : {"coin", "coin9", "boom", "switcher", "teleport", "drown"}) {
+        const std::string bytes = core::ReadFileBytes(File(std::string("sounds/") + name + ".wav"));
+        distinct.insert(bytes);
+        core::WavInfo wav;
+        ASSERT_TRUE(core::ReadWav(bytes, wav)) << name;
+        EXPECT_EQ(wav.Format, 1) << name;
+        EXPECT_EQ(wav.BitsPerSample, 16) << name;
+        ASSERT_GT(wav.SampleRate, 0u);
+        const double seconds = double(wav.Samples.size()) / wav.SampleRate / wav.Channels;
+        EXPECT_GE(seconds, 0.1) << name;
+        EXPECT_LE(seconds, 1.5) << name;
+        int peak = 0;
+        for (int16_t s : wav.Samples)
+            peak = std::max(peak, std::abs(int(s)));
+        EXPECT_GE(peak, 4000) << name;                             // audible
+        EXPECT_LE(std::abs(int(wav.Samples.front())), 64) << name; // starts and ends in silence
+        EXPECT_LE(std::abs(int(wav.Samples.back())), 64) << name;
+    }
+    EXPECT_EQ(distinct.size(), 6u);
+}
+
+TEST_F(DataFolder, LevelsArePlayableAndTablesMatchThem) {
+    const auto tiles = Tiles();
+    const fs::path scratch = *work_ / "scratch";
+    fs::create_directories(scratch);
+    const auto entries = core::ArchiveList(Archive());
+    std::vector<int32_t> sums;
+    std::set<std::string> names;
+    for (int level = 1; level <= core::MaxLevels; ++level) {
+        const std::string entry =
+            "maps\\level" + core::PaddedLeft(core::IntToText(level), '0', 2) + ".qmf";
+        if (!core::ArchiveContains(Archive(), entry)) break;
+        const std::string qmf = (scratch / "level.qmf").string();
+        core::ArchiveExtract(Archive(), entry, qmf);
+        const std::string bytes = core::ReadFileBytes(qmf);
+        sums.push_back(core::MapChecksum(bytes));
+        for (const auto& f : core::CheckMapText(bytes, *tiles))
+            ADD_FAILURE() << core::FindingLine(entry, f);
+        auto cells = std::make_unique<core::CellGrid>();
+        std::string name;
+        core::ReadMapText(bytes, *tiles, *cells, name, core::MapReader::Game);
+        EXPECT_FALSE(name.empty()) << entry;
+        EXPECT_TRUE(names.insert(name).second) << entry << " repeats the name " << name;
+    }
+    ASSERT_GE(sums.size(), 2u);
+    core::ArchiveExtract(Archive(), "maps\\chksum.dat", (scratch / "chksum.dat").string());
+    const auto table =
+        core::ReadChecksumTable(core::ReadFileBytes((scratch / "chksum.dat").string()));
+    ASSERT_EQ(table.ChecksumCount, sums.size());
+    for (size_t i = 0; i < sums.size(); ++i)
+        EXPECT_EQ(table.Checksums[i + 1], sums[i]) << "level " << i + 1;
+    core::ArchiveExtract(Archive(), "password.dat", (scratch / "password.dat").string());
+    const auto passwords =
+        core::ReadPasswordTable(core::ReadFileBytes((scratch / "password.dat").string()));
+    EXPECT_TRUE(std::all_of(passwords.begin() + 1, passwords.end(),
+                            [](int32_t p) { return p >= 10000000; }));
+}
+
+std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file())
+            files[fs::relative(e.path(), dir).string()] = core::ReadFileBytes(e.path().string());
+    return files;
+}
+
+TEST_F(DataFolder, TheSameSourcesGiveTheSameBytes) {
+    const fs::path other = Scratch("b");
+    ASSERT_TRUE(BuildData(other));
+    const auto a = FolderBytes(Data()), b = FolderBytes(other / "data");
+    fs::remove_all(other);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a) {
+        ASSERT_TRUE(b.count(name)) << name;
+        EXPECT_TRUE(b.at(name) == bytes) << name << " differs between two builds";
+    }
+}
+
+} // namespace
