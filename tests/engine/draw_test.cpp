@@ -1,0 +1,191 @@
+// Drawing: the screen geometry, tile scaling, cell layering, the whole-field redraw, worms under
+// covers, the key ring, the status lines and the message line's countdown.
+#include "engine_fixture.h"
+
+using namespace engine;
+using enginetest::Game;
+
+namespace {
+constexpr uint32_t T = core::TransparentColour;
+
+// A tile whose left half (columns 1..6) is see-through.
+uint16_t HalfTile(Game& t, const std::string& name, uint32_t colour) {
+    const uint16_t n = t.Tile(name, colour);
+    for (int i = 0; i < 6 * 13; ++i) t.g.Tiles->Tiles[n].Pixels[size_t(i)] = T;
+    return n;
+}
+} // namespace
+
+TEST(Geometry, TileSizeAndStatusRowsFollowTheSurface) {
+    struct Case {
+        int w, h;
+        int tile;
+        int status1, status2;
+    } cases[] = {{800, 600, 13, 550, 570}, {640, 480, 10, 427, 447}, {300, 250, 4, 181, 201}, {40, 40, 1, 58, 78}};
+    for (const Case& c : cases) {
+        Game t(c.w, c.h);
+        EXPECT_EQ(t.g.TileSize, c.tile) << c.w;
+        EXPECT_EQ(t.g.FieldWidth, c.w);
+        EXPECT_EQ(t.g.FieldHeight, c.h - 62);
+        for (int k : {1, 2}) {
+            t.P(k).StatusY = uint16_t(k == 1 ? 0 : 20);
+            t.surface.texts.clear();
+            DrawStatus(t.g, k);
+            ASSERT_EQ(t.surface.texts.size(), 4u);
+            EXPECT_EQ(t.surface.texts[0].y, k == 1 ? c.status1 : c.status2) << c.w;
+        }
+    }
+}
+
+TEST(Geometry, StatusTextsAndTheirPlaces) {
+    Game t;
+    TPlayer& p = t.P(3);
+    p.Name = "Cid", p.StatusX = 400, p.Coins = 7, p.Points = -5, p.Lives = 2, p.Colour = 0x123456;
+    DrawStatus(t.g, 3);
+    const std::pair<int, std::string> expect[] = {{400, "Cid"}, {542, "c:7"}, {580, "pts:-5"}, {670, "liv:2"}};
+    ASSERT_EQ(t.surface.texts.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(t.surface.texts[i].x, expect[i].first);
+        EXPECT_EQ(t.surface.texts[i].text, expect[i].second);
+        EXPECT_EQ(t.surface.texts[i].colour, 0x123456u);
+    }
+    EXPECT_EQ(t.surface.GetPixel(398, 557), StatusLineGrey);
+    EXPECT_EQ(t.surface.GetPixel(700, 557), StatusLineGrey);
+}
+
+TEST(Scaling, NearestPixelsAndNothingOutsideTheTile) {
+    struct Case {
+        int w, h, size;
+        int dc, dr, sc, sr; // destination pixel (1-based) and the source it takes
+    } cases[] = {{640, 480, 10, 10, 10, 13, 13}, {640, 480, 10, 1, 1, 1, 1}, {640, 480, 10, 9, 5, 12, 7},
+                 {300, 250, 4, 1, 1, 4, 4}, {300, 250, 4, 4, 4, 13, 13}};
+    for (const Case& c : cases) {
+        engine::GameState g;
+        PixelSurface surface(c.w, c.h);
+        g.surface = &surface;
+        const uint16_t n = core::RegisterCachedTile(*g.Tiles, "grid", "");
+        auto& px = g.Tiles->Tiles[n].Pixels;
+        for (int col = 1; col <= 13; ++col)
+            for (int row = 1; row <= 13; ++row) px[size_t((col - 1) * 13 + row - 1)] = uint32_t(col * 100 + row);
+        ScaleTiles(g);
+        ASSERT_EQ(g.TileSize, c.size);
+        EXPECT_EQ(px[size_t((c.dc - 1) * 13 + c.dr - 1)], uint32_t(c.sc * 100 + c.sr)) << c.size;
+        EXPECT_EQ(px[size_t(12 * 13 + 12)], 1313u); // beyond the scaled picture: left as it was
+        ScaleTiles(g); // once per run
+        EXPECT_EQ(px[size_t((c.dc - 1) * 13 + c.dr - 1)], uint32_t(c.sc * 100 + c.sr)) << c.size;
+    }
+}
+
+TEST(Cells, CoverOverBuildsOverGroundOverBlack) {
+    Game t;
+    const uint16_t cover = HalfTile(t, "cover", 0x0000AA);
+    t.C(3, 4) = core::TCell{};
+    DrawCell(t.g, 3, 4);
+    EXPECT_EQ(t.surface.GetPixel(2 * 13, 17 + 3 * 13), Black);
+    t.C(3, 4).Ground = t.floor;
+    t.C(3, 4).Cover = cover;
+    t.C(3, 4).Builds = 2000; // beyond the table: no tile
+    DrawCell(t.g, 3, 4);
+    EXPECT_EQ(t.surface.GetPixel(2 * 13, 17 + 3 * 13), 0x101010u);
+    EXPECT_EQ(t.surface.GetPixel(2 * 13 + 12, 17 + 3 * 13 + 12), 0x0000AAu);
+    EXPECT_EQ(t.surface.GetPixel(2 * 13 - 1, 17 + 3 * 13), 0u); // the neighbour is untouched
+}
+
+TEST(Cells, RedrawFieldEqualsDrawingEveryCell) {
+    Game t;
+    const uint16_t cover = HalfTile(t, "cover", 0x0000AA);
+    const uint16_t pick[] = {0, t.floor, t.wall, cover, t.key};
+    core::Random r(7);
+    for (int x = 1; x <= 61; ++x)
+        for (int y = 1; y <= 41; ++y) {
+            core::TCell& c = t.C(x, y);
+            c.Ground = pick[r.Below(3)];
+            c.Builds = r.Below(4) ? 0 : pick[r.Below(5)];
+            c.Cover = r.Below(5) ? 0 : cover;
+        }
+    RedrawField(t.g);
+    Game u;
+    u.g.Tiles.swap(t.g.Tiles);
+    u.g.Cells = t.g.Cells;
+    for (int x = 1; x <= 61; ++x)
+        for (int y = 1; y <= 41; ++y) DrawCell(u.g, x, y);
+    EXPECT_TRUE(t.surface.Pixels() == u.surface.Pixels());
+    EXPECT_EQ(t.surface.repaints, 1);
+    EXPECT_EQ(t.C(61, 41).Mark, 1);
+}
+
+TEST(Worms, SegmentsShowOnlyWhereTheCoverIsClear) {
+    Game t;
+    const uint16_t cover = HalfTile(t, "cover", 0x0000AA);
+    t.Worm(1, 10, 10, 1, 0, 1);
+    t.C(10, 10).Cover = cover;
+    DrawCell(t.g, 10, 10);
+    DrawSegment(t.g, 1, 1);
+    const uint32_t worm = t.g.Tiles->Tiles[t.worm[1]].Pixels[0];
+    EXPECT_EQ(t.surface.GetPixel(9 * 13, 17 + 9 * 13), worm);
+    EXPECT_EQ(t.surface.GetPixel(9 * 13 + 12, 17 + 9 * 13), 0x0000AAu);
+}
+
+TEST(Worms, EraseWormRestoresCellsAndClearsOccupants) {
+    Game t;
+    const uint16_t cover = HalfTile(t, "cover", 0x0000AA);
+    t.C(8, 10).Cover = cover;
+    RedrawField(t.g);
+    const std::vector<uint32_t> before = t.surface.Pixels();
+    t.Worm(1, 12, 10, 1, 0, 6);
+    DrawSegments(t.g, 1, 1, 6);
+    EraseWorm(t.g, 1, 1, 6);
+    EXPECT_TRUE(t.surface.Pixels() == before);
+    for (int x = 7; x <= 12; ++x) EXPECT_EQ(t.C(x, 10).Occupant, 0) << x;
+}
+
+TEST(KeyRing, HeldKindsLineUpFromTheRight) {
+    Game t;
+    t.g.KeyRing[1] = {2, t.key};
+    t.g.KeyRing[3] = {1, t.wall};
+    t.surface.FillRect(500, 0, 800, 17, 0x777777);
+    DrawKeyRing(t.g);
+    EXPECT_EQ(t.surface.GetPixel(800 - 15, 1), t.g.Tiles->Tiles[t.key].Pixels[0]);
+    EXPECT_EQ(t.surface.GetPixel(800 - 30, 13), t.g.Tiles->Tiles[t.wall].Pixels[0]);
+    EXPECT_EQ(t.surface.GetPixel(800 - 31, 5), Black);
+    EXPECT_EQ(t.surface.GetPixel(800 - 2, 5), Black);
+}
+
+TEST(MessageLine, RedFiftyStepsSilverTenThenGone) {
+    Game t;
+    ShowGameMessage(t.g, "You need a key !", Red);
+    const PixelSurface::TextCall shown = t.surface.texts.back();
+    EXPECT_EQ(shown.x, 800 - t.surface.TextWidth("You need a key !", Font{}));
+    EXPECT_EQ(shown.y, 1);
+    for (int i = 0; i < 50; ++i) MessageCountdown(t.g);
+    EXPECT_EQ(t.surface.texts.size(), 1u);
+    MessageCountdown(t.g);
+    ASSERT_EQ(t.surface.texts.size(), 3u);
+    EXPECT_EQ(t.surface.texts[1].colour, Black); // the bold text wiped
+    EXPECT_TRUE(t.surface.texts[1].font.bold);
+    EXPECT_EQ(t.surface.texts[2].colour, Silver);
+    EXPECT_FALSE(t.surface.texts[2].font.bold);
+    t.g.KeyRing[2] = {1, t.key};
+    for (int i = 0; i < 9; ++i) MessageCountdown(t.g);
+    EXPECT_EQ(t.g.MessageShown, 1);
+    MessageCountdown(t.g);
+    EXPECT_EQ(t.g.MessageShown, 0);
+    EXPECT_EQ(t.surface.texts.back().colour, Black);
+    EXPECT_EQ(t.surface.GetPixel(800 - 15, 1), t.g.Tiles->Tiles[t.key].Pixels[0]); // keys back
+    const size_t calls = t.surface.texts.size();
+    MessageCountdown(t.g);
+    EXPECT_EQ(t.surface.texts.size(), calls);
+}
+
+TEST(Title, TextsAndPlaces) {
+    Game t;
+    t.g.MapPath = "maps/x.qmf";
+    t.g.MapName = "";
+    DrawTitle(t.g);
+    ASSERT_EQ(t.surface.texts.size(), 2u);
+    EXPECT_EQ(t.surface.texts[0].text, "QUOXEL");
+    EXPECT_EQ(t.surface.texts[0].x, 400 - t.surface.TextWidth("QUOXEL", t.surface.texts[0].font) / 2);
+    EXPECT_EQ(t.surface.texts[0].colour, TitleRed);
+    EXPECT_EQ(t.surface.texts[1].text, "level maps/x.qmf");
+    EXPECT_EQ(t.surface.texts[1].x, 0);
+}
