@@ -90,7 +90,7 @@ void ShellWindow::CentreOnScreen() {
 void ShellWindow::ShowCentred() {
     CentreOnScreen();
     show();
-    raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
     activateWindow();
 }
 

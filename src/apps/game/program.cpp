@@ -59,20 +59,28 @@ Program::~Program() {
 }
 
 bool Program::Create() {
-    main_ = std::make_unique<TQuoxelMain>(*this);
-    QuoxelMain = main_.get();
-    surface->onPresent = [this] { QuoxelMain->GroundImg->update(); };
+    CreatePlayWindow();
     QuoxelMain->ShowMaximised();
-
     init_ = std::make_unique<TInitWindow>(*this);
     InitWindow = init_.get();
     if (!InitWindow->Init()) return false;
+    CreateShellWindows();
+    if (auto error = QuoxelMenu->LoadINI()) platform::ShowMessage(QuoxelMenu, *error);
+    QuoxelMenu->ShowMenu();
+    return true;
+}
 
+void Program::CreatePlayWindow() {
+    main_ = std::make_unique<TQuoxelMain>(*this);
+    QuoxelMain = main_.get();
+    surface->onPresent = [this] { QuoxelMain->GroundImg->update(); };
+}
+
+void Program::CreateShellWindows() {
     info_ = std::make_unique<TInfoWindow>(*this);
     InfoWindow = info_.get();
     menu_ = std::make_unique<TQuoxelMenu>(*this);
     QuoxelMenu = menu_.get();
-    if (auto error = QuoxelMenu->LoadINI()) platform::ShowMessage(QuoxelMenu, *error);
     choice_ = std::make_unique<TChoiceWindow>(*this);
     ChoiceWindow = choice_.get();
     about_ = std::make_unique<TAboutBox>(*this);
@@ -81,8 +89,6 @@ bool Program::Create() {
     PasswordWindow = password_.get();
     keys_ = std::make_unique<TKeysWindow>(*this);
     KeysWindow = keys_.get();
-    QuoxelMenu->ShowMenu();
-    return true;
 }
 
 void Program::Exit_() {

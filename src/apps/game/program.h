@@ -60,6 +60,9 @@ public:
     // settings file and shows itself), the quit confirmation, the about box, the password window
     // and the key setup. False when start-up failed; the failure has been reported.
     bool Create();
+    // The steps of Create, for tests that build the windows without start-up loading.
+    void CreatePlayWindow();
+    void CreateShellWindows();
 
     // Writes the settings and ends the program (the menu's Quit, "X" and Escape).
     void Exit_();

@@ -1,0 +1,36 @@
+#pragma once
+// A game program with all its windows but without start-up loading: the settings file lives in
+// a temporary folder, nothing is loaded from an archive.
+#include "apps/game/mainwindow.h"
+#include "apps/game/program.h"
+#include "platform/look.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <fstream>
+#include <memory>
+#include <string>
+
+struct GameFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<quoxel::Program> program;
+    QStringList messages; // message boxes shown
+
+    GameFixture() {
+        platform::SetMessageHook([this](const QString& text) { messages << text; });
+        program = std::make_unique<quoxel::Program>(quoxel::Options{});
+        program->state.IniFile = IniPath();
+        program->CreatePlayWindow();
+        program->CreateShellWindows();
+        program->QuoxelMain->Timer1->stop(); // steps are driven by the tests
+    }
+    ~GameFixture() { platform::SetMessageHook({}); }
+
+    std::string IniPath() const { return dir.filePath("quoxel.ini").toStdString(); }
+    void WriteIni(const std::string& text) const { std::ofstream(IniPath(), std::ios::binary) << text; }
+    std::string ReadIni() const {
+        std::ifstream in(IniPath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    engine::GameState& g() { return program->state.game; }
+};

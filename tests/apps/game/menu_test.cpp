@@ -1,0 +1,128 @@
+#include "apps/game/menuwindow.h"
+#include "fixture.h"
+
+#include <QtTest>
+
+using quoxel::TQuoxelMenu;
+
+class MenuTest : public QObject {
+    Q_OBJECT
+private slots:
+    void settingsFileEdgeCases() {
+        GameFixture f;
+        TQuoxelMenu& m = *f.program->QuoxelMenu;
+        f.WriteIni("# Quoxel INI file. Please do not modify\r\n"
+                   "[P2]=1,Ann,Bob\r\n"
+                   "[p1]=1,Small\r\n"          // small letters: not a key
+                   "[P3]=1,A name much longer than twenty\r\n"
+                   "[C1]=65\r\n"               // one field repeats into all four
+                   "[C3]=1,2,3,4,5\r\n"        // the fourth field keeps the rest
+                   "[D]=4\r\n"
+                   "[FIGHT]=1\r\n"
+                   "[S]=yes\r\n");              // only "1" sets a flag
+        QVERIFY(!m.LoadINI());
+        QVERIFY(!m.Playing[1]->isChecked());
+        QCOMPARE(m.Edit_PlrName[1]->text(), QString("Player 1"));
+        QVERIFY(m.Playing[2]->isChecked());
+        QCOMPARE(m.Edit_PlrName[2]->text(), QString("Ann,Bob"));
+        QCOMPARE(m.Edit_PlrName[3]->text(), QString("A name much longer than twenty"));
+        QCOMPARE(f.g().Controls[1], (engine::ControlRow{65, 65, 65, 65}));
+        QCOMPARE(f.g().Controls[3], (engine::ControlRow{1, 2, 3, 4}));
+        QCOMPARE(f.g().Controls[2], (engine::ControlRow{87, 83, 65, 68}));
+        for (int k = 1; k <= 5; ++k) QCOMPARE(m.DifficultyButton[k]->isChecked(), k == 4);
+        QCOMPARE(int(f.g().Difficulty), 4);
+        QVERIFY(m.CheckBoxFight->isChecked());
+        QVERIFY(!m.CheckBoxSounds->isChecked());
+        QVERIFY(!m.CheckBoxTrain->isEnabled());
+    }
+
+    void badDifficultyUnchecksAllAndKeepsTheValue() {
+        GameFixture f;
+        TQuoxelMenu& m = *f.program->QuoxelMenu;
+        f.WriteIni("[D]=2\r\n[D]=9\r\n");
+        QVERIFY(!m.LoadINI());
+        for (int k = 1; k <= 5; ++k) QVERIFY(!m.DifficultyButton[k]->isChecked());
+        QCOMPARE(int(f.g().Difficulty), 3);
+        // Clicking a button afterwards checks just that one.
+        m.DifficultyButton[5]->click();
+        QCOMPARE(int(f.g().Difficulty), 5);
+        QVERIFY(m.DifficultyButton[5]->isChecked());
+    }
+
+    void missingFileKeepsDefaultsAndExitWritesThem() {
+        GameFixture f;
+        TQuoxelMenu& m = *f.program->QuoxelMenu;
+        auto error = m.LoadINI();
+        QVERIFY(error);
+        QVERIFY(error->contains("quoxel.ini"));
+        QVERIFY(m.DifficultyButton[3]->isChecked());
+        QVERIFY(m.CheckBoxSounds->isChecked());
+        m.SpeedButton[5]->click(); // Quit
+        QVERIFY(f.program->exited);
+        QCOMPARE(f.ReadIni(), std::string("# Quoxel INI file. Please do not modify\r\n"
+                                          "[P1]=0,Player 1\r\n[P2]=0,Player 2\r\n"
+                                          "[P3]=0,Player 3\r\n[P4]=0,Player 4\r\n"
+                                          "[C1]=38,40,37,39\r\n[C2]=87,83,65,68\r\n"
+                                          "[C3]=73,75,74,76\r\n[C4]=104,101,100,102\r\n"
+                                          "[D]=3\r\n[FIGHT]=0\r\n[IL]=0\r\n[S]=1\r\n[TR]=0\r\n"));
+    }
+
+    void exitSavesTheKeysAControlsCellSwapped() {
+        GameFixture f;
+        engine::GameState& g = f.g();
+        g.ControlsBackup = g.Controls;
+        std::swap(g.Controls[1], g.Controls[2]);
+        g.ControlsChanged = 1;
+        f.program->Exit_();
+        const std::string ini = f.ReadIni();
+        QVERIFY(ini.find("[C1]=38,40,37,39\r\n") != std::string::npos);
+        QVERIFY(ini.find("[C2]=87,83,65,68\r\n") != std::string::npos);
+    }
+
+    void namesTypedStopAtTwentyCharacters() {
+        GameFixture f;
+        auto* edit = f.program->QuoxelMenu->Edit_PlrName[1];
+        edit->clear();
+        QTest::keyClicks(edit, "abcdefghijklmnopqrstuvwxyz");
+        QCOMPARE(edit->text(), QString("abcdefghijklmnopqrst"));
+    }
+
+    void playersAndNamesReachTheEngine() {
+        GameFixture f;
+        TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.Playing[3]->setChecked(true);
+        m.Edit_PlrName[3]->setText(QString::fromUtf8("Zo\u00eb"));
+        engine::SetPlayers(f.g());
+        QCOMPARE(int(f.g().Players[3].Alive), 1);
+        QCOMPARE(f.g().Players[3].Name, std::string("Zo\xEB"));
+        QCOMPARE(int(f.g().Players[1].Alive), 0);
+    }
+
+    void cancelledChooseBringsTheMenuBack() {
+        GameFixture f;
+        TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.ShowMenu();
+        m.hide();
+        m.ChosenMap(QString());
+        QVERIFY(m.isVisible());
+        QVERIFY(m.SlideTimer->isActive());
+        QCOMPARE(f.program->state.IdleCount, 0);
+    }
+
+    void slideshowStartsAfterThirtyIdleTicks() {
+        GameFixture f;
+        TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.ShowMenu();
+        for (int tick = 1; tick < 30; ++tick) m.SlideTimerTimer();
+        QVERIFY(m.isVisible());
+        m.SlideTimerTimer(); // 30th idle second: the menu hides, the timer goes on
+        QVERIFY(!m.isVisible());
+        QVERIFY(m.SlideTimer->isActive());
+        // A mouse move over the play window no longer stops a running slideshow.
+        f.program->QuoxelMain->GroundImgMouseMove();
+        QCOMPARE(f.program->state.IdleCount, 30);
+    }
+};
+
+QTEST_MAIN(MenuTest)
+#include "menu_test.moc"

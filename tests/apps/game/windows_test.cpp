@@ -1,0 +1,229 @@
+#include "apps/game/choicewindow.h"
+#include "apps/game/infowindow.h"
+#include "apps/game/keyswindow.h"
+#include "apps/game/menuwindow.h"
+#include "apps/game/passwordwindow.h"
+#include "fixture.h"
+#include "core/leveltables.h"
+
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+// Rows of the message window's face that hold any light text pixel (inside the frames).
+QSet<int> TextRows(const QImage& face) {
+    QSet<int> rows;
+    for (int y = 5; y < face.height() - 5; ++y)
+        for (int x = 8; x < 190; ++x)
+            if (qGray(face.pixel(x, y)) > 100) rows.insert(y);
+    return rows;
+}
+} // namespace
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Each message with the flags it sets, and what closing it does with a player still alive
+    // and with none.
+    void messageWindowFlags_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("resume");
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("next level") << "InfoNextLevel" << true << false;
+        QTest::newRow("resolution") << "InfoResolution" << true << false;
+        QTest::newRow("dead players") << "ShowDeadPlayers" << true << false;
+        QTest::newRow("victory") << "ShowVictorious" << false << true;
+        QTest::newRow("bad checksum") << "InfoBadChksum" << false << true;
+    }
+    void messageWindowFlags() {
+        QFETCH(QString, method);
+        QFETCH(bool, resume);
+        QFETCH(bool, menu);
+        for (bool alive : {true, false}) {
+            GameFixture f;
+            engine::GameState& g = f.g();
+            g.Players[1].Name = "Ann";
+            g.Players[1].Alive = alive;
+            g.Running = 0;
+            if (method == "InfoNextLevel") engine::InfoNextLevel(g, "12345678");
+            else if (method == "InfoResolution") engine::InfoResolution(g);
+            else if (method == "ShowDeadPlayers") engine::ShowDeadPlayers(g, "1");
+            else if (method == "ShowVictorious") engine::ShowVictorious(g, "Ann");
+            else engine::InfoBadChksum(g);
+            quoxel::TInfoWindow& w = *f.program->InfoWindow;
+            QVERIFY(w.isVisible());
+            QCOMPARE(QString::fromStdString(w.Message().method), method);
+            QVERIFY(!w.Label1->isVisible() && !w.Label2->isVisible());
+            QVERIFY(!TextRows(w.Image1->image).isEmpty());
+            QTest::keyClick(&w, alive ? Qt::Key_Return : Qt::Key_Escape);
+            QVERIFY(!w.isVisible());
+            QCOMPARE(bool(g.Running), resume);
+            QCOMPARE(bool(g.MenuRequest), menu || !alive);
+        }
+    }
+
+    void deadPlayersLines() {
+        GameFixture f;
+        engine::GameState& g = f.g();
+        g.Players[1].Name = "Ann";
+        g.Players[3].Name = "Cy";
+        g.Players[1].Alive = g.Players[3].Alive = 1;
+        quoxel::TInfoWindow& w = *f.program->InfoWindow;
+        struct Case {
+            std::string list;
+            std::vector<std::string> lines;
+        };
+        for (const Case& c : {Case{"3", {"Cy", "Is dead"}}, Case{"13", {"Ann", "Cy", "Are dead"}}}) {
+            engine::ShowDeadPlayers(g, c.list);
+            std::vector<std::string> shown;
+            for (const auto& line : w.Message().lines) shown.push_back(line.text);
+            QCOMPARE(shown, c.lines);
+            // One line every 15 pixels from y = 6: the face holds text in as many bands.
+            const QSet<int> rows = TextRows(w.Image1->image);
+            for (size_t i = 0; i < c.lines.size(); ++i) {
+                bool inBand = false;
+                for (int y = 6 + 15 * int(i); y < 6 + 15 * int(i) + 13; ++y) inBand |= rows.contains(y);
+                QVERIFY2(inBand, c.lines[i].c_str());
+            }
+            QVERIFY(!rows.contains(6 + 15 * int(c.lines.size()) + 4));
+            w.b1c();
+        }
+    }
+
+    void quitConfirmationKeys() {
+        GameFixture f;
+        engine::GameState& g = f.g();
+        quoxel::TChoiceWindow& w = *f.program->ChoiceWindow;
+        g.Running = 1;
+        engine::KeyDown(g, 27); // Escape in the play window
+        QVERIFY(w.isVisible());
+        QCOMPARE(int(g.Running), 0);
+        QTest::keyClick(&w, Qt::Key_Space); // other keys do nothing
+        QTest::keyClick(&w, Qt::Key_Q);
+        QVERIFY(w.isVisible());
+        QTest::keyClick(&w, Qt::Key_Escape); // Back
+        QVERIFY(!w.isVisible());
+        QCOMPARE(int(g.Running), 1);
+        QCOMPARE(int(g.MenuRequest), 0);
+        engine::KeyDown(g, 27);
+        QTest::keyClick(&w, Qt::Key_Return); // Quit
+        QVERIFY(!w.isVisible());
+        QCOMPARE(int(g.Running), 0);
+        QCOMPARE(int(g.MenuRequest), 1);
+        f.program->QuoxelMain->Timer1Timer(); // the next tick shows the menu
+        QVERIFY(f.program->QuoxelMenu->isVisible());
+        QCOMPARE(int(g.MenuRequest), 0);
+    }
+
+    void passwordEntry_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("level");
+        QTest::newRow("level 7") << "40000007" << 7;
+        QTest::newRow("shared by 12 and 30: the higher") << "51234567" << 30;
+        QTest::newRow("seven digits") << "4000000" << 0;
+        QTest::newRow("no such password") << "88888888" << 0;
+    }
+    void passwordEntry() {
+        QFETCH(QString, typed);
+        QFETCH(int, level);
+        GameFixture f;
+        engine::GameState& g = f.g();
+        for (int l = 1; l <= 99; ++l) g.Passwords[size_t(l)] = 40000000 + l;
+        g.Passwords[12] = g.Passwords[30] = 51234567;
+        g.Level = 3;
+        quoxel::TPasswordWindow& w = *f.program->PasswordWindow;
+        f.program->QuoxelMenu->PasswordClick();
+        QVERIFY(!f.program->QuoxelMenu->isVisible());
+        QVERIFY(w.isVisible());
+        w.MaskEdit1->clear();
+        w.MaskEdit1->setCursorPosition(0);
+        QTest::keyClicks(w.MaskEdit1, typed + "x"); // a letter is refused by the mask
+        QTest::keyClick(w.MaskEdit1, Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(int(g.Level), level ? level : 3);
+        // No match leaves the menu hidden; a match has started the game (the level is missing
+        // from this folder's archive, so the game asks for the menu at the next tick).
+        QVERIFY(!f.program->QuoxelMenu->isVisible());
+        QCOMPARE(int(g.LevelSequence), level ? 1 : 0);
+    }
+
+    void passwordCancelAndEscape() {
+        GameFixture f;
+        quoxel::TPasswordWindow& w = *f.program->PasswordWindow;
+        quoxel::TQuoxelMenu& m = *f.program->QuoxelMenu;
+        f.program->SetPasswordEntry("01234567"); // a level has begun
+        m.PasswordClick();
+        QCOMPARE(w.EntryText(), std::string("01234567"));
+        w.ButtonCancel->click();
+        QVERIFY(!w.isVisible());
+        QVERIFY(m.isVisible());
+        m.PasswordClick();
+        QTest::keyClick(w.MaskEdit1, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QVERIFY(!m.isVisible());
+    }
+
+    void keyCaptureNames_data() {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Q") << int(Qt::Key_Q) << 81 << "Q";
+        QTest::newRow("right Windows key") << int(Qt::Key_Super_R) << 92 << "?092";
+        QTest::newRow("Escape is taken too") << int(Qt::Key_Escape) << 27 << "ESC";
+        QTest::newRow("Tab is taken too") << int(Qt::Key_Tab) << 9 << "?009";
+    }
+    void keyCaptureNames() {
+        QFETCH(int, qtKey);
+        QFETCH(int, code);
+        QFETCH(QString, name);
+        GameFixture f;
+        quoxel::TKeysWindow& w = *f.program->KeysWindow;
+        w.SetKeys(2);
+        QCOMPARE(w.EditUp->text(), QString("W"));
+        QCOMPARE(w.EditRight->text(), QString("D"));
+        QTest::keyClick(w.EditUp, Qt::Key(qtKey));
+        QCOMPARE(w.EditUp->text(), name);
+        QCOMPARE(int(f.program->state.KeysDraft[0]), code);
+        QVERIFY(w.isVisible());
+    }
+
+    void keySetupOkAndCancel() {
+        GameFixture f;
+        engine::GameState& g = f.g();
+        quoxel::TKeysWindow& w = *f.program->KeysWindow;
+        w.SetKeys(2);
+        QTest::keyClick(w.EditUp, Qt::Key_Q);
+        w.ButtonCancel->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(g.Controls[2], (engine::ControlRow{87, 83, 65, 68}));
+        w.SetKeys(2); // starts from the keys again, not from the dropped draft
+        QCOMPARE(w.EditUp->text(), QString("W"));
+        QTest::keyClick(w.EditUp, Qt::Key_Q);
+        QTest::keyClick(w.EditLeft, Qt::Key_Left);
+        w.ButtonOK->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(g.Controls[2], (engine::ControlRow{81, 83, 0x25, 68}));
+        f.program->Exit_();
+        QVERIFY(f.ReadIni().find("[C2]=81,83,37,68\r\n") != std::string::npos);
+    }
+
+    void keySetupAfterAControlsCellKeepsTheNewKeys() {
+        GameFixture f;
+        engine::GameState& g = f.g();
+        g.ControlsBackup = g.Controls;
+        std::swap(g.Controls[1], g.Controls[2]); // a controls cell swapped the keys
+        g.ControlsChanged = 1;
+        quoxel::TKeysWindow& w = *f.program->KeysWindow;
+        w.SetKeys(2);
+        QCOMPARE(w.EditUp->text(), QString("W")); // the player's own keys
+        QTest::keyClick(w.EditUp, Qt::Key_Q);
+        w.ButtonOK->click();
+        f.program->Exit_();
+        const std::string ini = f.ReadIni();
+        QVERIFY(ini.find("[C1]=38,40,37,39\r\n") != std::string::npos);
+        QVERIFY(ini.find("[C2]=81,83,65,68\r\n") != std::string::npos);
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "windows_test.moc"
