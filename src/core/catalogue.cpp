@@ -5,6 +5,10 @@
 #include "core/fileio.h"
 #include "core/text.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 namespace core {
@@ -67,6 +71,32 @@ bool CacheScriptMatches(std::string_view script, const std::vector<std::string>&
     return valid && compared == expected.size();
 }
 
+namespace {
+// True when the file holds exactly these bytes; compared block by block, without holding a copy.
+bool FileHolds(const std::string& path, std::string_view bytes) {
+    if (FileSize(path) != int64_t(bytes.size())) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char block[65536];
+    size_t at = 0;
+    bool same = true;
+    while (same) {
+        const size_t n = std::fread(block, 1, sizeof block, f);
+        if (n == 0) break;
+        same = at + n <= bytes.size() && std::memcmp(block, bytes.data() + at, n) == 0;
+        at += n;
+    }
+    std::fclose(f);
+    return same && at == bytes.size();
+}
+
+// A start from an unchanged cache would write the same bytes again; the synced rewrite of the
+// two files would then cost more than the whole load.
+void WriteIfChanged(const std::string& path, std::string_view bytes) {
+    if (!FileHolds(path, bytes)) WriteFileAtomic(path, bytes);
+}
+} // namespace
+
 CatalogueLoad::CatalogueLoad(CatalogueOptions options) : Options(std::move(options)) {}
 
 std::string CatalogueLoad::Path(const std::string& name) const {
@@ -93,13 +123,17 @@ bool CatalogueLoad::CacheValid(const std::vector<CatalogueEntry>& entries, int32
 
 void CatalogueLoad::FromCache(TileTable& table, const std::vector<CatalogueEntry>& entries) const {
     const std::string path = Path(CacheDataFileName);
-    const std::string data = ReadFileBytes(path);
+    // Read record by record: holding the whole file would only add a copy.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) throw IoError(path, std::strerror(errno));
+    std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);
+    const size_t needed = entries.size() * CacheRecordSize;
+    const int64_t size = FileSize(path);
     // Checked before any tile changes, so a short cache leaves the table as it was.
-    if (data.size() < entries.size() * CacheRecordSize)
-        throw IoError(path, "cache data shorter than the catalogue needs (" +
-                                std::to_string(data.size()) + " bytes, needs " +
-                                std::to_string(entries.size() * CacheRecordSize) + ")");
-    const auto* record = reinterpret_cast<const unsigned char*>(data.data());
+    if (size < int64_t(needed))
+        throw IoError(path, "cache data shorter than the catalogue needs (" + std::to_string(size) +
+                                " bytes, needs " + std::to_string(needed) + ")");
+    unsigned char record[CacheRecordSize];
     for (const CatalogueEntry& entry : entries) {
         const std::string source = entry.Source();
         if (Options.Label) Options.Label(source + " ");
@@ -107,8 +141,9 @@ void CatalogueLoad::FromCache(TileTable& table, const std::vector<CatalogueEntry
         if (t == 0) break;
         TTile& tile = table.Tiles[t];
         tile.Source = source;
+        if (std::fread(record, 1, CacheRecordSize, file.get()) != CacheRecordSize)
+            throw IoError(path, "cache data ended early");
         for (size_t i = 0; i < size_t(TilePixels); ++i) tile.Pixels[i] = GetU32LE(record + 4 * i);
-        record += CacheRecordSize;
     }
 }
 
@@ -135,15 +170,16 @@ void CatalogueLoad::FromFiles(TileTable& table, const std::vector<CatalogueEntry
 
 void CatalogueLoad::WriteCache(const TileTable& table, int32_t age) const {
     std::vector<std::string> sources;
-    std::string data;
-    data.reserve(size_t(table.TileCount) * CacheRecordSize);
+    std::string data(size_t(table.TileCount) * CacheRecordSize, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(data.data());
     for (uint16_t t = 1; t <= table.TileCount; ++t) {
         sources.push_back(table.Tiles[t].Source);
-        for (uint32_t pixel : table.Tiles[t].Pixels) PutU32LE(data, pixel);
+        for (uint32_t pixel : table.Tiles[t].Pixels)
+            for (int shift = 0; shift < 32; shift += 8) *out++ = uint8_t(pixel >> shift);
     }
     // Data before script: should the second write fail, a new script never vouches for old data.
-    WriteFileAtomic(Path(CacheDataFileName), data);
-    WriteFileAtomic(Path(CacheScriptFileName), CacheScriptText(age, sources));
+    WriteIfChanged(Path(CacheDataFileName), data);
+    WriteIfChanged(Path(CacheScriptFileName), CacheScriptText(age, sources));
 }
 
 TilesFrom LoadGraphics(TileTable& table, const CatalogueOptions& options) {

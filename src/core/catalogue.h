@@ -66,7 +66,7 @@ enum class TilesFrom { Cache, Files };
 
 // Loads the catalogue into table (from tile 1; TileCount restarts at 0, tile 0 is left alone),
 // taking pixels from the cache when it is valid and from the tile files otherwise, then rewrites
-// both cache files atomically. Throws IoError for a missing catalogue, a missing or short tile
+// both cache files atomically (a file that already holds the right bytes is left untouched). Throws IoError for a missing catalogue, a missing or short tile
 // file, a data file shorter than the catalogue needs, or a cache that cannot be written.
 TilesFrom LoadGraphics(TileTable& table, const CatalogueOptions& options = {});
 
@@ -77,7 +77,7 @@ struct CatalogueLoad {
     bool CacheValid(const std::vector<CatalogueEntry>& entries, int32_t age) const;
     void FromCache(TileTable& table, const std::vector<CatalogueEntry>& entries) const;
     void FromFiles(TileTable& table, const std::vector<CatalogueEntry>& entries) const;
-    void WriteCache(const TileTable& table, int32_t age) const;
+    void WriteCache(const TileTable& table, int32_t age) const; // skips files already right
     std::string Path(const std::string& name) const;
 
     CatalogueOptions Options;

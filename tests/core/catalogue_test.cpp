@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace core;
@@ -70,6 +71,10 @@ protected:
         WriteFileAtomic(Path(name), bytes);
     }
     std::string Get(const std::string& name) const { return ReadFileBytes(Path(name)); }
+    ino_t Inode(const std::string& name) const {
+        struct stat st {};
+        return ::stat(Path(name).c_str(), &st) == 0 ? st.st_ino : 0;
+    }
 
     TilesFrom Load() {
         table = std::make_unique<TileTable>();
@@ -152,6 +157,17 @@ TEST_F(Catalogue, ChangesThatSendTheNextStartToTheFiles) {
         EXPECT_EQ(Load(), TilesFrom::Files) << what;
         EXPECT_EQ(Load(), TilesFrom::Cache) << what << " (the cache was rewritten)";
     }
+}
+
+TEST_F(Catalogue, CacheStartRewritesOnlyFilesThatDiffer) {
+    ASSERT_EQ(Load(), TilesFrom::Files);
+    const std::string script = Get("floadg.scr");
+    const ino_t data = Inode("floadg.dat");
+    // Accepted by the check (no age line, a blank line), though not laid out as the writer does.
+    Put("floadg.scr", "tiles/grass.t24\ntiles/wall.t24\n\ntiles\\coin1.t24\n");
+    ASSERT_EQ(Load(), TilesFrom::Cache);
+    EXPECT_EQ(Get("floadg.scr"), script);
+    EXPECT_EQ(Inode("floadg.dat"), data); // same bytes: not written again
 }
 
 TEST_F(Catalogue, NamesAttributesAndDiskTilesDoNotInvalidateTheCache) {
