@@ -1,0 +1,156 @@
+// The whole game in-process: start-up in a freshly built data folder, a new game for player 1
+// steered with the arrow keys, a look at the play window, quitting, and the settings file.
+#include "apps/game/choicewindow.h"
+#include "apps/game/infowindow.h"
+#include "apps/game/initwindow.h"
+#include "apps/game/mainwindow.h"
+#include "apps/game/menuwindow.h"
+#include "apps/game/program.h"
+#include "core/leveltables.h"
+#include "platform/look.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class EndToEndTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir work_;
+    QString data_;
+    QString previous_;
+
+private slots:
+    void initTestCase() {
+        // The data folder comes from the sources through quoxtool, as `make data` builds it.
+        const QString script = QStringLiteral(QUOX_SOURCE_DIR "/data/build-data.cmake");
+        const QString cmake = QStandardPaths::findExecutable("cmake");
+        if (!QFile::exists(script) || !QFile::exists(QStringLiteral(QUOXTOOL)) || cmake.isEmpty())
+            QSKIP("no data folder can be built here");
+        QProcess build;
+        build.start(cmake, {"-DQUOXTOOL=" + QStringLiteral(QUOXTOOL), "-DWORK=" + work_.path(),
+                            "-P", script});
+        if (!build.waitForFinished(600000) || build.exitCode() != 0)
+            QSKIP("the data folder could not be built");
+        data_ = work_.filePath("data");
+        QFile::remove(QDir(data_).filePath("quoxel.ini"));
+        previous_ = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(data_));
+    }
+
+    void cleanupTestCase() {
+        if (!previous_.isEmpty()) QDir::setCurrent(previous_);
+        platform::SetMessageHook({});
+    }
+
+    void playOneGame() {
+        QStringList messages;
+        platform::SetMessageHook([&](const QString& text) { messages << text; });
+        quoxel::Program program(quoxel::Options{});
+        QVERIFY(program.Create());
+        program.QuoxelMain->Timer1->stop(); // the test steps the game itself
+        engine::GameState& g = program.state.game;
+
+        // Start-up: everything loaded, the start-up window gone, the missing settings file
+        // reported once, the menu up.
+        QVERIFY(!program.InitWindow->isVisible());
+        QVERIFY(g.Tiles->TileCount > 0);
+        QVERIFY(g.Passwords[1] != 0);
+        for (int n = 1; n <= 6; ++n) QVERIFY(program.sounds.Loaded(n));
+        QVERIFY(!QFile::exists("TEMP.CHK") && !QFile::exists("temp.pwd"));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains("quoxel.ini"));
+        quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
+        QVERIFY(menu.isVisible());
+
+        // Player 1, New Game: the level window with level 1's password.
+        QTest::mouseClick(menu.Playing[1], Qt::LeftButton);
+        QVERIFY(menu.Playing[1]->isChecked());
+        QTest::mouseClick(menu.SpeedButton[1], Qt::LeftButton);
+        QVERIFY(!menu.isVisible());
+        quoxel::TInfoWindow& info = *program.InfoWindow;
+        QVERIFY(info.isVisible());
+        QCOMPARE(info.Message().lines.at(0).text, std::string("Level number 1"));
+        QCOMPARE(info.Message().lines.at(1).text, "Password: " + core::PasswordText(g.Passwords[1]));
+        QCOMPARE(int(g.Running), 0);
+        QTest::mouseClick(info.Button1, Qt::LeftButton);
+        QCOMPARE(int(g.Running), 1);
+
+        // Steer with the arrow keys.
+        quoxel::TQuoxelMain& main = *program.QuoxelMain;
+        const engine::TPlayer& worm = g.Players[1];
+        QVERIFY(worm.Alive);
+        const int y0 = worm.Segments[1].y;
+        QTest::keyClick(&main, Qt::Key_Down);
+        for (int i = 0; i < 3; ++i) main.Timer1Timer();
+        QCOMPARE(int(worm.DY), 1);
+        QCOMPARE(int(worm.Segments[1].y), y0 + 3);
+        QTest::keyClick(&main, Qt::Key_Right);
+        main.Timer1Timer();
+        QCOMPARE(int(worm.DX), 1);
+        QVERIFY(worm.Alive);
+
+        // What the play window shows: the title in red at the top, the field, the status line.
+        QImage shot = main.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QRect picture = main.GroundImg->ImageRect();
+        QVERIFY(picture.width() > 0);
+        QImage surface = shot.copy(picture).scaled(800, 600);
+        auto count = [&](QRect area, auto test) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) n += test(surface.pixel(x, y));
+            return n;
+        };
+        auto titleRed = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80; };
+        auto lit = [](QRgb c) { return qGray(c) > 30; };
+        QVERIFY(count(QRect(340, 0, 120, 17), titleRed) > 20);      // "QUOXEL"
+        QVERIFY(count(QRect(0, 17, 793, 533), lit) > 793 * 533 / 2); // the field
+        QVERIFY(count(QRect(0, 550, 120, 18), lit) > 20);            // "Player 1" ...
+        QCOMPARE(count(QRect(0, 590, 800, 10), lit), 0);             // below the status lines
+
+        // Escape, then Enter in the quit confirmation: back to the menu; Quit writes the file.
+        QTest::keyClick(&main, Qt::Key_Escape);
+        QVERIFY(program.ChoiceWindow->isVisible());
+        QTest::keyClick(program.ChoiceWindow, Qt::Key_Return);
+        main.Timer1Timer();
+        QVERIFY(menu.isVisible());
+        QTest::mouseClick(menu.SpeedButton[5], Qt::LeftButton);
+        QVERIFY(program.exited);
+        QFile ini("quoxel.ini");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY(text.startsWith("# Quoxel INI file. Please do not modify\r\n[P1]=1,Player 1\r\n"));
+    }
+
+    void startupFailures() {
+        QStringList messages;
+        platform::SetMessageHook([&](const QString& text) { messages << text; });
+        // A folder without the archive and the catalogue: the later check's message stays.
+        QTemporaryDir empty;
+        QVERIFY(QDir::setCurrent(empty.path()));
+        {
+            quoxel::Program program(quoxel::Options{});
+            QVERIFY(!program.Create());
+            QCOMPARE(program.InitWindow->Label1->text(), QString("file graphics.ini not found..."));
+            QCOMPARE(messages, QStringList{"Quoxel will be closed due to init problems."});
+            QVERIFY(!program.QuoxelMenu);
+        }
+        // A missing wave file still stops the start-up, naming the file.
+        messages.clear();
+        QVERIFY(QDir::setCurrent(data_));
+        QVERIFY(QFile::rename("sounds/boom.wav", "sounds/boom.bak"));
+        {
+            quoxel::Program program(quoxel::Options{});
+            QVERIFY(!program.Create());
+            QCOMPARE(messages.size(), 1);
+            QVERIFY(messages[0].contains("boom.wav"));
+        }
+        QVERIFY(QFile::rename("sounds/boom.bak", "sounds/boom.wav"));
+    }
+};
+
+QTEST_MAIN(EndToEndTest)
+#include "endtoend_test.moc"
