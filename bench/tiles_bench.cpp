@@ -22,15 +22,16 @@ std::string TileBytes(uint32_t seed) {
     std::string out("T24\0", 4);
     core::PutU32LE(out, 12);
     core::PutU32LE(out, 12);
-    for (uint32_t i = 0; i < 169; ++i) core::PutU32LE(out, seed * 169 + i);
+    for (uint32_t i = 0; i < 169; ++i)
+        core::PutU32LE(out, seed * 169 + i);
     return out;
 }
 
 struct Folder {
     fs::path dir;
     explicit Folder(bool withArchive) {
-        dir = fs::temp_directory_path() / ("tiles_bench_" + std::to_string(::getpid()) +
-                                           (withArchive ? "_archive" : "_disk"));
+        dir = fs::temp_directory_path() /
+              ("tiles_bench_" + std::to_string(::getpid()) + (withArchive ? "_archive" : "_disk"));
         fs::create_directories(dir / "tiles");
         std::string catalogue = "# bench\r\n";
         std::string table, data;
@@ -49,9 +50,10 @@ struct Folder {
                 catalogue += name + ",tiles/" + name + ".t24,\r\n";
             }
         }
-        core::WriteFileAtomic((dir / "quoxel.grpa").string(),
-                              core::EncodeArchiveRecord(core::ArchiveHeaderName(uint32_t(entries)), 0, 0) +
-                                  table + core::EncodeArchiveRecord("F_END", 0, 0) + data);
+        core::WriteFileAtomic(
+            (dir / "quoxel.grpa").string(),
+            core::EncodeArchiveRecord(core::ArchiveHeaderName(uint32_t(entries)), 0, 0) + table +
+                core::EncodeArchiveRecord("F_END", 0, 0) + data);
         core::WriteFileAtomic((dir / "graphics.ini").string(), catalogue);
     }
     ~Folder() { fs::remove_all(dir); }

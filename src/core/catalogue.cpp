@@ -13,7 +13,9 @@
 
 namespace core {
 
-std::string CatalogueEntry::Source() const { return InArchive() ? DropChars(1, File) : File; }
+std::string CatalogueEntry::Source() const {
+    return InArchive() ? DropChars(1, File) : File;
+}
 
 std::vector<CatalogueEntry> ParseCatalogue(std::string_view text) {
     std::vector<CatalogueEntry> entries;
@@ -31,10 +33,10 @@ std::vector<CatalogueEntry> ParseCatalogue(std::string_view text) {
 int32_t PackDosDateTime(const std::tm& local) {
     const int year = local.tm_year + 1900;
     if (year < 1980 || year > 2107) return -1;
-    const uint32_t date = uint32_t(year - 1980) << 9 | uint32_t(local.tm_mon + 1) << 5 |
-                          uint32_t(local.tm_mday);
-    const uint32_t time = uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 |
-                          uint32_t(local.tm_sec / 2);
+    const uint32_t date =
+        uint32_t(year - 1980) << 9 | uint32_t(local.tm_mon + 1) << 5 | uint32_t(local.tm_mday);
+    const uint32_t time =
+        uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 | uint32_t(local.tm_sec / 2);
     return int32_t(date << 16 | time);
 }
 
@@ -49,7 +51,8 @@ int32_t ArchiveAge(const std::string& archive) {
 
 std::string CacheScriptText(int32_t age, const std::vector<std::string>& sources) {
     std::string text = "# floadg.dat script\r\n#chngd" + IntToText(age) + "\r\n";
-    for (const std::string& source : sources) text += source + "\r\n";
+    for (const std::string& source : sources)
+        text += source + "\r\n";
     return text;
 }
 
@@ -113,7 +116,8 @@ bool CatalogueLoad::CacheValid(const std::vector<CatalogueEntry>& entries, int32
     if (!FilePresent(script) || !FilePresent(Path(CacheDataFileName))) return false;
     std::vector<std::string> expected;
     expected.reserve(entries.size());
-    for (const CatalogueEntry& entry : entries) expected.push_back(entry.Source());
+    for (const CatalogueEntry& entry : entries)
+        expected.push_back(entry.Source());
     try {
         return CacheScriptMatches(ReadFileBytes(script), expected, age);
     } catch (const IoError&) {
@@ -124,7 +128,8 @@ bool CatalogueLoad::CacheValid(const std::vector<CatalogueEntry>& entries, int32
 void CatalogueLoad::FromCache(TileTable& table, const std::vector<CatalogueEntry>& entries) const {
     const std::string path = Path(CacheDataFileName);
     // Read record by record: holding the whole file would only add a copy.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
     if (!file) throw IoError(path, std::strerror(errno));
     std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);
     const size_t needed = entries.size() * CacheRecordSize;
@@ -143,7 +148,8 @@ void CatalogueLoad::FromCache(TileTable& table, const std::vector<CatalogueEntry
         tile.Source = source;
         if (std::fread(record, 1, CacheRecordSize, file.get()) != CacheRecordSize)
             throw IoError(path, "cache data ended early");
-        for (size_t i = 0; i < size_t(TilePixels); ++i) tile.Pixels[i] = GetU32LE(record + 4 * i);
+        for (size_t i = 0; i < size_t(TilePixels); ++i)
+            tile.Pixels[i] = GetU32LE(record + 4 * i);
     }
 }
 
@@ -175,7 +181,8 @@ void CatalogueLoad::WriteCache(const TileTable& table, int32_t age) const {
     for (uint16_t t = 1; t <= table.TileCount; ++t) {
         sources.push_back(table.Tiles[t].Source);
         for (uint32_t pixel : table.Tiles[t].Pixels)
-            for (int shift = 0; shift < 32; shift += 8) *out++ = uint8_t(pixel >> shift);
+            for (int shift = 0; shift < 32; shift += 8)
+                *out++ = uint8_t(pixel >> shift);
     }
     // Data before script: should the second write fail, a new script never vouches for old data.
     WriteIfChanged(Path(CacheDataFileName), data);

@@ -66,8 +66,9 @@ enum class TilesFrom { Cache, Files };
 
 // Loads the catalogue into table (from tile 1; TileCount restarts at 0, tile 0 is left alone),
 // taking pixels from the cache when it is valid and from the tile files otherwise, then rewrites
-// both cache files atomically (a file that already holds the right bytes is left untouched). Throws IoError for a missing catalogue, a missing or short tile
-// file, a data file shorter than the catalogue needs, or a cache that cannot be written.
+// both cache files atomically (a file that already holds the right bytes is left untouched).
+// Throws IoError for a missing catalogue, a missing or short tile file, a data file shorter than
+// the catalogue needs, or a cache that cannot be written.
 TilesFrom LoadGraphics(TileTable& table, const CatalogueOptions& options = {});
 
 // The steps of LoadGraphics, for callers that need them apart. Paths are relative to Folder.

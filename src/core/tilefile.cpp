@@ -26,7 +26,8 @@ std::string TileFileBytes(const TilePicture& picture) {
     PutU32LE(out, uint32_t(maxX));
     PutU32LE(out, uint32_t(maxY));
     for (int x = 0; x <= maxX; ++x)
-        for (int y = 0; y <= maxY; ++y) PutU32LE(out, picture.PictureCells[size_t(x)][size_t(y)]);
+        for (int y = 0; y <= maxY; ++y)
+            PutU32LE(out, picture.PictureCells[size_t(x)][size_t(y)]);
     return out;
 }
 
@@ -45,7 +46,8 @@ void ParseTileFile(std::string_view bytes, TilePicture& picture, const std::stri
                                 " bytes, needs " + std::to_string(12 + 4 * cells) + ")");
     const unsigned char* p = Bytes(bytes) + 12;
     for (int x = 0; x <= maxX; ++x)
-        for (int y = 0; y <= maxY; ++y, p += 4) picture.PictureCells[size_t(x)][size_t(y)] = GetU32LE(p);
+        for (int y = 0; y <= maxY; ++y, p += 4)
+            picture.PictureCells[size_t(x)][size_t(y)] = GetU32LE(p);
     picture.MaxX = uint8_t(maxX);
     picture.MaxY = uint8_t(maxY);
 }
@@ -63,8 +65,10 @@ std::string PaletteFileBytes(const TilePalette& palette) {
     std::string out(PaletteMagic, 4);
     out.reserve(8 + 5 * size_t(count));
     PutU32LE(out, uint32_t(count));
-    for (int i = 1; i <= count; ++i) PutU32LE(out, palette.Colours[size_t(i)]);
-    for (int i = 1; i <= count; ++i) out.push_back(palette.Marks[size_t(i)] ? '\1' : '\0');
+    for (int i = 1; i <= count; ++i)
+        PutU32LE(out, palette.Colours[size_t(i)]);
+    for (int i = 1; i <= count; ++i)
+        out.push_back(palette.Marks[size_t(i)] ? '\1' : '\0');
     return out;
 }
 

@@ -24,7 +24,7 @@ struct TilePicture {
 struct TilePalette {
     std::array<uint32_t, PaletteSize + 1> Colours{}; // positions 1..Count; [0] unused
     std::array<uint8_t, PaletteSize + 1> Marks{};    // 1 = marked
-    int32_t Count = 0;                                // 0..1024
+    int32_t Count = 0;                               // 0..1024
 };
 
 // The bytes of a tile file for the picture's (MaxX + 1) x (MaxY + 1) cells. MaxX / MaxY beyond

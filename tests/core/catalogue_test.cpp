@@ -22,7 +22,8 @@ namespace {
 
 std::array<uint32_t, TilePixels> Pixels(uint32_t seed) {
     std::array<uint32_t, TilePixels> p{};
-    for (size_t i = 0; i < p.size(); ++i) p[i] = seed * 1000 + uint32_t(i);
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = seed * 1000 + uint32_t(i);
     return p;
 }
 
@@ -30,7 +31,8 @@ std::string TileBytes(uint32_t seed) {
     std::string out("T24\0", 4);
     PutU32LE(out, 12);
     PutU32LE(out, 12);
-    for (uint32_t v : Pixels(seed)) PutU32LE(out, v);
+    for (uint32_t v : Pixels(seed))
+        PutU32LE(out, v);
     return out;
 }
 
@@ -46,7 +48,7 @@ std::string ArchiveBytes(const std::vector<std::pair<std::string, std::string>>&
 }
 
 class Catalogue : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("catalogue_test_" + std::to_string(::getpid()) + "_" +
@@ -55,8 +57,8 @@ protected:
         fs::create_directories(dir / "tiles");
         Put("tiles/grass.t24", TileBytes(1));
         Put("tiles/wall.t24", TileBytes(2));
-        Put("quoxel.grpa", ArchiveBytes({{"tiles\\coin1.t24", TileBytes(3)},
-                                         {"tiles\\coin2.t24", TileBytes(4)}}));
+        Put("quoxel.grpa",
+            ArchiveBytes({{"tiles\\coin1.t24", TileBytes(3)}, {"tiles\\coin2.t24", TileBytes(4)}}));
         Put("graphics.ini", "# the catalogue\r\n"
                             "grass,tiles/grass.t24,\r\n"
                             "\r\n"
@@ -114,9 +116,9 @@ TEST_F(Catalogue, FirstStartLoadsFilesAndWritesTheCacheThenTheCacheServes) {
         EXPECT_EQ(table->Tiles[0].Pixels[0], TransparentColour);
         EXPECT_EQ(labels, (std::vector<std::string>{"tiles/grass.t24 ", "tiles/wall.t24 ",
                                                     "tiles\\coin1.t24 "}));
-        EXPECT_EQ(Get("floadg.scr"), "# floadg.dat script\r\n#chngd" +
-                                         IntToText(ArchiveAge(Path("quoxel.grpa"))) +
-                                         "\r\ntiles/grass.t24\r\ntiles/wall.t24\r\ntiles\\coin1.t24\r\n");
+        EXPECT_EQ(Get("floadg.scr"),
+                  "# floadg.dat script\r\n#chngd" + IntToText(ArchiveAge(Path("quoxel.grpa"))) +
+                      "\r\ntiles/grass.t24\r\ntiles/wall.t24\r\ntiles\\coin1.t24\r\n");
         const std::string data = Get("floadg.dat");
         ASSERT_EQ(data.size(), 3 * CacheRecordSize);
         EXPECT_EQ(data.substr(CacheRecordSize), TileBytes(2).substr(12) + TileBytes(3).substr(12));
@@ -130,7 +132,8 @@ TEST_F(Catalogue, ChangesThatSendTheNextStartToTheFiles) {
         {"archive touched", [&] { TouchArchive(); }},
         {"archive removed", [&] { fs::remove(dir / "quoxel.grpa"); }},
         {"entry added", [&] { Put("graphics.ini", catalogue + "more,tiles/wall.t24,\r\n"); }},
-        {"entry removed", [&] { Put("graphics.ini", "grass,tiles/grass.t24,\r\nwall,tiles/wall.t24,\r\n"); }},
+        {"entry removed",
+         [&] { Put("graphics.ini", "grass,tiles/grass.t24,\r\nwall,tiles/wall.t24,\r\n"); }},
         {"entries reordered",
          [&] {
              Put("graphics.ini",
@@ -203,10 +206,10 @@ TEST_F(Catalogue, CatalogueLineShapes) {
     struct Expected {
         const char *name, *file, *attributes, *source;
     } expected[] = {
-        {"   ", "   ", "   ", "   "},          // blanks only: an entry
-        {"one", "two", "two", "two"},          // one comma
-        {"alone", "alone", "alone", "alone"},  // no comma
-        {" n ", " f ", " a,b ", " f "},        // nothing trimmed
+        {"   ", "   ", "   ", "   "},         // blanks only: an entry
+        {"one", "two", "two", "two"},         // one comma
+        {"alone", "alone", "alone", "alone"}, // no comma
+        {" n ", " f ", " a,b ", " f "},       // nothing trimmed
         {"@at", "@at", "", "at"},
         {"last", "", "", ""},
     };
@@ -221,7 +224,8 @@ TEST_F(Catalogue, CatalogueLineShapes) {
 
 TEST_F(Catalogue, BlankLineIsATileAndCommentsTakeNoNumber) {
     Put("   ", TileBytes(5)); // the blank line names this file
-    Put("graphics.ini", "#a\r\ngrass,tiles/grass.t24,\r\n#b\r\n   \r\n\r\nwall,tiles/wall.t24,\r\n");
+    Put("graphics.ini",
+        "#a\r\ngrass,tiles/grass.t24,\r\n#b\r\n   \r\n\r\nwall,tiles/wall.t24,\r\n");
     ASSERT_EQ(Load(), TilesFrom::Files);
     ASSERT_EQ(table->TileCount, 3);
     EXPECT_EQ(table->Tiles[2].Name, "   ");
@@ -284,15 +288,16 @@ TEST(CacheScript, Matching) {
         {"\n#chngd  77 \n\na.t24\n\nb.t24\n\n", true}, // blank lines skipped, age trimmed
         {"# other #chngd77 remark\na.t24\nb.t24\n", true},
         {"#chngd78\na.t24\nb.t24\n", false},
-        {"a.t24\nb.t24\n#chngd76\n", false},           // the age counts wherever it stands
-        {"#chngd\na.t24\nb.t24\n", false},             // reads as age 0
+        {"a.t24\nb.t24\n#chngd76\n", false}, // the age counts wherever it stands
+        {"#chngd\na.t24\nb.t24\n", false},   // reads as age 0
         {"a.t24\n", false},
         {"a.t24\nb.t24\nc.t24\n", false},
         {"A.t24\nb.t24\n", false},
         {"a.t24 \nb.t24\n", false},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(CacheScriptMatches(c.script, names, 77), c.valid) << c.script;
+    for (const Case& c : cases)
+        EXPECT_EQ(CacheScriptMatches(c.script, names, 77), c.valid) << c.script;
     EXPECT_TRUE(CacheScriptMatches(CacheScriptText(-1, names), names, -1));
     EXPECT_TRUE(CacheScriptMatches("#chngd0\n", {}, 0));
 }
@@ -303,7 +308,8 @@ TEST(CacheScript, ArchiveAgeIsPackedLocalTime) {
         int32_t packed;
     } cases[] = {
         {1980, 1, 1, 0, 0, 0, 0x00210000},
-        {2026, 12, 15, 7, 53, 39, int32_t(uint32_t(46 << 9 | 12 << 5 | 15) << 16 | (7 << 11 | 53 << 5 | 19))},
+        {2026, 12, 15, 7, 53, 39,
+         int32_t(uint32_t(46 << 9 | 12 << 5 | 15) << 16 | (7 << 11 | 53 << 5 | 19))},
         {2107, 12, 31, 23, 59, 59, int32_t(0xFF9FBF7Du)}, // negative as a signed number
         {1979, 12, 31, 23, 59, 59, -1},
         {2108, 1, 1, 0, 0, 0, -1},
@@ -323,7 +329,8 @@ TEST(CacheScript, ArchiveAgeIsPackedLocalTime) {
     const std::string file = ::testing::TempDir() + "catalogue_test_age.grpa";
     WriteFileAtomic(file, "x");
     const time_t when = 1700000000; // 2023-11-14 22:13:20 UTC
-    fs::last_write_time(file, fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(when)));
+    fs::last_write_time(
+        file, fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(when)));
     std::tm local{};
     ::localtime_r(&when, &local);
     EXPECT_EQ(ArchiveAge(file), PackDosDateTime(local));

@@ -30,8 +30,7 @@ TEST(TileAttributes, ValuesAndText) {
         sum += c.value;
     }
     ASSERT_EQ(sum, 28722);
-    const std::string expected =
-        "# Quoxel tile attribscheck file\r\n" + line + "\r\n#t_28722\r\n";
+    const std::string expected = "# Quoxel tile attribscheck file\r\n" + line + "\r\n#t_28722\r\n";
     EXPECT_EQ(TileAttributesText(*table), expected);
 
     const std::string path = ::testing::TempDir() + "tileattrs_test.dat";

@@ -16,7 +16,8 @@ std::string TempPath(const std::string& name) {
 
 std::string Header(const char* magic, std::initializer_list<int32_t> fields) {
     std::string out(magic, 4);
-    for (int32_t f : fields) PutU32LE(out, uint32_t(f));
+    for (int32_t f : fields)
+        PutU32LE(out, uint32_t(f));
     return out;
 }
 
@@ -24,7 +25,8 @@ std::string Header(const char* magic, std::initializer_list<int32_t> fields) {
 
 TEST(TileFile, ThirteenByThirteenTile) {
     std::array<uint32_t, 169> pixels{};
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(i) * 0x010203u;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint32_t(i) * 0x010203u;
     const std::string path = TempPath("13.t24");
     WriteTile13(path, pixels);
     const std::string bytes = ReadFileBytes(path);
@@ -45,7 +47,8 @@ TEST(TileFile, WidePictureRoundTripKeepsSpecialColours) {
     TilePicture picture;
     picture.MaxX = 29;
     picture.MaxY = 0;
-    for (int x = 0; x < 30; ++x) picture.PictureCells[size_t(x)][0] = 0x00112233u + uint32_t(x);
+    for (int x = 0; x < 30; ++x)
+        picture.PictureCells[size_t(x)][0] = 0x00112233u + uint32_t(x);
     picture.PictureCells[0][0] = TransparentColour;
     picture.PictureCells[1][0] = DarkerColour;
     picture.PictureCells[2][0] = LighterColour;
@@ -62,7 +65,8 @@ TEST(TileFile, WidePictureRoundTripKeepsSpecialColours) {
     ReadTileFile(path, back);
     EXPECT_EQ(back.MaxX, 29);
     EXPECT_EQ(back.MaxY, 0);
-    for (int x = 0; x < 30; ++x) EXPECT_EQ(back.PictureCells[size_t(x)][0], picture.PictureCells[size_t(x)][0]);
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(back.PictureCells[size_t(x)][0], picture.PictureCells[size_t(x)][0]);
     EXPECT_EQ(back.PictureCells[0][0], 0x00FEFE00u);
     EXPECT_EQ(back.PictureCells[1][0], 0x00FDFD00u);
     EXPECT_EQ(back.PictureCells[2][0], 0x00FCFC00u);

@@ -12,11 +12,14 @@ using namespace core;
 
 namespace {
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "tiles_test_" + name; }
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + "tiles_test_" + name;
+}
 
 std::array<uint32_t, TilePixels> Numbered(uint32_t base) {
     std::array<uint32_t, TilePixels> pixels{};
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = base + uint32_t(i);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = base + uint32_t(i);
     return pixels;
 }
 
@@ -29,9 +32,9 @@ TEST(Tiles, AttributeKeywords) {
     } cases[] = {
         {"", 0, 0, 0, 0, 0},
         {"kill", 1, 0, 0, 0, 0},
-        {"KILLPUSH2", 1, 0, 2, 0, 0},        // run together
-        {" Kill , push2 ", 1, 0, 2, 0, 0},   // apart, any case
-        {"push3 push1", 0, 0, 3, 0, 0},      // the higher keyword wins whatever the order
+        {"KILLPUSH2", 1, 0, 2, 0, 0},      // run together
+        {" Kill , push2 ", 1, 0, 2, 0, 0}, // apart, any case
+        {"push3 push1", 0, 0, 3, 0, 0},    // the higher keyword wins whatever the order
         {"PUSH1PUSH3", 0, 0, 3, 0, 0},
         {"float2 float1", 0, 0, 0, 2, 0},
         {"noctrl,switch,float4", 0, 1, 0, 4, 1},
@@ -98,7 +101,8 @@ TEST(Tiles, TilesBeyond1024AreIgnored) {
     auto table = std::make_unique<TileTable>();
     const std::string path = TempPath("full.t24");
     WriteTile13(path, Numbered(7));
-    for (int i = 0; i < MaxTiles - 1; ++i) RegisterCachedTile(*table, "t", "");
+    for (int i = 0; i < MaxTiles - 1; ++i)
+        RegisterCachedTile(*table, "t", "");
     LoadTileFile(*table, "last", path, "switch");
     ASSERT_EQ(table->TileCount, MaxTiles);
     EXPECT_EQ(RegisterCachedTile(*table, "extra", "kill"), 0);

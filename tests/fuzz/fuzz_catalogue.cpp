@@ -26,7 +26,8 @@ void Put(const std::string& path, std::string_view bytes) {
 
 std::string Tile() {
     std::string bytes("T24\0", 4);
-    for (int i = 0; i < 2 + 169; ++i) core::PutU32LE(bytes, 12);
+    for (int i = 0; i < 2 + 169; ++i)
+        core::PutU32LE(bytes, 12);
     return bytes;
 }
 

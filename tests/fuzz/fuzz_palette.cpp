@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes.substr(4, colours - 4) != std::string_view(again).substr(4, colours - 4))
         __builtin_trap();
     for (int i = 1; i <= palette.Count; ++i)
-        if ((palette.Marks[size_t(i)] != 0) != (bytes[colours + size_t(i) - 1] != 0)) __builtin_trap();
+        if ((palette.Marks[size_t(i)] != 0) != (bytes[colours + size_t(i) - 1] != 0))
+            __builtin_trap();
     return 0;
 }

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (picture.MaxX >= core::PictureSide || picture.MaxY >= core::PictureSide) __builtin_trap();
     const std::string again = core::TileFileBytes(picture);
-    if (again.size() > size || bytes.substr(4, again.size() - 4) != std::string_view(again).substr(4))
+    if (again.size() > size ||
+        bytes.substr(4, again.size() - 4) != std::string_view(again).substr(4))
         __builtin_trap();
     return 0;
 }

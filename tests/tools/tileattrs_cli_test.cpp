@@ -29,12 +29,14 @@ int TileAttrs(const fs::path& dir, const std::string& out) {
 } // namespace
 
 TEST(TileAttrsCli, WritesTheRecordOfTheCatalogueHere) {
-    const fs::path dir = fs::temp_directory_path() / ("tileattrs_cli_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("tileattrs_cli_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     core::WriteFileAtomic((dir / "a.t24").string(), Tile());
-    core::WriteFileAtomic((dir / "graphics.ini").string(),
-                          "# tiles\r\nwall,a.t24,KILL\r\ngrass,a.t24,\r\nbox,a.t24,PUSH3 SWITCH\r\n");
+    core::WriteFileAtomic(
+        (dir / "graphics.ini").string(),
+        "# tiles\r\nwall,a.t24,KILL\r\ngrass,a.t24,\r\nbox,a.t24,PUSH3 SWITCH\r\n");
 
     ASSERT_EQ(TileAttrs(dir, "tilesatt.dat"), 0);
     EXPECT_EQ(core::ReadFileBytes((dir / "tilesatt.dat").string()),
