@@ -1,0 +1,113 @@
+// "quoxtool autoplay" over a two-level data folder built from tests/data/autoplay: the key file
+// it writes must take "quoxtool sim" from level 1 into level 2 with all nine coins.
+#include "core/fileio.h"
+#include "core/grouper.h"
+#include "core/leveltables.h"
+#include "core/random.h"
+#include "core/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Fixture = fs::path(QUOX_TEST_DATA) / "autoplay";
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Result Tool(const fs::path& cwd, const std::string& args) {
+    const fs::path out = cwd / "stdout.txt", err = cwd / "stderr.txt";
+    const std::string command = "cd '" + cwd.string() + "' && '" QUOXTOOL "' " + args + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    Result r{WEXITSTATUS(status), core::ReadFileBytes(out.string()),
+             core::ReadFileBytes(err.string())};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+}
+
+// Catalogue, one-colour tiles, and an archive with the levels and their tables.
+void MakeData(const fs::path& data) {
+    fs::create_directories(data / "stage" / "maps");
+    const std::string ini = core::ReadFileBytes((Fixture / "graphics.ini").string());
+    core::WriteFileAtomic((data / "graphics.ini").string(), ini);
+    uint32_t colour = 0x203040;
+    for (const std::string& line : core::SplitLines(ini)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::string tile = "T24";
+        tile.push_back(0);
+        core::PutU32LE(tile, 12);
+        core::PutU32LE(tile, 12);
+        colour += 0x0A1B2C;
+        for (int i = 0; i < 169; ++i)
+            core::PutU32LE(tile, colour & 0xF0F0F0);
+        core::WriteFileAtomic((data / core::FieldBefore(",", core::FieldAfter(",", line))).string(),
+                              tile);
+    }
+    std::vector<std::string> script;
+    std::vector<int32_t> sums;
+    for (const char* name : {"level01.qmf", "level02.qmf"}) {
+        const fs::path staged = data / "stage" / "maps" / name;
+        fs::copy_file(Fixture / "levels" / name, staged);
+        sums.push_back(core::MapChecksum(core::ReadFileBytes(staged.string())));
+        script.push_back(staged.string());
+    }
+    core::WriteChecksumFile((data / "stage/maps/chksum.dat").string(), sums);
+    core::Random random(5);
+    core::WritePasswordFile((data / "stage/password.dat").string(), random);
+    script.push_back((data / "stage/maps/chksum.dat").string());
+    script.push_back((data / "stage/password.dat").string());
+    core::CreateGroup(script, (data / "stage").string() + "/", (data / "quoxel.grpa").string());
+}
+
+class Autoplay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) / "autoplay_cli";
+        fs::remove_all(dir_);
+        MakeData(dir_ / "data");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(Autoplay, KeyFileTakesSimIntoTheNextLevel) {
+    const Result found = Tool(dir_, "autoplay --data data --level 1 walk.keys");
+    ASSERT_EQ(found.code, 0) << found.err;
+    const std::string keys = core::ReadFileBytes((dir_ / "walk.keys").string());
+    // The first line says how many steps the walk takes; sim must be given at least those.
+    const std::string prefix = "# level 1 to 2 in ";
+    ASSERT_EQ(keys.compare(0, prefix.size(), prefix), 0) << keys;
+    const int steps = std::atoi(keys.c_str() + prefix.size());
+    ASSERT_GT(steps, 0);
+    EXPECT_GT(core::SplitLines(keys).size(), 2u); // the worm had to steer
+
+    const Result sim = Tool(dir_, "sim --data data --level 1 --players 1 --seed 1 --keys walk.keys"
+                                  " --steps " +
+                                      std::to_string(steps));
+    ASSERT_EQ(sim.code, 0) << sim.err;
+    EXPECT_NE(sim.out.find("\"level\":2,"), std::string::npos) << sim.out;
+    const size_t worm1 = sim.out.find("\"number\":1,\"alive\":true,\"lives\":3,");
+    ASSERT_NE(worm1, std::string::npos) << sim.out; // no life lost on the way
+    EXPECT_EQ(sim.out.find("\"coins\":9,", worm1), sim.out.find("\"coins\":", worm1)) << sim.out;
+}
+
+TEST_F(Autoplay, GivingUpWritesNoKeyFile) {
+    const Result r = Tool(dir_, "autoplay --data data --level 1 --max-steps 20 walk.keys");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("level 1 not solved in 20 steps"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "walk.keys"));
+    EXPECT_EQ(Tool(dir_, "autoplay --data data walk.keys").code, 1); // no level given
+}
+
+} // namespace
