@@ -6,7 +6,9 @@
 #include "apps/game/mainwindow.h"
 #include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
+#include "core/archive.h"
 #include "core/leveltables.h"
+#include "core/text.h"
 #include "platform/look.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 class EndToEndTest : public QObject {
     Q_OBJECT
@@ -123,6 +126,32 @@ private slots:
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QByteArray text = ini.readAll();
         QVERIFY(text.startsWith("# Quoxel INI file. Please do not modify\r\n[P1]=1,Player 1\r\n"));
+    }
+
+    void slideshowShowsEveryLevelOnceBeforeRepeating() {
+        platform::SetMessageHook([](const QString&) {});
+        quoxel::Program program(quoxel::Options{});
+        QVERIFY(program.Create());
+        program.QuoxelMain->Timer1->stop();
+        quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
+        const auto& shown = program.state.SlideShown;
+        auto shownCount = [&] { return int(std::count(shown.begin() + 1, shown.end(), 1)); };
+        int levels = 0;
+        for (int l = 1; l <= 99; ++l)
+            levels += core::ArchiveContains("quoxel.grpa", "maps\\level" +
+                                            core::PaddedLeft(core::IntToText(l), '0', 2) + ".qmf");
+        QVERIFY(levels >= 2);
+        for (int tick = 1; tick <= 30; ++tick) menu.SlideTimerTimer();
+        QVERIFY(!menu.isVisible());
+        QCOMPARE(shownCount(), 1);
+        QVERIFY(program.state.game.MapName != "map_noname");
+        for (int slide = 2; slide <= levels; ++slide) {
+            for (int tick = 0; tick < 5; ++tick) menu.SlideTimerTimer();
+            QCOMPARE(shownCount(), slide);
+        }
+        for (int tick = 0; tick < 5; ++tick) menu.SlideTimerTimer();
+        QCOMPARE(shownCount(), 1); // every level was shown: the round starts again
+        QCOMPARE(int(program.state.game.Running), 0);
     }
 
     void startupFailures() {
