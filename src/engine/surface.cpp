@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -48,8 +49,7 @@ void PixelSurface::Line(int x1, int y1, int x2, int y2, uint32_t colour) {
     }
 }
 
-void PixelSurface::Text(int x, int y, const std::string& text, const Font& font,
-                        uint32_t colour) {
+void PixelSurface::Text(int x, int y, const std::string& text, const Font& font, uint32_t colour) {
     texts.push_back({x, y, text, font, colour});
 }
 
@@ -60,11 +60,34 @@ int PixelSurface::TextWidth(const std::string& text, const Font& font) const {
 
 void PixelSurface::CopyRect(int sx, int sy, int w, int h, int dx, int dy) {
     if (w <= 0 || h <= 0) return;
+    const bool inside = sx >= 0 && sy >= 0 && dx >= 0 && dy >= 0 &&
+                        w <= width_ - std::max(sx, dx) && h <= height_ - std::max(sy, dy);
+    if (inside) {
+        // The common case, every cell square of a redraw: whole rows, walking upwards when the
+        // destination lies below the source so that an overlapping square is read before it is
+        // overwritten.
+        const size_t bytes = size_t(w) * sizeof(uint32_t);
+        auto row = [&](int j) {
+            std::memmove(&pixels_[size_t(dy + j) * size_t(width_) + size_t(dx)],
+                         &pixels_[size_t(sy + j) * size_t(width_) + size_t(sx)], bytes);
+        };
+        if (dy > sy)
+            for (int j = h - 1; j >= 0; --j)
+                row(j);
+        else
+            for (int j = 0; j < h; ++j)
+                row(j);
+        return;
+    }
+    // Partly off the surface: source pixels outside read as black, destination pixels outside
+    // are dropped.
     std::vector<uint32_t> square(size_t(w) * size_t(h));
     for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) square[size_t(j) * size_t(w) + size_t(i)] = GetPixel(sx + i, sy + j);
+        for (int i = 0; i < w; ++i)
+            square[size_t(j) * size_t(w) + size_t(i)] = GetPixel(sx + i, sy + j);
     for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) SetPixel(dx + i, dy + j, square[size_t(j) * size_t(w) + size_t(i)]);
+        for (int i = 0; i < w; ++i)
+            SetPixel(dx + i, dy + j, square[size_t(j) * size_t(w) + size_t(i)]);
 }
 
 } // namespace engine
