@@ -21,8 +21,10 @@ QFont ShellFont(const std::string& family, int pixelHeight, bool bold, bool fixe
     // stand-in when the alias is missing.
     if (family == "Courier" || family == "Courier New" || fixedPitch) {
         font.setStyleHint(QFont::TypeWriter);
-        if (family == "Courier") font.setFamilies({"Courier", "Courier New", "Liberation Mono"});
-        else if (family == "Courier New") font.setFamilies({"Courier New", "Liberation Mono"});
+        if (family == "Courier")
+            font.setFamilies({"Courier", "Courier New", "Liberation Mono"});
+        else if (family == "Courier New")
+            font.setFamilies({"Courier New", "Liberation Mono"});
     } else if (family == "Arial") {
         font.setStyleHint(QFont::SansSerif);
         font.setFamilies({"Arial", "Liberation Sans"});
@@ -41,8 +43,7 @@ QFont EngineFont(const engine::Font& f) {
 }
 } // namespace
 
-ImageSurface::ImageSurface(int width, int height)
-    : image_(width, height, QImage::Format_RGB32) {
+ImageSurface::ImageSurface(int width, int height) : image_(width, height, QImage::Format_RGB32) {
     image_.fill(Qt::black);
 }
 
@@ -83,8 +84,7 @@ void ImageSurface::Text(int x, int y, const std::string& text, const engine::Fon
 }
 
 int ImageSurface::TextWidth(const std::string& text, const engine::Font& font) const {
-    return QFontMetrics(EngineFont(font))
-        .horizontalAdvance(FromCodePage(text));
+    return QFontMetrics(EngineFont(font)).horizontalAdvance(FromCodePage(text));
 }
 
 void ImageSurface::CopyRect(int sx, int sy, int w, int h, int dx, int dy) {

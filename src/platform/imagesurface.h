@@ -19,7 +19,7 @@ QFont ShellFont(const std::string& family, int pixelHeight, bool bold = false,
                 bool fixedPitch = false);
 
 class ImageSurface : public engine::Surface {
-public:
+  public:
     ImageSurface(int width, int height); // black at first
     int Width() const override { return image_.width(); }
     int Height() const override { return image_.height(); }
@@ -39,7 +39,7 @@ public:
     std::function<void()> onPresent;
     int flips = 0;
 
-private:
+  private:
     QImage image_;
 };
 

@@ -16,15 +16,22 @@ constexpr quint32 XK_Hyper_R = 0xffee;
 int PadKey(int qtKey) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 0x60 + (qtKey - Qt::Key_0);
     switch (qtKey) {
-    case Qt::Key_Asterisk: return 0x6A;
-    case Qt::Key_Plus: return 0x6B;
-    case Qt::Key_Minus: return 0x6D;
+    case Qt::Key_Asterisk:
+        return 0x6A;
+    case Qt::Key_Plus:
+        return 0x6B;
+    case Qt::Key_Minus:
+        return 0x6D;
     case Qt::Key_Period:
-    case Qt::Key_Comma: return 0x6E;
-    case Qt::Key_Slash: return 0x6F;
-    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Comma:
+        return 0x6E;
+    case Qt::Key_Slash:
+        return 0x6F;
+    case Qt::Key_Enter:
+        return 0x0D;
     // With NumLock off the pad sends navigation keys; they keep those codes.
-    default: return -1;
+    default:
+        return -1;
     }
 }
 
@@ -39,76 +46,129 @@ int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 0x30 + (qtKey - Qt::Key_0);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
     switch (qtKey) {
-    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Backspace:
+        return 0x08;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 0x09;
-    case Qt::Key_Clear: return 0x0C;
+    case Qt::Key_Backtab:
+        return 0x09;
+    case Qt::Key_Clear:
+        return 0x0C;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Enter:
+        return 0x0D;
+    case Qt::Key_Shift:
+        return 0x10;
+    case Qt::Key_Control:
+        return 0x11;
     case Qt::Key_Alt:
-    case Qt::Key_AltGr: return 0x12;
-    case Qt::Key_Pause: return 0x13;
-    case Qt::Key_CapsLock: return 0x14;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Select: return 0x29;
-    case Qt::Key_Print: return 0x2A;
-    case Qt::Key_Execute: return 0x2B;
-    case Qt::Key_SysReq: return 0x2C;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_Help: return 0x2F;
+    case Qt::Key_AltGr:
+        return 0x12;
+    case Qt::Key_Pause:
+        return 0x13;
+    case Qt::Key_CapsLock:
+        return 0x14;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Select:
+        return 0x29;
+    case Qt::Key_Print:
+        return 0x2A;
+    case Qt::Key_Execute:
+        return 0x2B;
+    case Qt::Key_SysReq:
+        return 0x2C;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Delete:
+        return 0x2E;
+    case Qt::Key_Help:
+        return 0x2F;
     case Qt::Key_Meta:
-    case Qt::Key_Super_L: return 0x5B;
-    case Qt::Key_Super_R: return 0x5C;
-    case Qt::Key_Menu: return 0x5D;
-    case Qt::Key_Sleep: return 0x5F;
-    case Qt::Key_NumLock: return 0x90;
-    case Qt::Key_ScrollLock: return 0x91;
+    case Qt::Key_Super_L:
+        return 0x5B;
+    case Qt::Key_Super_R:
+        return 0x5C;
+    case Qt::Key_Menu:
+        return 0x5D;
+    case Qt::Key_Sleep:
+        return 0x5F;
+    case Qt::Key_NumLock:
+        return 0x90;
+    case Qt::Key_ScrollLock:
+        return 0x91;
     // US layout: both characters of a key give its code.
     case Qt::Key_Semicolon:
-    case Qt::Key_Colon: return 0xBA;
+    case Qt::Key_Colon:
+        return 0xBA;
     case Qt::Key_Equal:
-    case Qt::Key_Plus: return 0xBB;
+    case Qt::Key_Plus:
+        return 0xBB;
     case Qt::Key_Comma:
-    case Qt::Key_Less: return 0xBC;
+    case Qt::Key_Less:
+        return 0xBC;
     case Qt::Key_Minus:
-    case Qt::Key_Underscore: return 0xBD;
+    case Qt::Key_Underscore:
+        return 0xBD;
     case Qt::Key_Period:
-    case Qt::Key_Greater: return 0xBE;
+    case Qt::Key_Greater:
+        return 0xBE;
     case Qt::Key_Slash:
-    case Qt::Key_Question: return 0xBF;
+    case Qt::Key_Question:
+        return 0xBF;
     case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde: return 0xC0;
+    case Qt::Key_AsciiTilde:
+        return 0xC0;
     case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft: return 0xDB;
+    case Qt::Key_BraceLeft:
+        return 0xDB;
     case Qt::Key_Backslash:
-    case Qt::Key_Bar: return 0xDC;
+    case Qt::Key_Bar:
+        return 0xDC;
     case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight: return 0xDD;
+    case Qt::Key_BraceRight:
+        return 0xDD;
     case Qt::Key_Apostrophe:
-    case Qt::Key_QuoteDbl: return 0xDE;
+    case Qt::Key_QuoteDbl:
+        return 0xDE;
     // Shifted digits of a US layout.
-    case Qt::Key_Exclam: return 0x31;
-    case Qt::Key_At: return 0x32;
-    case Qt::Key_NumberSign: return 0x33;
-    case Qt::Key_Dollar: return 0x34;
-    case Qt::Key_Percent: return 0x35;
-    case Qt::Key_AsciiCircum: return 0x36;
-    case Qt::Key_Ampersand: return 0x37;
-    case Qt::Key_ParenLeft: return 0x39;
-    case Qt::Key_ParenRight: return 0x30;
-    default: return 0;
+    case Qt::Key_Exclam:
+        return 0x31;
+    case Qt::Key_At:
+        return 0x32;
+    case Qt::Key_NumberSign:
+        return 0x33;
+    case Qt::Key_Dollar:
+        return 0x34;
+    case Qt::Key_Percent:
+        return 0x35;
+    case Qt::Key_AsciiCircum:
+        return 0x36;
+    case Qt::Key_Ampersand:
+        return 0x37;
+    case Qt::Key_ParenLeft:
+        return 0x39;
+    case Qt::Key_ParenRight:
+        return 0x30;
+    default:
+        return 0;
     }
 }
 
@@ -131,20 +191,25 @@ std::string KeyName(int code) {
             n[c] = buf;
         }
         const std::pair<int, const char*> fixed[] = {
-            {8, "BCKSPC"},   {13, "ENTER"},    {16, "SHIFT"},   {17, "CTRL"},     {18, "ALT"},
-            {19, "PAUSE"},   {20, "CAPSLOCK"}, {27, "ESC"},     {32, "SPACE"},    {33, "PGUP"},
-            {34, "PGDN"},    {35, "END"},      {36, "HOME"},    {37, "LFARROW"},  {38, "UPARROW"},
-            {39, "RGARROW"}, {40, "DNARROW"},  {45, "INS"},     {46, "DEL"},      {91, "WIN1"},
-            {93, "WIN2"},    {106, "NUM*"},    {107, "NUM+"},   {109, "NUM-"},    {110, "NUM."},
-            {111, "NUM/"},   {144, "NUMLOCK"}, {145, "SCRLLOCK"}, {186, ";"},     {187, "="},
-            {188, ","},      {189, "-"},       {190, "."},      {191, "/"},       {192, "`"},
-            {219, "["},      {220, "\\"},      {221, "]"},      {222, "'"},
+            {8, "BCKSPC"},   {13, "ENTER"},    {16, "SHIFT"},     {17, "CTRL"},    {18, "ALT"},
+            {19, "PAUSE"},   {20, "CAPSLOCK"}, {27, "ESC"},       {32, "SPACE"},   {33, "PGUP"},
+            {34, "PGDN"},    {35, "END"},      {36, "HOME"},      {37, "LFARROW"}, {38, "UPARROW"},
+            {39, "RGARROW"}, {40, "DNARROW"},  {45, "INS"},       {46, "DEL"},     {91, "WIN1"},
+            {93, "WIN2"},    {106, "NUM*"},    {107, "NUM+"},     {109, "NUM-"},   {110, "NUM."},
+            {111, "NUM/"},   {144, "NUMLOCK"}, {145, "SCRLLOCK"}, {186, ";"},      {187, "="},
+            {188, ","},      {189, "-"},       {190, "."},        {191, "/"},      {192, "`"},
+            {219, "["},      {220, "\\"},      {221, "]"},        {222, "'"},
         };
-        for (auto [c, name] : fixed) n[c] = name;
-        for (int c = 48; c <= 57; ++c) n[c] = std::string(1, char(c));
-        for (int c = 65; c <= 90; ++c) n[c] = std::string(1, char(c));
-        for (int c = 96; c <= 105; ++c) n[c] = "NUM" + std::string(1, char('0' + c - 96));
-        for (int c = 112; c <= 123; ++c) n[c] = "F" + std::to_string(c - 111);
+        for (auto [c, name] : fixed)
+            n[c] = name;
+        for (int c = 48; c <= 57; ++c)
+            n[c] = std::string(1, char(c));
+        for (int c = 65; c <= 90; ++c)
+            n[c] = std::string(1, char(c));
+        for (int c = 96; c <= 105; ++c)
+            n[c] = "NUM" + std::string(1, char('0' + c - 96));
+        for (int c = 112; c <= 123; ++c)
+            n[c] = "F" + std::to_string(c - 111);
         return n;
     }();
     return names[code & 0xFF];

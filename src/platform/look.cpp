@@ -94,8 +94,7 @@ void ShellWindow::ShowCentred() {
     activateWindow();
 }
 
-QPushButton* FlatButton(QWidget* parent, const QString& name, const QString& text,
-                        QRect geometry) {
+QPushButton* FlatButton(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setGeometry(geometry);
@@ -145,7 +144,9 @@ std::function<void(const QString&)>& Hook() {
 }
 } // namespace
 
-void SetMessageHook(std::function<void(const QString& text)> hook) { Hook() = std::move(hook); }
+void SetMessageHook(std::function<void(const QString& text)> hook) {
+    Hook() = std::move(hook);
+}
 
 void ShowMessage(QWidget* parent, const QString& text) {
     if (Hook()) {

@@ -17,19 +17,18 @@ void PaintItBlack(QImage& image);
 // A window's full-size picture ("Image1"): holds the face the window draws on.
 class FaceImage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit FaceImage(QWidget* parent);
     QImage image;
     // Draws the frame look over the whole face.
     void PaintItBlack();
     // Writes one line of text with its top-left corner at (x, y), white on black.
-    void WriteText(int x, int y, const QString& text, const QFont& font,
-                   QColor colour = Qt::white);
+    void WriteText(int x, int y, const QString& text, const QFont& font, QColor colour = Qt::white);
 
-signals:
+  signals:
     void mouseMoved();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
@@ -39,7 +38,7 @@ protected:
 // face picture filling it. `name` is the form's name (objectName).
 class ShellWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     ShellWindow(const QString& name, int width, int height, QWidget* parent = nullptr);
     FaceImage* Image1;
     // Centres the window on the screen it will appear on.

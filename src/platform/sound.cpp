@@ -102,13 +102,15 @@ void SoundPlayer::Mix(int16_t* out, int count) {
         if (!v.playing) continue;
         size_t left = v.samples.size() - v.position;
         size_t take = left < size_t(count) ? left : size_t(count);
-        for (size_t i = 0; i < take; ++i) acc[i] += v.samples[v.position + i];
+        for (size_t i = 0; i < take; ++i)
+            acc[i] += v.samples[v.position + i];
         v.position += take;
         if (v.position >= v.samples.size()) v.playing = false;
     }
     for (int i = 0; i < count; ++i)
-        out[i] = int16_t(acc[size_t(i)] > 32767 ? 32767 : acc[size_t(i)] < -32768 ? -32768
-                                                                                  : acc[size_t(i)]);
+        out[i] = int16_t(acc[size_t(i)] > 32767    ? 32767
+                         : acc[size_t(i)] < -32768 ? -32768
+                                                   : acc[size_t(i)]);
 }
 
 } // namespace platform

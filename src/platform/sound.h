@@ -10,7 +10,7 @@
 namespace platform {
 
 class SoundPlayer {
-public:
+  public:
     static constexpr int kSounds = 6;
     SoundPlayer();
     ~SoundPlayer();
@@ -33,7 +33,7 @@ public:
     // How often sound n was started (counts plays without a device too).
     int Starts(int n) const;
 
-private:
+  private:
     struct Voice {
         std::vector<int16_t> samples; // interleaved, device format
         size_t position = 0;

@@ -5,7 +5,7 @@
 
 class KeysTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void virtualKeys_data() {
         QTest::addColumn<int>("qtKey");
         QTest::addColumn<bool>("keypad");
@@ -84,7 +84,8 @@ private slots:
     }
 
     void everyNameFitsEightCharacters() {
-        for (int c = 0; c < 256; ++c) QVERIFY(platform::KeyName(c).size() <= 8);
+        for (int c = 0; c < 256; ++c)
+            QVERIFY(platform::KeyName(c).size() <= 8);
     }
 };
 

@@ -10,7 +10,8 @@ namespace {
 // A minimal 8-bit mono PCM WAV of `samples` samples.
 void WriteWav(const std::string& path, int samples) {
     auto u32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            s.push_back(char((v >> (8 * i)) & 0xFF));
     };
     auto u16 = [](std::string& s, uint16_t v) {
         s.push_back(char(v & 0xFF));
@@ -28,14 +29,15 @@ void WriteWav(const std::string& path, int samples) {
     u16(w, 8);     // bits
     w += "data";
     u32(w, uint32_t(samples));
-    for (int i = 0; i < samples; ++i) w.push_back(char(i % 2 ? 0xC0 : 0x40));
+    for (int i = 0; i < samples; ++i)
+        w.push_back(char(i % 2 ? 0xC0 : 0x40));
     std::ofstream(path, std::ios::binary) << w;
 }
 } // namespace
 
 class SoundTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { qputenv("SDL_AUDIODRIVER", "dummy"); }
 
     void loadsAndRestartsSounds() {

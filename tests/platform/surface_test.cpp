@@ -6,7 +6,7 @@
 
 class SurfaceTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void coloursAreConvertedAtTheImage() {
         platform::ImageSurface s(800, 600);
         QCOMPARE(s.Width(), 800);
@@ -98,9 +98,12 @@ private slots:
         const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
         // Along the middle row from the left edge: rings 0, 1, 3 white, ring 2 and inside black.
         const QRgb expect[] = {white, white, black, white, black, black};
-        for (int x = 0; x < 6; ++x) QCOMPARE(img.pixel(x, 6), expect[x]);
-        for (int x = 0; x < 6; ++x) QCOMPARE(img.pixel(19 - x, 6), expect[x]);
-        for (int y = 0; y < 6; ++y) QCOMPARE(img.pixel(10, 11 - y), expect[y]);
+        for (int x = 0; x < 6; ++x)
+            QCOMPARE(img.pixel(x, 6), expect[x]);
+        for (int x = 0; x < 6; ++x)
+            QCOMPARE(img.pixel(19 - x, 6), expect[x]);
+        for (int y = 0; y < 6; ++y)
+            QCOMPARE(img.pixel(10, 11 - y), expect[y]);
         QCOMPARE(img.pixel(0, 0), white);
         QCOMPARE(img.pixel(3, 3), white);
         QCOMPARE(img.pixel(2, 2), black);

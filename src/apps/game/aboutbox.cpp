@@ -13,9 +13,9 @@ namespace quoxel {
 
 TAboutBox::TAboutBox(Program& program)
     : platform::ShellWindow("AboutBox", 298, 267), program_(program) {
-    StaticText1 = platform::WhiteLabel(this, "StaticText1", "ABOUT QUOXEL",
-                                       platform::ShellFont("Courier", 20, true),
-                                       QRect(80, 16, 148, 27));
+    StaticText1 =
+        platform::WhiteLabel(this, "StaticText1", "ABOUT QUOXEL",
+                             platform::ShellFont("Courier", 20, true), QRect(80, 16, 148, 27));
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setGeometry(16, 48, 265, 153);
@@ -36,7 +36,8 @@ TAboutBox::TAboutBox(Program& program)
         "of the MIT licence; it comes",
         "without any warranty.",
     };
-    for (const char* line : lines) ListBox1->addItem(QString::fromLatin1(line));
+    for (const char* line : lines)
+        ListBox1->addItem(QString::fromLatin1(line));
     Panel1 = platform::BlackPanel(this, "Panel1", QRect(68, 208, 153, 41), false);
     ButtonClose = platform::FlatButton(Panel1, "ButtonClose", "Close", QRect(8, 8, 65, 25));
     ButtonHelp = platform::FlatButton(Panel1, "ButtonHelp", "Help !!", QRect(80, 8, 65, 25));
@@ -44,14 +45,18 @@ TAboutBox::TAboutBox(Program& program)
     connect(ButtonHelp, &QPushButton::clicked, this, &TAboutBox::HelpClick);
 }
 
-void TAboutBox::ShowAbout() { ShowCentred(); }
+void TAboutBox::ShowAbout() {
+    ShowCentred();
+}
 
 void TAboutBox::CloseClick() {
     if (program_.QuoxelMenu) program_.QuoxelMenu->ShowMenu();
     hide();
 }
 
-void TAboutBox::HelpClick() { program_.OpenHelp(); }
+void TAboutBox::HelpClick() {
+    program_.OpenHelp();
+}
 
 void TAboutBox::changeEvent(QEvent* e) {
     // Another of the program's windows took over: the box goes, the menu stays hidden.

@@ -11,7 +11,7 @@ class Program;
 
 class TAboutBox : public platform::ShellWindow {
     Q_OBJECT
-public:
+  public:
     explicit TAboutBox(Program& program);
     QLabel* StaticText1;
     QListWidget* ListBox1;
@@ -23,10 +23,10 @@ public:
     void CloseClick();
     void HelpClick();
 
-protected:
+  protected:
     void changeEvent(QEvent* e) override;
 
-private:
+  private:
     Program& program_;
 };
 

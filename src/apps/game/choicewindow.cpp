@@ -21,7 +21,9 @@ TChoiceWindow::TChoiceWindow(Program& program)
     connect(ButtonQuit, &QPushButton::clicked, this, &TChoiceWindow::QuitClick);
 }
 
-void TChoiceWindow::ShowChoice() { ShowCentred(); }
+void TChoiceWindow::ShowChoice() {
+    ShowCentred();
+}
 
 void TChoiceWindow::BackClick() {
     engine::QuitBack(program_.state.game);
@@ -36,10 +38,15 @@ void TChoiceWindow::QuitClick() {
 
 void TChoiceWindow::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Escape: BackClick(); return;
+    case Qt::Key_Escape:
+        BackClick();
+        return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: QuitClick(); return;
-    default: e->ignore(); // other keys do nothing
+    case Qt::Key_Enter:
+        QuitClick();
+        return;
+    default:
+        e->ignore(); // other keys do nothing
     }
 }
 

@@ -11,7 +11,7 @@ class Program;
 
 class TChoiceWindow : public platform::ShellWindow {
     Q_OBJECT
-public:
+  public:
     explicit TChoiceWindow(Program& program);
     QLabel* StaticText1;
     QFrame* Panel1;
@@ -22,10 +22,10 @@ public:
     void BackClick();
     void QuitClick();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     Program& program_;
 };
 

@@ -13,7 +13,7 @@ class Program;
 
 class TInfoWindow : public platform::ShellWindow {
     Q_OBJECT
-public:
+  public:
     explicit TInfoWindow(Program& program);
     QLabel* Label1; // "Password", kept hidden
     QLabel* Label2; // "Map num", kept hidden
@@ -26,10 +26,10 @@ public:
     void b1c();
     const engine::InfoMessage& Message() const { return message_; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     Program& program_;
     engine::InfoMessage message_;
 };

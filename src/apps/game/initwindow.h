@@ -11,7 +11,7 @@ class Program;
 
 class TInitWindow : public platform::ShellWindow {
     Q_OBJECT
-public:
+  public:
     explicit TInitWindow(Program& program);
     QLabel* Label1;
 
@@ -19,7 +19,7 @@ public:
     // message has been shown (label and message box) and the program is to end.
     bool Init();
 
-private:
+  private:
     void SetLabel(const QString& text);
     Program& program_;
 };

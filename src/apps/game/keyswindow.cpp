@@ -37,9 +37,9 @@ void KeyCaptureEdit::keyPressEvent(QKeyEvent* e) {
 
 TKeysWindow::TKeysWindow(Program& program)
     : platform::ShellWindow("KeysWindow", 248, 168), program_(program) {
-    StaticText1 = platform::WhiteLabel(this, "StaticText1", "WORM CONTROLS",
-                                       platform::ShellFont("Courier", 20, true),
-                                       QRect(44, 16, 160, 27));
+    StaticText1 =
+        platform::WhiteLabel(this, "StaticText1", "WORM CONTROLS",
+                             platform::ShellFont("Courier", 20, true), QRect(44, 16, 160, 27));
     StaticText1->setAlignment(Qt::AlignCenter);
     Panel2 = platform::BlackPanel(this, "Panel2", QRect(16, 40, 217, 61), false);
     const QFont small = platform::ShellFont("Courier", 11);
@@ -85,10 +85,11 @@ void TKeysWindow::SetKeys(int n) {
     program_.state.KeysPlayer = uint8_t(n);
     const engine::GameState& g = program_.state.game;
     // After a controls cell has swapped the keys, the player's own keys are the backup.
-    program_.state.KeysDraft = g.ControlsChanged ? g.ControlsBackup[size_t(n)] : g.Controls[size_t(n)];
+    program_.state.KeysDraft =
+        g.ControlsChanged ? g.ControlsBackup[size_t(n)] : g.Controls[size_t(n)];
     for (int d = 0; d < 4; ++d)
-        Box(d)->setText(QString::fromStdString(
-            platform::KeyName(int(program_.state.KeysDraft[size_t(d)]))));
+        Box(d)->setText(
+            QString::fromStdString(platform::KeyName(int(program_.state.KeysDraft[size_t(d)]))));
     EditUp->setFocus();
 }
 
@@ -110,6 +111,8 @@ void TKeysWindow::ButtonOKClick() {
     g.Controls[program_.state.KeysPlayer] = program_.state.KeysDraft;
 }
 
-void TKeysWindow::ButtonCancelClick() { hide(); }
+void TKeysWindow::ButtonCancelClick() {
+    hide();
+}
 
 } // namespace quoxel

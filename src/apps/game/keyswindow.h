@@ -14,20 +14,20 @@ class Program;
 // its name instead of typing.
 class KeyCaptureEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit KeyCaptureEdit(QWidget* parent);
 
-signals:
+  signals:
     void keyCaptured(int virtualKey);
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 };
 
 class TKeysWindow : public platform::ShellWindow {
     Q_OBJECT
-public:
+  public:
     explicit TKeysWindow(Program& program);
     QLabel* StaticText1;
     QFrame* Panel2;
@@ -46,7 +46,7 @@ public:
     void ButtonOKClick();
     void ButtonCancelClick();
 
-private:
+  private:
     KeyCaptureEdit* Box(int direction) const;
     Program& program_;
 };

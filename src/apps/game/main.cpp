@@ -1,3 +1,5 @@
 #include "apps/game/program.h"
 
-int main(int argc, char** argv) { return quoxel::RunGame(argc, argv); }
+int main(int argc, char** argv) {
+    return quoxel::RunGame(argc, argv);
+}

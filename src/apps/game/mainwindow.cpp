@@ -93,7 +93,9 @@ void TQuoxelMain::keyPressEvent(QKeyEvent* e) {
     e->accept();
 }
 
-void TQuoxelMain::resizeEvent(QResizeEvent*) { GroundImg->setGeometry(rect()); }
+void TQuoxelMain::resizeEvent(QResizeEvent*) {
+    GroundImg->setGeometry(rect());
+}
 
 void TQuoxelMain::closeEvent(QCloseEvent* e) {
     // Closing the play window from outside (the desktop's close) ends the game as Quit would,

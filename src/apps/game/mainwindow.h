@@ -11,22 +11,22 @@ class Program;
 // Presents the surface's image, scaled to fit with the aspect kept, black around it.
 class GroundView : public QWidget {
     Q_OBJECT
-public:
+  public:
     GroundView(Program& program, QWidget* parent);
     // Where the surface lies in the widget.
     QRect ImageRect() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
 
-private:
+  private:
     Program& program_;
 };
 
 class TQuoxelMain : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TQuoxelMain(Program& program);
     QTimer* Timer1;
     GroundView* GroundImg;
@@ -38,12 +38,12 @@ public:
     // Maximised over the whole screen (also without a window manager).
     void ShowMaximised();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
 
-private:
+  private:
     Program& program_;
 };
 

@@ -35,8 +35,10 @@ NameEdit::NameEdit(QWidget* parent) : QLineEdit(parent) {
 void NameEdit::keyPressEvent(QKeyEvent* e) {
     // Typing may not make a name longer than 20 characters; deleting is always allowed.
     qsizetype adds = 0;
-    if (e->matches(QKeySequence::Paste)) adds = QApplication::clipboard()->text().size();
-    else if (!e->text().isEmpty() && e->text().at(0).isPrint()) adds = e->text().size();
+    if (e->matches(QKeySequence::Paste))
+        adds = QApplication::clipboard()->text().size();
+    else if (!e->text().isEmpty() && e->text().at(0).isPrint())
+        adds = e->text().size();
     if (adds > 0 && text().size() - selectedText().size() + adds > TypedLimit) {
         e->accept();
         return;
@@ -139,7 +141,8 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     Panel1 = platform::BlackPanel(this, "Panel1", QRect(16, 64, 161, 113), false);
     for (int n = 1; n <= 4; ++n) {
         const int y = 8 + 24 * (n - 1);
-        Playing[n] = WhiteCheckBox(Panel1, QString("Playing%1").arg(n), QString(), QPoint(8, y + 2));
+        Playing[n] =
+            WhiteCheckBox(Panel1, QString("Playing%1").arg(n), QString(), QPoint(8, y + 2));
         Playing[n]->resize(17, 17);
         Edit_PlrName[n] = new NameEdit(Panel1);
         Edit_PlrName[n]->setObjectName(QString("Edit_Plr%1Name").arg(n));
@@ -156,8 +159,9 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     }
 
     Panel2 = platform::BlackPanel(this, "Panel2", QRect(184, 64, 161, 113), false);
-    StaticText2 = platform::WhiteLabel(Panel2, "StaticText2", "Settings ...",
-                                       platform::ShellFont("MS Sans Serif", 11), QRect(8, 8, 80, 14));
+    StaticText2 =
+        platform::WhiteLabel(Panel2, "StaticText2", "Settings ...",
+                             platform::ShellFont("MS Sans Serif", 11), QRect(8, 8, 80, 14));
     const char* names[6] = {"", "Easiest", "Easy", "Moderate", "Difficult", "Inhuman"};
     for (int n = 1; n <= 5; ++n) {
         auto* r = new QRadioButton(names[n], Panel2);
@@ -214,7 +218,8 @@ core::Settings TQuoxelMenu::CurrentSettings() const {
     for (int n = 1; n <= 4; ++n) {
         s.Playing[size_t(n - 1)] = Playing[n]->isChecked();
         s.Names[size_t(n - 1)] = platform::ToCodePage(Edit_PlrName[n]->text());
-        for (int d = 0; d < 4; ++d) s.Controls[size_t(n - 1)][size_t(d)] = int32_t(g.Controls[size_t(n)][size_t(d)]);
+        for (int d = 0; d < 4; ++d)
+            s.Controls[size_t(n - 1)][size_t(d)] = int32_t(g.Controls[size_t(n)][size_t(d)]);
     }
     s.Difficulty = g.Difficulty;
     s.Fight = CheckBoxFight->isChecked();
@@ -255,8 +260,10 @@ std::optional<QString> TQuoxelMenu::LoadINI() {
         if (core::FieldBefore("=", line) == "[D]") d = core::FieldAfter("=", line);
     if (d) {
         for (int k = 1; k <= 5; ++k) {
-            if (*d == std::to_string(k)) DifficultyButtonClick(k);
-            else DifficultyButton[k]->setChecked(false);
+            if (*d == std::to_string(k))
+                DifficultyButtonClick(k);
+            else
+                DifficultyButton[k]->setChecked(false);
         }
     }
     return std::nullopt;
@@ -344,7 +351,9 @@ void TQuoxelMenu::InitSlideshowTimer() {
     program_.state.IdleCount = 0;
 }
 
-void TQuoxelMenu::DeactivateSlideshowTimer() { SlideTimer->stop(); }
+void TQuoxelMenu::DeactivateSlideshowTimer() {
+    SlideTimer->stop();
+}
 
 // ---- Slideshow ---------------------------------------------------------------------------------
 
@@ -355,7 +364,8 @@ int TQuoxelMenu::ChooseSlideLevel() {
     // level map gives no slide rather than an endless search.
     for (int round = 0; round < 2; ++round) {
         bool anyUnshown = false;
-        for (int l = 1; l <= engine::MaxLevels; ++l) anyUnshown |= shown[size_t(l)] == 0;
+        for (int l = 1; l <= engine::MaxLevels; ++l)
+            anyUnshown |= shown[size_t(l)] == 0;
         for (int attempt = 0; attempt < 301; ++attempt) {
             int l = 1 + g.Random.Below(engine::MaxLevels);
             if (shown[size_t(l)] == 0) {
@@ -415,14 +425,14 @@ void TQuoxelMenu::hideEvent(QHideEvent* e) {
 }
 
 void TQuoxelMenu::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() &&
-        !isMinimized())
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !isMinimized())
         InitSlideshowTimer();
     platform::ShellWindow::changeEvent(e);
 }
 
 bool TQuoxelMenu::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::MouseMove) program_.state.IdleCount = 0;
+    if (e->type() == QEvent::MouseMove)
+        program_.state.IdleCount = 0;
     else if (e->type() == QEvent::KeyPress && qobject_cast<NameEdit*>(watched))
         program_.state.IdleCount = 0;
     return platform::ShellWindow::eventFilter(watched, e);

@@ -24,40 +24,40 @@ class Program;
 // kept whole.
 class NameEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit NameEdit(QWidget* parent);
     static constexpr int TypedLimit = 20;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
 // A key picture that opens the key setup when clicked.
 class KeyPicture : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit KeyPicture(QWidget* parent);
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
 class TQuoxelMenu : public platform::ShellWindow {
     Q_OBJECT
-public:
+  public:
     explicit TQuoxelMenu(Program& program);
 
     QLabel* Image2;
     QPushButton* SpeedButton6; // "_"
     QPushButton* SpeedButton7; // "X"
     QFrame* Panel1;
-    std::array<QCheckBox*, 5> Playing{};      // [1..4]
-    std::array<NameEdit*, 5> Edit_PlrName{};  // [1..4]
-    std::array<KeyPicture*, 5> Keys{};        // [1..4]
+    std::array<QCheckBox*, 5> Playing{};     // [1..4]
+    std::array<NameEdit*, 5> Edit_PlrName{}; // [1..4]
+    std::array<KeyPicture*, 5> Keys{};       // [1..4]
     QFrame* Panel2;
     QLabel* StaticText2;
     std::array<QRadioButton*, 6> DifficultyButton{}; // [1..5]
@@ -93,13 +93,13 @@ public:
     void InitSlideshowTimer();
     void DeactivateSlideshowTimer();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void ApplySettings(const core::Settings& s);
     // Picks a level for the next slide; 0 when the archive holds none.
     int ChooseSlideLevel();

@@ -64,16 +64,18 @@ void TPasswordWindow::CancelClick() {
 }
 
 void TPasswordWindow::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) B1C();
-    else if (e->key() == Qt::Key_Escape) hide(); // the menu is not shown again
-    else e->ignore();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        B1C();
+    else if (e->key() == Qt::Key_Escape)
+        hide(); // the menu is not shown again
+    else
+        e->ignore();
 }
 
 bool TPasswordWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == MaskEdit1 && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ||
-            k->key() == Qt::Key_Escape) {
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
             keyPressEvent(k);
             return true;
         }

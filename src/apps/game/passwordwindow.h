@@ -10,7 +10,7 @@ class Program;
 
 class TPasswordWindow : public platform::ShellWindow {
     Q_OBJECT
-public:
+  public:
     explicit TPasswordWindow(Program& program);
     QLineEdit* MaskEdit1;
     QFrame* Panel1;
@@ -26,11 +26,11 @@ public:
     std::string EntryText() const;
     void SetEntryText(const std::string& text);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     Program& program_;
 };
 

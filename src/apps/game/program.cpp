@@ -46,8 +46,8 @@ Options ParseOptions(const QStringList& arguments) {
 }
 
 Program::Program(const Options& options)
-    : surface(std::make_unique<platform::ImageSurface>(options.surfaceWidth,
-                                                       options.surfaceHeight)) {
+    : surface(
+          std::make_unique<platform::ImageSurface>(options.surfaceWidth, options.surfaceHeight)) {
     state.game.surface = surface.get();
     state.game.shell = this;
 }
@@ -117,7 +117,9 @@ void Program::ShowQuitConfirmation() {
     if (ChoiceWindow) ChoiceWindow->ShowChoice();
 }
 
-void Program::PlaySound(int n) { sounds.Play(n, state.game.Sounds != 0); }
+void Program::PlaySound(int n) {
+    sounds.Play(n, state.game.Sounds != 0);
+}
 
 void Program::SetPasswordEntry(const std::string& text) {
     if (PasswordWindow) PasswordWindow->SetEntryText(text);

@@ -51,7 +51,7 @@ struct Options {
 Options ParseOptions(const QStringList& arguments);
 
 class Program : public engine::Shell {
-public:
+  public:
     explicit Program(const Options& options);
     ~Program() override;
 
@@ -94,7 +94,7 @@ public:
     // Set by Exit_ (tests look at it instead of a running event loop).
     bool exited = false;
 
-private:
+  private:
     std::unique_ptr<TQuoxelMain> main_;
     std::unique_ptr<TInitWindow> init_;
     std::unique_ptr<TInfoWindow> info_;

@@ -12,8 +12,8 @@
 #include "platform/look.h"
 
 #include <QDir>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,7 +26,7 @@ class EndToEndTest : public QObject {
     QString data_;
     QString previous_;
 
-private slots:
+  private slots:
     void initTestCase() {
         // The data folder comes from the sources through quoxtool, as `make data` builds it.
         const QString script = QStringLiteral(QUOX_SOURCE_DIR "/data/build-data.cmake");
@@ -62,7 +62,8 @@ private slots:
         QVERIFY(!program.InitWindow->isVisible());
         QVERIFY(g.Tiles->TileCount > 0);
         QVERIFY(g.Passwords[1] != 0);
-        for (int n = 1; n <= 6; ++n) QVERIFY(program.sounds.Loaded(n));
+        for (int n = 1; n <= 6; ++n)
+            QVERIFY(program.sounds.Loaded(n));
         QVERIFY(!QFile::exists("TEMP.CHK") && !QFile::exists("temp.pwd"));
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains("quoxel.ini"));
@@ -77,7 +78,8 @@ private slots:
         quoxel::TInfoWindow& info = *program.InfoWindow;
         QVERIFY(info.isVisible());
         QCOMPARE(info.Message().lines.at(0).text, std::string("Level number 1"));
-        QCOMPARE(info.Message().lines.at(1).text, "Password: " + core::PasswordText(g.Passwords[1]));
+        QCOMPARE(info.Message().lines.at(1).text,
+                 "Password: " + core::PasswordText(g.Passwords[1]));
         QCOMPARE(int(g.Running), 0);
         QTest::mouseClick(info.Button1, Qt::LeftButton);
         QCOMPARE(int(g.Running), 1);
@@ -88,7 +90,8 @@ private slots:
         QVERIFY(worm.Alive);
         const int y0 = worm.Segments[1].y;
         QTest::keyClick(&main, Qt::Key_Down);
-        for (int i = 0; i < 3; ++i) main.Timer1Timer();
+        for (int i = 0; i < 3; ++i)
+            main.Timer1Timer();
         QCOMPARE(int(worm.DY), 1);
         QCOMPARE(int(worm.Segments[1].y), y0 + 3);
         QTest::keyClick(&main, Qt::Key_Right);
@@ -104,12 +107,13 @@ private slots:
         auto count = [&](QRect area, auto test) {
             int n = 0;
             for (int y = area.top(); y <= area.bottom(); ++y)
-                for (int x = area.left(); x <= area.right(); ++x) n += test(surface.pixel(x, y));
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += test(surface.pixel(x, y));
             return n;
         };
         auto titleRed = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80; };
         auto lit = [](QRgb c) { return qGray(c) > 30; };
-        QVERIFY(count(QRect(340, 0, 120, 17), titleRed) > 20);      // "QUOXEL"
+        QVERIFY(count(QRect(340, 0, 120, 17), titleRed) > 20);       // "QUOXEL"
         QVERIFY(count(QRect(0, 17, 793, 533), lit) > 793 * 533 / 2); // the field
         QVERIFY(count(QRect(0, 550, 120, 18), lit) > 20);            // "Player 1" ...
         QCOMPARE(count(QRect(0, 590, 800, 10), lit), 0);             // below the status lines
@@ -138,18 +142,22 @@ private slots:
         auto shownCount = [&] { return int(std::count(shown.begin() + 1, shown.end(), 1)); };
         int levels = 0;
         for (int l = 1; l <= 99; ++l)
-            levels += core::ArchiveContains("quoxel.grpa", "maps\\level" +
-                                            core::PaddedLeft(core::IntToText(l), '0', 2) + ".qmf");
+            levels += core::ArchiveContains(
+                "quoxel.grpa",
+                "maps\\level" + core::PaddedLeft(core::IntToText(l), '0', 2) + ".qmf");
         QVERIFY(levels >= 2);
-        for (int tick = 1; tick <= 30; ++tick) menu.SlideTimerTimer();
+        for (int tick = 1; tick <= 30; ++tick)
+            menu.SlideTimerTimer();
         QVERIFY(!menu.isVisible());
         QCOMPARE(shownCount(), 1);
         QVERIFY(program.state.game.MapName != "map_noname");
         for (int slide = 2; slide <= levels; ++slide) {
-            for (int tick = 0; tick < 5; ++tick) menu.SlideTimerTimer();
+            for (int tick = 0; tick < 5; ++tick)
+                menu.SlideTimerTimer();
             QCOMPARE(shownCount(), slide);
         }
-        for (int tick = 0; tick < 5; ++tick) menu.SlideTimerTimer();
+        for (int tick = 0; tick < 5; ++tick)
+            menu.SlideTimerTimer();
         QCOMPARE(shownCount(), 1); // every level was shown: the round starts again
         QCOMPARE(int(program.state.game.Running), 0);
     }

@@ -27,7 +27,9 @@ struct GameFixture {
     ~GameFixture() { platform::SetMessageHook({}); }
 
     std::string IniPath() const { return dir.filePath("quoxel.ini").toStdString(); }
-    void WriteIni(const std::string& text) const { std::ofstream(IniPath(), std::ios::binary) << text; }
+    void WriteIni(const std::string& text) const {
+        std::ofstream(IniPath(), std::ios::binary) << text;
+    }
     std::string ReadIni() const {
         std::ifstream in(IniPath(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

@@ -7,19 +7,19 @@ using quoxel::TQuoxelMenu;
 
 class MenuTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void settingsFileEdgeCases() {
         GameFixture f;
         TQuoxelMenu& m = *f.program->QuoxelMenu;
         f.WriteIni("# Quoxel INI file. Please do not modify\r\n"
                    "[P2]=1,Ann,Bob\r\n"
-                   "[p1]=1,Small\r\n"          // small letters: not a key
+                   "[p1]=1,Small\r\n" // small letters: not a key
                    "[P3]=1,A name much longer than twenty\r\n"
-                   "[C1]=65\r\n"               // one field repeats into all four
-                   "[C3]=1,2,3,4,5\r\n"        // the fourth field keeps the rest
+                   "[C1]=65\r\n"        // one field repeats into all four
+                   "[C3]=1,2,3,4,5\r\n" // the fourth field keeps the rest
                    "[D]=4\r\n"
                    "[FIGHT]=1\r\n"
-                   "[S]=yes\r\n");              // only "1" sets a flag
+                   "[S]=yes\r\n"); // only "1" sets a flag
         QVERIFY(!m.LoadINI());
         QVERIFY(!m.Playing[1]->isChecked());
         QCOMPARE(m.Edit_PlrName[1]->text(), QString("Player 1"));
@@ -29,7 +29,8 @@ private slots:
         QCOMPARE(f.g().Controls[1], (engine::ControlRow{65, 65, 65, 65}));
         QCOMPARE(f.g().Controls[3], (engine::ControlRow{1, 2, 3, 4}));
         QCOMPARE(f.g().Controls[2], (engine::ControlRow{87, 83, 65, 68}));
-        for (int k = 1; k <= 5; ++k) QCOMPARE(m.DifficultyButton[k]->isChecked(), k == 4);
+        for (int k = 1; k <= 5; ++k)
+            QCOMPARE(m.DifficultyButton[k]->isChecked(), k == 4);
         QCOMPARE(int(f.g().Difficulty), 4);
         QVERIFY(m.CheckBoxFight->isChecked());
         QVERIFY(!m.CheckBoxSounds->isChecked());
@@ -41,7 +42,8 @@ private slots:
         TQuoxelMenu& m = *f.program->QuoxelMenu;
         f.WriteIni("[D]=2\r\n[D]=9\r\n");
         QVERIFY(!m.LoadINI());
-        for (int k = 1; k <= 5; ++k) QVERIFY(!m.DifficultyButton[k]->isChecked());
+        for (int k = 1; k <= 5; ++k)
+            QVERIFY(!m.DifficultyButton[k]->isChecked());
         QCOMPARE(int(f.g().Difficulty), 3);
         // Clicking a button afterwards checks just that one.
         m.DifficultyButton[5]->click();
@@ -113,7 +115,8 @@ private slots:
         GameFixture f;
         TQuoxelMenu& m = *f.program->QuoxelMenu;
         m.ShowMenu();
-        for (int tick = 1; tick < 30; ++tick) m.SlideTimerTimer();
+        for (int tick = 1; tick < 30; ++tick)
+            m.SlideTimerTimer();
         QVERIFY(m.isVisible());
         m.SlideTimerTimer(); // 30th idle second: the menu hides, the timer goes on
         QVERIFY(!m.isVisible());

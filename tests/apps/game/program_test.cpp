@@ -5,7 +5,7 @@
 
 class ProgramTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void commandLine_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("ok");

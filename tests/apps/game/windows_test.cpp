@@ -3,8 +3,8 @@
 #include "apps/game/keyswindow.h"
 #include "apps/game/menuwindow.h"
 #include "apps/game/passwordwindow.h"
-#include "fixture.h"
 #include "core/leveltables.h"
+#include "fixture.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -22,7 +22,7 @@ QSet<int> TextRows(const QImage& face) {
 
 class WindowsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     // Each message with the flags it sets, and what closing it does with a player still alive
     // and with none.
     void messageWindowFlags_data() {
@@ -45,11 +45,16 @@ private slots:
             g.Players[1].Name = "Ann";
             g.Players[1].Alive = alive;
             g.Running = 0;
-            if (method == "InfoNextLevel") engine::InfoNextLevel(g, "12345678");
-            else if (method == "InfoResolution") engine::InfoResolution(g);
-            else if (method == "ShowDeadPlayers") engine::ShowDeadPlayers(g, "1");
-            else if (method == "ShowVictorious") engine::ShowVictorious(g, "Ann");
-            else engine::InfoBadChksum(g);
+            if (method == "InfoNextLevel")
+                engine::InfoNextLevel(g, "12345678");
+            else if (method == "InfoResolution")
+                engine::InfoResolution(g);
+            else if (method == "ShowDeadPlayers")
+                engine::ShowDeadPlayers(g, "1");
+            else if (method == "ShowVictorious")
+                engine::ShowVictorious(g, "Ann");
+            else
+                engine::InfoBadChksum(g);
             quoxel::TInfoWindow& w = *f.program->InfoWindow;
             QVERIFY(w.isVisible());
             QCOMPARE(QString::fromStdString(w.Message().method), method);
@@ -73,16 +78,19 @@ private slots:
             std::string list;
             std::vector<std::string> lines;
         };
-        for (const Case& c : {Case{"3", {"Cy", "Is dead"}}, Case{"13", {"Ann", "Cy", "Are dead"}}}) {
+        for (const Case& c :
+             {Case{"3", {"Cy", "Is dead"}}, Case{"13", {"Ann", "Cy", "Are dead"}}}) {
             engine::ShowDeadPlayers(g, c.list);
             std::vector<std::string> shown;
-            for (const auto& line : w.Message().lines) shown.push_back(line.text);
+            for (const auto& line : w.Message().lines)
+                shown.push_back(line.text);
             QCOMPARE(shown, c.lines);
             // One line every 15 pixels from y = 6: the face holds text in as many bands.
             const QSet<int> rows = TextRows(w.Image1->image);
             for (size_t i = 0; i < c.lines.size(); ++i) {
                 bool inBand = false;
-                for (int y = 6 + 15 * int(i); y < 6 + 15 * int(i) + 13; ++y) inBand |= rows.contains(y);
+                for (int y = 6 + 15 * int(i); y < 6 + 15 * int(i) + 13; ++y)
+                    inBand |= rows.contains(y);
                 QVERIFY2(inBand, c.lines[i].c_str());
             }
             QVERIFY(!rows.contains(6 + 15 * int(c.lines.size()) + 4));
@@ -128,7 +136,8 @@ private slots:
         QFETCH(int, level);
         GameFixture f;
         engine::GameState& g = f.g();
-        for (int l = 1; l <= 99; ++l) g.Passwords[size_t(l)] = 40000000 + l;
+        for (int l = 1; l <= 99; ++l)
+            g.Passwords[size_t(l)] = 40000000 + l;
         g.Passwords[12] = g.Passwords[30] = 51234567;
         g.Level = 3;
         quoxel::TPasswordWindow& w = *f.program->PasswordWindow;
