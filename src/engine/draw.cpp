@@ -5,7 +5,7 @@
 #include "engine/rules.h"
 
 #include <algorithm>
-#include <vector>
+#include <array>
 
 namespace engine {
 
@@ -111,38 +111,31 @@ void RedrawField(GameState& g) {
         for (int y = 1; y <= core::FieldRows; ++y) g.Cells[size_t(x)][size_t(y)].Mark = 0;
     if (!g.surface) return;
     // Each distinct combination of layers is drawn once, at its first cell in search order, and
-    // its square copied to the others. Sorting (layers, search index) finds the groups without a
-    // quadratic scan.
-    static thread_local std::vector<uint64_t> keys;
-    keys.clear();
-    keys.reserve(size_t(core::FieldColumns * core::FieldRows));
+    // its square copied to the others. A small open-addressed table finds the first cell of each
+    // combination without a quadratic scan; it has room for every cell of the field.
+    constexpr size_t Slots = 4096;
+    static thread_local std::array<uint64_t, Slots> keys;
+    static thread_local std::array<uint16_t, Slots> firsts;
+    keys.fill(~uint64_t(0));
+    const int t = g.TileSize;
     for (int x = 1; x <= core::FieldColumns; ++x)
         for (int y = 1; y <= core::FieldRows; ++y) {
-            const core::TCell& c = g.Cells[size_t(x)][size_t(y)];
+            core::TCell& c = g.Cells[size_t(x)][size_t(y)];
             const uint64_t layers =
                 (uint64_t(c.Ground) << 32) | (uint64_t(c.Builds) << 16) | uint64_t(c.Cover);
-            const uint64_t index = uint64_t((x - 1) * core::FieldRows + (y - 1));
-            keys.push_back((layers << 12) | index); // index < 4096
+            size_t slot = size_t((layers * 0x9E3779B97F4A7C15ull) >> 52);
+            while (keys[slot] != layers && keys[slot] != ~uint64_t(0)) slot = (slot + 1) % Slots;
+            if (keys[slot] != layers) {
+                keys[slot] = layers;
+                firsts[slot] = uint16_t((x << 6) | y);
+                DrawCell(g, x, y);
+            } else {
+                const int fx = firsts[slot] >> 6, fy = firsts[slot] & 63;
+                g.surface->CopyRect((fx - 1) * t, (fy - 1) * t + TitleHeight, t, t, (x - 1) * t,
+                                    (y - 1) * t + TitleHeight);
+            }
+            c.Mark = 1;
         }
-    std::sort(keys.begin(), keys.end());
-    const int t = g.TileSize;
-    int firstX = 0, firstY = 0;
-    uint64_t group = ~uint64_t(0);
-    for (uint64_t key : keys) {
-        const int index = int(key & 0xFFF);
-        const int x = index / core::FieldRows + 1;
-        const int y = index % core::FieldRows + 1;
-        if ((key >> 12) != group) {
-            group = key >> 12;
-            firstX = x;
-            firstY = y;
-            DrawCell(g, x, y);
-        } else {
-            g.surface->CopyRect((firstX - 1) * t, (firstY - 1) * t + TitleHeight, t, t,
-                                (x - 1) * t, (y - 1) * t + TitleHeight);
-        }
-        g.Cells[size_t(x)][size_t(y)].Mark = 1;
-    }
     g.surface->Repaint();
 }
 
