@@ -189,9 +189,11 @@ case('lock_opens_switch', '--map map.qmf --steps 6',
      {'steps':6,'keyRing':[0]*8,
       'players': others(P(1, alive=True, segments=[[16,20],[15,20],[14,20]])),
       'events':[S(3,1), S(5,4)]},
-     cells=[(30,30,26,1,0,0,0,0,0),(32,32,28,1,14,0,2,5,667)],
+     # The lock takes the key; the switch flips the lamp and closes the open gate (its ST tile).
+     cells=[(30,30,26,1,0,0,0,0,0),(32,32,28,1,14,0,2,5,667),(33,33,30,1,16,0,0,5,16)],
      maps=dict(cells={(12,20):('floor','key'),(32,32):('floor','lampon')},
-               sprites=W1 + [(12,20,36,2,1,0),(15,20,27,0,5,0),(30,30,37,1,5,0),(32,32,28,2,5,666),(50,35,9)]))
+               sprites=W1 + [(12,20,36,2,1,0),(15,20,27,0,5,0),(30,30,37,1,5,0),(32,32,28,2,5,666),
+                             (33,33,30,0,5,16),(50,35,9)]))
 
 case('switch_wall_flips_once', '--map map.qmf --steps 5',
      {'steps':5,'players': others(P(1, alive=True, segments=[[12,20],[11,20],[10,20]])),
