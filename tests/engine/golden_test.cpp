@@ -382,6 +382,10 @@ TEST(GoldenHarness, SameArgumentsGiveTheSameJsonAndThePngHasTheSurfaceSize) {
     EXPECT_EQ(a.out, b.out);
     JsonReader reader(a.out);
     const Json got = reader.Read();
+    // 640 x 480: the smallest of 640 div 61, (480 - 62) div 41 and 13.
+    const Json* tileSize = got.Member("tileSize");
+    ASSERT_NE(tileSize, nullptr);
+    EXPECT_EQ(tileSize->number, 10);
     const Json* cells = got.Member("cells");
     ASSERT_NE(cells, nullptr);
     EXPECT_EQ(cells->items.size(), 61u * 41u);
