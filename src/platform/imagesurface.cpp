@@ -4,6 +4,8 @@
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -88,10 +90,30 @@ int ImageSurface::TextWidth(const std::string& text, const engine::Font& font) c
 }
 
 void ImageSurface::CopyRect(int sx, int sy, int w, int h, int dx, int dy) {
+    // Clip the source and the target together; rows are moved directly, since the field's
+    // redraw copies thousands of small squares.
+    const int W = image_.width(), H = image_.height();
+    auto clip = [](int& s, int& d, int& n, int limit) {
+        int cut = std::max({0, -s, -d});
+        s += cut;
+        d += cut;
+        n -= cut;
+        n = std::min({n, limit - s, limit - d});
+    };
+    clip(sx, dx, w, W);
+    clip(sy, dy, h, H);
     if (w <= 0 || h <= 0) return;
-    QImage part = image_.copy(sx, sy, w, h); // copy first: source and target may overlap
-    QPainter p(&image_);
-    p.drawImage(dx, dy, part);
+    const size_t bytes = size_t(w) * sizeof(QRgb);
+    // Overlapping rows: walk away from the overlap.
+    if (dy > sy) {
+        for (int r = h - 1; r >= 0; --r)
+            std::memmove(reinterpret_cast<QRgb*>(image_.scanLine(dy + r)) + dx,
+                         reinterpret_cast<const QRgb*>(image_.constScanLine(sy + r)) + sx, bytes);
+    } else {
+        for (int r = 0; r < h; ++r)
+            std::memmove(reinterpret_cast<QRgb*>(image_.scanLine(dy + r)) + dx,
+                         reinterpret_cast<const QRgb*>(image_.constScanLine(sy + r)) + sx, bytes);
+    }
 }
 
 void ImageSurface::Repaint() {

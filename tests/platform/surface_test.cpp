@@ -39,6 +39,15 @@ class SurfaceTest : public QObject {
         QCOMPARE(s.GetPixel(20, 20), 0x00FF00u);
         QCOMPARE(s.GetPixel(32, 32), 0x123456u);
         QCOMPARE(s.GetPixel(33, 33), 0u);
+        // Overlapping and partly outside: clipped, nothing written beyond the image.
+        s.CopyRect(0, 0, 13, 13, 6, 6);
+        QCOMPARE(s.GetPixel(18, 18), 0x123456u);
+        QCOMPARE(s.GetPixel(6, 6), 0x00FF00u);
+        s.SetPixel(24, 32, 0xABCDEF);
+        s.CopyRect(20, 20, 13, 13, 35, -5); // rows 25..32, columns 20..24 land
+        QCOMPARE(s.GetPixel(35, 0), 0x00FF00u);
+        QCOMPARE(s.GetPixel(39, 7), 0xABCDEFu);
+        QCOMPARE(s.GetPixel(39, 8), 0u);
     }
 
     void textIsDrawnAndMeasured() {

@@ -81,6 +81,19 @@ class MenuTest : public QObject {
         QVERIFY(ini.find("[C2]=87,83,65,68\r\n") != std::string::npos);
     }
 
+    void escapeEndsTheProgramUnlessANameIsEdited() {
+        GameFixture f;
+        TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.ShowMenu();
+        m.Edit_PlrName[2]->setFocus();
+        QTest::keyClick(m.Edit_PlrName[2], Qt::Key_Escape);
+        QVERIFY(!f.program->exited);
+        m.Edit_PlrName[2]->clearFocus();
+        QTest::keyClick(&m, Qt::Key_Escape);
+        QVERIFY(f.program->exited);
+        QVERIFY(!f.ReadIni().empty());
+    }
+
     void namesTypedStopAtTwentyCharacters() {
         GameFixture f;
         auto* edit = f.program->QuoxelMenu->Edit_PlrName[1];

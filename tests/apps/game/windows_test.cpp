@@ -1,3 +1,4 @@
+#include "apps/game/aboutbox.h"
 #include "apps/game/choicewindow.h"
 #include "apps/game/infowindow.h"
 #include "apps/game/keyswindow.h"
@@ -214,6 +215,26 @@ class WindowsTest : public QObject {
         QCOMPARE(g.Controls[2], (engine::ControlRow{81, 83, 0x25, 68}));
         f.program->Exit_();
         QVERIFY(f.ReadIni().find("[C2]=81,83,37,68\r\n") != std::string::npos);
+    }
+
+    void aboutBoxCloseAndLosingTheFocus() {
+        GameFixture f;
+        quoxel::TQuoxelMenu& m = *f.program->QuoxelMenu;
+        quoxel::TAboutBox& about = *f.program->AboutBox;
+        m.SpeedButton[4]->click(); // "?"
+        QVERIFY(!m.isVisible());
+        QVERIFY(about.isVisible());
+        about.ButtonClose->click();
+        QVERIFY(!about.isVisible());
+        QVERIFY(m.isVisible());
+        m.SpeedButton[4]->click();
+        QApplication::setActiveWindow(&about);
+        QVERIFY(about.isVisible());
+        // Another of the program's windows becomes active: the box goes, the menu stays away.
+        f.program->QuoxelMain->show();
+        QApplication::setActiveWindow(f.program->QuoxelMain);
+        QVERIFY(!about.isVisible());
+        QVERIFY(!m.isVisible());
     }
 
     void keySetupAfterAControlsCellKeepsTheNewKeys() {
