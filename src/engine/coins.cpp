@@ -37,7 +37,9 @@ int64_t RoundShift(__int128 numerator, int bits) {
     return int64_t(q);
 }
 
-core::TCell& CellAt(GameState& g, int x, int y) { return g.Cells[size_t(x)][size_t(y)]; }
+core::TCell& CellAt(GameState& g, int x, int y) {
+    return g.Cells[size_t(x)][size_t(y)];
+}
 
 bool Acceptable(const GameState& g, const core::TCell& c) {
     if (c.Sprite != 0 || HasTile(g, c.Cover)) return false;

@@ -34,7 +34,9 @@ const core::TTile& TileOrBlank(const GameState& g, uint32_t number) {
     return t ? *t : g.Tiles->Tiles[0];
 }
 
-bool FieldCell(int x, int y) { return core::InField(x, y); }
+bool FieldCell(int x, int y) {
+    return core::InField(x, y);
+}
 
 } // namespace
 
@@ -104,11 +106,14 @@ void DrawTileUnder(GameState& g, int px, int py, uint32_t t, uint32_t u) {
         }
 }
 
-void DrawTile(GameState& g, int px, int py, uint32_t t) { DrawTileUnder(g, px, py, t, 0); }
+void DrawTile(GameState& g, int px, int py, uint32_t t) {
+    DrawTileUnder(g, px, py, t, 0);
+}
 
 void RedrawField(GameState& g) {
     for (int x = 1; x <= core::FieldColumns; ++x)
-        for (int y = 1; y <= core::FieldRows; ++y) g.Cells[size_t(x)][size_t(y)].Mark = 0;
+        for (int y = 1; y <= core::FieldRows; ++y)
+            g.Cells[size_t(x)][size_t(y)].Mark = 0;
     if (!g.surface) return;
     // Each distinct combination of layers is drawn once, at its first cell in search order, and
     // its square copied to the others. A small open-addressed table finds the first cell of each
@@ -124,7 +129,8 @@ void RedrawField(GameState& g) {
             const uint64_t layers =
                 (uint64_t(c.Ground) << 32) | (uint64_t(c.Builds) << 16) | uint64_t(c.Cover);
             size_t slot = size_t((layers * 0x9E3779B97F4A7C15ull) >> 52);
-            while (keys[slot] != layers && keys[slot] != ~uint64_t(0)) slot = (slot + 1) % Slots;
+            while (keys[slot] != layers && keys[slot] != ~uint64_t(0))
+                slot = (slot + 1) % Slots;
             if (keys[slot] != layers) {
                 keys[slot] = layers;
                 firsts[slot] = uint16_t((x << 6) | y);
@@ -169,7 +175,8 @@ void EraseSegment(GameState& g, int number, int i) {
 }
 
 void DrawSegments(GameState& g, int number, int from, int to) {
-    for (int i = from; i <= to; ++i) DrawSegment(g, number, i);
+    for (int i = from; i <= to; ++i)
+        DrawSegment(g, number, i);
 }
 
 void EraseWorm(GameState& g, int number, int from, int to) {

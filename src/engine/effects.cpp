@@ -14,7 +14,9 @@ using detail::TileOf;
 
 namespace {
 
-core::TCell& CellAt(GameState& g, int x, int y) { return g.Cells[size_t(x)][size_t(y)]; }
+core::TCell& CellAt(GameState& g, int x, int y) {
+    return g.Cells[size_t(x)][size_t(y)];
+}
 
 // 666 and 667 step the layer between two neighbouring tiles; any other ST swaps with it.
 void ToggleLayer(uint16_t& layer, uint16_t& st) {
@@ -36,15 +38,26 @@ void CountUse(uint16_t& ht) {
     if (ht == 0) ht = UsedUp;
 }
 
-bool IsSwitchSprite(int s) { return s == 27 || s == 29 || s == 31 || s == 32; }
+bool IsSwitchSprite(int s) {
+    return s == 27 || s == 29 || s == 31 || s == 32;
+}
 
 void SetDirection(TPlayer& p, int code) {
     switch (code) {
-    case 1: p.DX = 0, p.DY = -1; break;
-    case 2: p.DX = 1, p.DY = 0; break;
-    case 3: p.DX = 0, p.DY = 1; break;
-    case 4: p.DX = -1, p.DY = 0; break;
-    default: break;
+    case 1:
+        p.DX = 0, p.DY = -1;
+        break;
+    case 2:
+        p.DX = 1, p.DY = 0;
+        break;
+    case 3:
+        p.DX = 0, p.DY = 1;
+        break;
+    case 4:
+        p.DX = -1, p.DY = 0;
+        break;
+    default:
+        break;
     }
 }
 
@@ -61,7 +74,8 @@ void RedrawSwitchedSegments(GameState& g, int number, int from, int to) {
 void Reverse(GameState& g, TPlayer& p) {
     const int n = p.Length;
     if (n < 2) return; // a single segment has nothing to turn about
-    for (int i = 1; i <= n / 2; ++i) std::swap(p.Segments[size_t(i)], p.Segments[size_t(n + 1 - i)]);
+    for (int i = 1; i <= n / 2; ++i)
+        std::swap(p.Segments[size_t(i)], p.Segments[size_t(n + 1 - i)]);
     p.DX = core::SignOf(int(p.Segments[1].x) - int(p.Segments[2].x));
     p.DY = core::SignOf(int(p.Segments[1].y) - int(p.Segments[2].y));
     (void)g;
@@ -117,13 +131,21 @@ void Switch(GameState& g, int number, int x, int y) {
                 if (d.LT != link) continue;
                 if (d.Sprite == 28) {
                     switch (d.HT) {
-                    case 1: ToggleLayer(d.Ground, d.ST); break;
-                    case 2: ToggleLayer(d.Builds, d.ST); break;
-                    case 3: ToggleLayer(d.Cover, d.ST); break;
+                    case 1:
+                        ToggleLayer(d.Ground, d.ST);
+                        break;
+                    case 2:
+                        ToggleLayer(d.Builds, d.ST);
+                        break;
+                    case 3:
+                        ToggleLayer(d.Cover, d.ST);
+                        break;
                     default:
                         // No layer named: 666 and 667 still swap over.
-                        if (d.ST == 666) d.ST = 667;
-                        else if (d.ST == 667) d.ST = 666;
+                        if (d.ST == 666)
+                            d.ST = 667;
+                        else if (d.ST == 667)
+                            d.ST = 666;
                         break;
                     }
                     DrawCell(g, dx, dy);
@@ -132,9 +154,12 @@ void Switch(GameState& g, int number, int x, int y) {
                     if (HasTile(g, d.Builds)) allOpen = false;
                 } else if (d.Sprite == 38) {
                     paramsNoted = true;
-                    if (d.HT == 1) newLT = d.ST;
-                    else if (d.HT == 2) newHT = d.ST;
-                    else if (d.HT == 3) newST = d.ST;
+                    if (d.HT == 1)
+                        newLT = d.ST;
+                    else if (d.HT == 2)
+                        newHT = d.ST;
+                    else if (d.HT == 3)
+                        newST = d.ST;
                 }
             }
         if (gateExists && allOpen) {
@@ -185,7 +210,8 @@ void Switch(GameState& g, int number, int x, int y) {
         c.Sprite = 26;
         c.HT = c.LT = c.ST = 0;
         break;
-    default: break;
+    default:
+        break;
     }
     // Segments beyond Length hold stale places; redrawing them would leave ghost segments.
     RedrawSwitchedSegments(g, number, 1, std::min<int>(p.TargetLength, p.Length));
@@ -250,7 +276,8 @@ void Push(GameState& g, int number, int x, int y) {
             CellAt(g, xx, by + 1).Builds = 0;
         }
     for (int xx = x0; xx <= x1; ++xx)
-        for (int yy = y0; yy <= y1; ++yy) DrawCell(g, xx, yy);
+        for (int yy = y0; yy <= y1; ++yy)
+            DrawCell(g, xx, yy);
 
     // Fully over killing ground the block sinks and leaves a floor.
     const int nx = bx + ddx, ny = by + ddy;
@@ -299,7 +326,8 @@ void Teleport(GameState& g, int number, int x, int y, EffectMode mode) {
     int code = p.DY == -1 ? 1 : p.DX == 1 ? 2 : p.DY == 1 ? 3 : p.DX == -1 ? 4 : 0;
     if (c.ST >= 11 && c.ST <= 14) {
         code += c.ST - 10;
-        while (code > 4) code -= 4;
+        while (code > 4)
+            code -= 4;
     } else if (c.ST >= 1 && c.ST <= 4) {
         code = c.ST;
     }
@@ -331,7 +359,8 @@ void ControlsChanger(GameState& g, int number, core::TCell& c) {
         if (c.ST == 3) std::swap(row[CtrlLeft], row[CtrlRight]);
         ShowGameMessage(g, "Controls rotated", Red);
         break;
-    default: break;
+    default:
+        break;
     }
     CountUse(c.HT);
     PlaySound(g, 1);
@@ -385,16 +414,23 @@ void ApplyCellEffect(GameState& g, int number, int x, int y, bool act, EffectMod
     if (mode == EffectMode::Entering || mode == EffectMode::Triggered) {
         const uint16_t sprite = CellAt(g, x, y).Sprite;
         switch (sprite) {
-        case 0: p.OnSwitch = 0; break;
-        case 24: Reverse(g, p); break;
-        case 25: p.Blocked = 1; break;
+        case 0:
+            p.OnSwitch = 0;
+            break;
+        case 24:
+            Reverse(g, p);
+            break;
+        case 25:
+            p.Blocked = 1;
+            break;
         case 27:
         case 29:
         case 31:
         case 32:
             if (act) Switch(g, number, x, y);
             break;
-        default: break;
+        default:
+            break;
         }
         const core::TTile* b = TileOf(g, CellAt(g, x, y).Builds);
         if (act && b && b->Push != 0 && b->Push <= 4) Push(g, number, x, y);
@@ -402,7 +438,9 @@ void ApplyCellEffect(GameState& g, int number, int x, int y, bool act, EffectMod
     if (mode == EffectMode::Standing || mode == EffectMode::Triggered) {
         core::TCell& c = CellAt(g, x, y);
         switch (c.Sprite) {
-        case 18: Teleport(g, number, x, y, mode); break;
+        case 18:
+            Teleport(g, number, x, y, mode);
+            break;
         case 20:
         case 21:
         case 22:
@@ -415,9 +453,14 @@ void ApplyCellEffect(GameState& g, int number, int x, int y, bool act, EffectMod
         case 34:
             if (act) ControlsChanger(g, number, c);
             break;
-        case 36: Key(g, number, x, y); break;
-        case 39: p.Dead = 1; break;
-        default: break;
+        case 36:
+            Key(g, number, x, y);
+            break;
+        case 39:
+            p.Dead = 1;
+            break;
+        default:
+            break;
         }
     }
 }

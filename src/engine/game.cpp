@@ -14,10 +14,13 @@ core::TCell* FieldCellPtr(GameState& g, int x, int y) {
 
 void ClearOccupants(GameState& g) {
     for (int x = 1; x <= core::FieldColumns; ++x)
-        for (int y = 1; y <= core::FieldRows; ++y) g.Cells[size_t(x)][size_t(y)].Occupant = 0;
+        for (int y = 1; y <= core::FieldRows; ++y)
+            g.Cells[size_t(x)][size_t(y)].Occupant = 0;
 }
 
-std::string Cut255(const std::string& s) { return s.size() > 255 ? s.substr(0, 255) : s; }
+std::string Cut255(const std::string& s) {
+    return s.size() > 255 ? s.substr(0, 255) : s;
+}
 
 } // namespace
 
@@ -35,7 +38,8 @@ void TakeCommand(GameState& g, int number) {
     if (!detail::ValidPlayer(number)) return;
     TPlayer& p = g.Players[size_t(number)];
     int n = 0;
-    while (n < CommandSlots && p.Commands[size_t(n + 1)] != 0) ++n;
+    while (n < CommandSlots && p.Commands[size_t(n + 1)] != 0)
+        ++n;
     if (n == 0) return;
     bool steer = true;
     const TPos h = p.Segments[1];
@@ -61,10 +65,12 @@ void TakeCommand(GameState& g, int number) {
         case 'W':
             if (p.DY != 1) p.DX = 0, p.DY = -1;
             break;
-        default: break;
+        default:
+            break;
         }
     }
-    for (int i = 1; i < n; ++i) p.Commands[size_t(i)] = p.Commands[size_t(i + 1)];
+    for (int i = 1; i < n; ++i)
+        p.Commands[size_t(i)] = p.Commands[size_t(i + 1)];
     p.Commands[size_t(n)] = 0;
 }
 
@@ -148,7 +154,8 @@ void MoveWorm(GameState& g, int number) {
         } else {
             EraseSegment(g, number, p.Length);
         }
-        for (int i = p.Length; i >= 2; --i) p.Segments[size_t(i)] = p.Segments[size_t(i - 1)];
+        for (int i = p.Length; i >= 2; --i)
+            p.Segments[size_t(i)] = p.Segments[size_t(i - 1)];
         if (p.Length >= 2) {
             if (core::TCell* c = FieldCellPtr(g, p.Segments[2].x, p.Segments[2].y))
                 c->Occupant = uint8_t(number);
@@ -166,8 +173,10 @@ void MoveWorm(GameState& g, int number) {
             DrawSegment(g, number, 1);
         }
     }
-    if (p.Teleported) p.Teleported = 0;
-    else p.TeleportLock = 0;
+    if (p.Teleported)
+        p.Teleported = 0;
+    else
+        p.TeleportLock = 0;
     const TPos h = p.Segments[1];
     if (!core::InField(h.x, h.y)) {
         p.Dead = 1;
@@ -180,22 +189,24 @@ void NewGame(GameState& g) {
     ScaleTiles(g);
     std::array<int, 9> sx{}, sy{};
     std::array<bool, 9> found{};
-    for (int n = 1; n <= 8; ++n) found[size_t(n)] = FindSprite(g, n, sx[size_t(n)], sy[size_t(n)]);
+    for (int n = 1; n <= 8; ++n)
+        found[size_t(n)] = FindSprite(g, n, sx[size_t(n)], sy[size_t(n)]);
     const int half = g.surface ? g.surface->Width() / 2 : 400;
     static const char* const tileNames[5] = {"", "worm100", "worm200", "worm300", "worm400"};
     const int statusX[5] = {0, 0, 0, half, half};
     const int statusY[5] = {0, 0, 20, 0, 20};
     for (int k = 1; k <= MaxPlayers; ++k) {
         TPlayer& p = g.Players[size_t(k)];
-        const bool plays = g.LevelSequence ? p.Alive != 0
-                                           : (g.shell && g.shell->MenuPlayerChecked(k));
+        const bool plays =
+            g.LevelSequence ? p.Alive != 0 : (g.shell && g.shell->MenuPlayerChecked(k));
         // A worm whose start or direction cell the map lacks has nowhere to be: it sits out.
         if (!plays || !found[size_t(k)] || !found[size_t(k + 4)]) {
             p.Alive = 0;
             continue;
         }
         const std::string name = g.LevelSequence ? p.Name : g.shell->MenuPlayerName(k);
-        InitPlayer(g, k, sx[size_t(k)], sy[size_t(k)], core::SignOf(sx[size_t(k)] - sx[size_t(k + 4)]),
+        InitPlayer(g, k, sx[size_t(k)], sy[size_t(k)],
+                   core::SignOf(sx[size_t(k)] - sx[size_t(k + 4)]),
                    core::SignOf(sy[size_t(k)] - sy[size_t(k + 4)]), tileNames[k], 3, p.Lives, name,
                    statusX[k], statusY[k]);
     }
@@ -259,8 +270,8 @@ void OneGameStep(GameState& g) {
         TPlayer& p = g.Players[size_t(k)];
         if (!p.Alive) continue;
         if (p.PendingPoints != 0) {
-            ShowGameMessage(g, "Plr " + core::IntToText(k) + " pts+" + core::IntToText(p.PendingPoints),
-                            Red);
+            ShowGameMessage(
+                g, "Plr " + core::IntToText(k) + " pts+" + core::IntToText(p.PendingPoints), Red);
             p.Points += p.PendingPoints;
             DrawStatus(g, k);
             p.PendingPoints = 0;
@@ -286,8 +297,10 @@ void OneGameStep(GameState& g) {
             EraseWorm(g, k, 1, p.TargetLength);
             RespawnPlayer(g, k, 3);
             DrawStatus(g, k);
-            if (p.Lives > 0) DrawSegments(g, k, 1, p.TargetLength);
-            else p.Alive = 0;
+            if (p.Lives > 0)
+                DrawSegments(g, k, 1, p.TargetLength);
+            else
+                p.Alive = 0;
         }
         ClearOccupants(g);
         PlaceCoin(g, 0);
@@ -295,8 +308,10 @@ void OneGameStep(GameState& g) {
         int alive = 0, last = 0;
         for (int k = 1; k <= MaxPlayers; ++k)
             if (g.Players[size_t(k)].Alive) ++alive, last = k;
-        if (!g.ILmatch) ShowDeadPlayers(g, g.DeadList);
-        else g.MenuRequest = alive == 0 ? 1 : 0;
+        if (!g.ILmatch)
+            ShowDeadPlayers(g, g.DeadList);
+        else
+            g.MenuRequest = alive == 0 ? 1 : 0;
         if (g.Fight && alive < 2)
             ShowVictorious(g, last ? g.Players[size_t(last)].Name : std::string());
     }

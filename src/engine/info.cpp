@@ -73,13 +73,18 @@ void CloseInfo(GameState& g, const InfoMessage& message) {
     if (message.resumeOnClose) g.Running = 1;
     if (message.menuOnClose) g.MenuRequest = 1;
     bool anyAlive = false;
-    for (int k = 1; k <= MaxPlayers; ++k) anyAlive = anyAlive || g.Players[size_t(k)].Alive;
+    for (int k = 1; k <= MaxPlayers; ++k)
+        anyAlive = anyAlive || g.Players[size_t(k)].Alive;
     if (!anyAlive) g.MenuRequest = 1;
 }
 
-void QuitBack(GameState& g) { g.Running = 1; }
+void QuitBack(GameState& g) {
+    g.Running = 1;
+}
 
-void QuitConfirm(GameState& g) { g.MenuRequest = 1; }
+void QuitConfirm(GameState& g) {
+    g.MenuRequest = 1;
+}
 
 void KeyDown(GameState& g, uint32_t virtualKey) {
     static const char commands[4] = {'w', 's', 'a', 'd'};
@@ -110,7 +115,8 @@ void SetPlayers(GameState& g) {
 
 void SetGameMode(GameState& g, const GameModeBoxes& boxes) {
     int alive = 0;
-    for (int n = 1; n <= MaxPlayers; ++n) alive += g.Players[size_t(n)].Alive ? 1 : 0;
+    for (int n = 1; n <= MaxPlayers; ++n)
+        alive += g.Players[size_t(n)].Alive ? 1 : 0;
     g.Sounds = boxes.Sounds;
     g.Fight = boxes.Fight && alive >= 2;
     g.ILmatch = boxes.ILmatch;

@@ -31,12 +31,16 @@ void ResetForMap(GameState& g) {
         // A trailer of this map without a sprite cell carries none, whatever the last map said.
         t.Sprite = 0;
     }
-    for (TKey& k : g.KeyRing) k = TKey{};
-    for (TTrigger& t : g.Triggers) t.Active = t.OneShot = 0;
+    for (TKey& k : g.KeyRing)
+        k = TKey{};
+    for (TTrigger& t : g.Triggers)
+        t.Active = t.OneShot = 0;
     g.CoinFlees.fill(0);
 }
 
-void ClearTags(core::TCell& c) { c.HT = c.LT = c.ST = 0; }
+void ClearTags(core::TCell& c) {
+    c.HT = c.LT = c.ST = 0;
+}
 
 void ReadSpecials(GameState& g) {
     for (int x = 1; x <= core::FieldColumns; ++x)
@@ -54,8 +58,10 @@ void ReadSpecials(GameState& g) {
                     ClearTags(c);
                 }
             } else if (s == 26) {
-                if (c.HT == 1 && c.LT >= 1 && c.LT <= MaxTriggers) g.Triggers[c.LT].OneShot = 1;
-                else if (c.HT == 2 && c.ST >= 1 && c.ST <= 9) g.CoinFlees[c.ST] = 1;
+                if (c.HT == 1 && c.LT >= 1 && c.LT <= MaxTriggers)
+                    g.Triggers[c.LT].OneShot = 1;
+                else if (c.HT == 2 && c.ST >= 1 && c.ST <= 9)
+                    g.CoinFlees[c.ST] = 1;
                 ClearTags(c);
             } else if (s == 35) {
                 if (c.LT >= 1 && c.LT <= MaxTriggers) {
@@ -77,11 +83,20 @@ void ReadSpecials(GameState& g) {
                     t.SecondX = x, t.SecondY = y;
                     t.Sprite = c.ST;
                     break;
-                case 4: t.HT = c.ST; break;
-                case 5: t.LT = c.ST; break;
-                case 6: t.ST = c.ST; break;
-                case 7: t.Cover = c.ST; break;
-                default: break;
+                case 4:
+                    t.HT = c.ST;
+                    break;
+                case 5:
+                    t.LT = c.ST;
+                    break;
+                case 6:
+                    t.ST = c.ST;
+                    break;
+                case 7:
+                    t.Cover = c.ST;
+                    break;
+                default:
+                    break;
                 }
             }
         }
@@ -128,8 +143,7 @@ void LoadLevel(GameState& g, int n, bool start) {
         g.MenuRequest = 1;
         return;
     }
-    const std::string entry =
-        "maps\\level" + core::PaddedLeft(core::IntToText(n), '0', 2) + ".qmf";
+    const std::string entry = "maps\\level" + core::PaddedLeft(core::IntToText(n), '0', 2) + ".qmf";
     if (!core::ArchiveContains(g.ArchiveName, entry)) {
         g.MenuRequest = 1;
         return;

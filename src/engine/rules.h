@@ -5,8 +5,12 @@
 namespace engine::detail {
 
 // The tile a layer value names, or null for 0 and anything above TileCount.
-inline const core::TTile* TileOf(const GameState& g, uint32_t number) { return g.Tiles->Get(number); }
-inline bool HasTile(const GameState& g, uint32_t number) { return TileOf(g, number) != nullptr; }
+inline const core::TTile* TileOf(const GameState& g, uint32_t number) {
+    return g.Tiles->Get(number);
+}
+inline bool HasTile(const GameState& g, uint32_t number) {
+    return TileOf(g, number) != nullptr;
+}
 inline bool TileKills(const GameState& g, uint32_t number) {
     const core::TTile* t = TileOf(g, number);
     return t && t->Kill;
@@ -28,6 +32,8 @@ inline int Difficulty(const GameState& g) {
     return g.Difficulty < 1 ? 1 : (g.Difficulty > 5 ? 5 : g.Difficulty);
 }
 
-inline bool ValidPlayer(int number) { return number >= 1 && number <= MaxPlayers; }
+inline bool ValidPlayer(int number) {
+    return number >= 1 && number <= MaxPlayers;
+}
 
 } // namespace engine::detail

@@ -125,10 +125,10 @@ enum ControlIndex { CtrlUp = 0, CtrlDown = 1, CtrlLeft = 2, CtrlRight = 3 };
 inline ControlTable DefaultControls() {
     return {{
         {0, 0, 0, 0},
-        {0x26, 0x28, 0x25, 0x27},     // arrow keys
-        {'W', 'S', 'A', 'D'},         //
-        {'I', 'K', 'J', 'L'},         //
-        {0x68, 0x65, 0x64, 0x66},     // numeric pad 8 5 4 6
+        {0x26, 0x28, 0x25, 0x27}, // arrow keys
+        {'W', 'S', 'A', 'D'},     //
+        {'I', 'K', 'J', 'L'},     //
+        {0x68, 0x65, 0x64, 0x66}, // numeric pad 8 5 4 6
     }};
 }
 
@@ -152,9 +152,9 @@ struct GameState {
     std::array<uint8_t, 10> CoinFlees{};    // [1..9]
     int32_t CoinStepCounter = 0;
 
-    std::array<TKey, KeyKinds + 1> KeyRing{};          // [1..8]
-    std::array<TTrigger, MaxTriggers + 1> Triggers{};  // [1..16]
-    std::array<TTrailer, MaxTrailers + 1> Trailers{};  // [1..5]
+    std::array<TKey, KeyKinds + 1> KeyRing{};         // [1..8]
+    std::array<TTrigger, MaxTriggers + 1> Triggers{}; // [1..16]
+    std::array<TTrailer, MaxTrailers + 1> Trailers{}; // [1..5]
     uint8_t TrailersPresent = 0;
 
     ControlTable Controls = DefaultControls();
@@ -194,8 +194,8 @@ struct GameState {
     std::array<int32_t, MaxLevels + 1> Passwords{};
 
     std::string MapName = "map_noname";
-    std::string MapPath;                         // the map chosen with "Choose..."
-    std::string ArchiveName = "quoxel.grpa";     // in the current folder
+    std::string MapPath;                     // the map chosen with "Choose..."
+    std::string ArchiveName = "quoxel.grpa"; // in the current folder
 
     // The message window: what it shows now (its flags are consumed by CloseInfo).
     InfoMessage Info;

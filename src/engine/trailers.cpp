@@ -67,11 +67,20 @@ void MoveTrailer(GameState& g, TTrailer& t) {
     }
     if (c.Sprite == 33 && c.LT == t.Number && c.HT == 3) {
         switch (c.ST) {
-        case 1: t.DX = 0, t.DY = -1; break;
-        case 2: t.DX = 1, t.DY = 0; break;
-        case 3: t.DX = 0, t.DY = 1; break;
-        case 4: t.DX = -1, t.DY = 0; break;
-        default: break;
+        case 1:
+            t.DX = 0, t.DY = -1;
+            break;
+        case 2:
+            t.DX = 1, t.DY = 0;
+            break;
+        case 3:
+            t.DX = 0, t.DY = 1;
+            break;
+        case 4:
+            t.DX = -1, t.DY = 0;
+            break;
+        default:
+            break;
         }
     }
     // At the field's edge the trailer stops and stays on its last cell.

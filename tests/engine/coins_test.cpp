@@ -21,11 +21,11 @@ TEST(Scoring, ExactProductsRoundHalfToEven) {
         int a;
         int points, growth;
     } cases[] = {
-        {1, 1, 1, 2},    {1, 3, 3, 4},    {1, 5, 5, 8},     // 1.5 x 1, 3, 5: 2, 4, 8
-        {2, 8, 10, 16},  {2, 5, 6, 10},                      // 1.2 x 8 = 9.6
-        {3, 15, 19, 38}, {3, 5, 6, 12},                      // 1.3 x 15 lies just below 19.5
-        {4, 5, 7, 15},   {4, 15, 21, 45},                    // 1.4 x 5 lies just below 7
-        {5, 1, 2, 4},    {5, 3, 8, 12},  {5, 5, 12, 20},     // 2.5 x 1, 3, 5: 2, 8, 12
+        {1, 1, 1, 2},    {1, 3, 3, 4},    {1, 5, 5, 8},   // 1.5 x 1, 3, 5: 2, 4, 8
+        {2, 8, 10, 16},  {2, 5, 6, 10},                   // 1.2 x 8 = 9.6
+        {3, 15, 19, 38}, {3, 5, 6, 12},                   // 1.3 x 15 lies just below 19.5
+        {4, 5, 7, 15},   {4, 15, 21, 45},                 // 1.4 x 5 lies just below 7
+        {5, 1, 2, 4},    {5, 3, 8, 12},   {5, 5, 12, 20}, // 2.5 x 1, 3, 5: 2, 8, 12
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PointsFor(c.d, c.a), c.points) << c.d << " x " << c.a;
@@ -39,7 +39,7 @@ TEST(Scoring, CollectingACoinOnEachDifficulty) {
         bool sequence;
         int growth, points;
     } cases[] = {
-        {1, 3, 1, false, 4, 3}, {2, 4, 2, true, 8, 10}, {3, 5, 3, true, 12, 19},
+        {1, 3, 1, false, 4, 3},  {2, 4, 2, true, 8, 10}, {3, 5, 3, true, 12, 19},
         {4, 5, 7, false, 15, 7}, {5, 1, 1, false, 4, 2},
     };
     for (const Case& c : cases) {
@@ -152,14 +152,16 @@ TEST(Placing, FightNeverShowsCoinNine) {
         seen[t.g.CoinNumber] += 1;
     }
     EXPECT_EQ(seen[1] + seen[9], 0);
-    for (int n = 2; n <= 8; ++n) EXPECT_GT(seen[size_t(n)], 0) << n;
+    for (int n = 2; n <= 8; ++n)
+        EXPECT_GT(seen[size_t(n)], 0) << n;
 }
 
 TEST(Placing, EndsOnAFieldWithoutRoom) {
     for (bool oneFree : {false, true}) {
         Game t;
         for (int x = 1; x <= 61; ++x)
-            for (int y = 1; y <= 41; ++y) t.C(x, y).Builds = t.wall;
+            for (int y = 1; y <= 41; ++y)
+                t.C(x, y).Builds = t.wall;
         if (oneFree) t.C(60, 40).Builds = 0;
         PlaceCoin(t.g, 0);
         EXPECT_EQ(t.g.CoinNumber, 1);

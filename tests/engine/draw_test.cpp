@@ -11,7 +11,8 @@ constexpr uint32_t T = core::TransparentColour;
 // A tile whose left half (columns 1..6) is see-through.
 uint16_t HalfTile(Game& t, const std::string& name, uint32_t colour) {
     const uint16_t n = t.Tile(name, colour);
-    for (int i = 0; i < 6 * 13; ++i) t.g.Tiles->Tiles[n].Pixels[size_t(i)] = T;
+    for (int i = 0; i < 6 * 13; ++i)
+        t.g.Tiles->Tiles[n].Pixels[size_t(i)] = T;
     return n;
 }
 } // namespace
@@ -21,7 +22,10 @@ TEST(Geometry, TileSizeAndStatusRowsFollowTheSurface) {
         int w, h;
         int tile;
         int status1, status2;
-    } cases[] = {{800, 600, 13, 550, 570}, {640, 480, 10, 427, 447}, {300, 250, 4, 181, 201}, {40, 40, 1, 58, 78}};
+    } cases[] = {{800, 600, 13, 550, 570},
+                 {640, 480, 10, 427, 447},
+                 {300, 250, 4, 181, 201},
+                 {40, 40, 1, 58, 78}};
     for (const Case& c : cases) {
         Game t(c.w, c.h);
         EXPECT_EQ(t.g.TileSize, c.tile) << c.w;
@@ -42,7 +46,8 @@ TEST(Geometry, StatusTextsAndTheirPlaces) {
     TPlayer& p = t.P(3);
     p.Name = "Cid", p.StatusX = 400, p.Coins = 7, p.Points = -5, p.Lives = 2, p.Colour = 0x123456;
     DrawStatus(t.g, 3);
-    const std::pair<int, std::string> expect[] = {{400, "Cid"}, {542, "c:7"}, {580, "pts:-5"}, {670, "liv:2"}};
+    const std::pair<int, std::string> expect[] = {
+        {400, "Cid"}, {542, "c:7"}, {580, "pts:-5"}, {670, "liv:2"}};
     ASSERT_EQ(t.surface.texts.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(t.surface.texts[i].x, expect[i].first);
@@ -57,8 +62,11 @@ TEST(Scaling, NearestPixelsAndNothingOutsideTheTile) {
     struct Case {
         int w, h, size;
         int dc, dr, sc, sr; // destination pixel (1-based) and the source it takes
-    } cases[] = {{640, 480, 10, 10, 10, 13, 13}, {640, 480, 10, 1, 1, 1, 1}, {640, 480, 10, 9, 5, 12, 7},
-                 {300, 250, 4, 1, 1, 4, 4}, {300, 250, 4, 4, 4, 13, 13}};
+    } cases[] = {{640, 480, 10, 10, 10, 13, 13},
+                 {640, 480, 10, 1, 1, 1, 1},
+                 {640, 480, 10, 9, 5, 12, 7},
+                 {300, 250, 4, 1, 1, 4, 4},
+                 {300, 250, 4, 4, 4, 13, 13}};
     for (const Case& c : cases) {
         engine::GameState g;
         PixelSurface surface(c.w, c.h);
@@ -66,12 +74,13 @@ TEST(Scaling, NearestPixelsAndNothingOutsideTheTile) {
         const uint16_t n = core::RegisterCachedTile(*g.Tiles, "grid", "");
         auto& px = g.Tiles->Tiles[n].Pixels;
         for (int col = 1; col <= 13; ++col)
-            for (int row = 1; row <= 13; ++row) px[size_t((col - 1) * 13 + row - 1)] = uint32_t(col * 100 + row);
+            for (int row = 1; row <= 13; ++row)
+                px[size_t((col - 1) * 13 + row - 1)] = uint32_t(col * 100 + row);
         ScaleTiles(g);
         ASSERT_EQ(g.TileSize, c.size);
         EXPECT_EQ(px[size_t((c.dc - 1) * 13 + c.dr - 1)], uint32_t(c.sc * 100 + c.sr)) << c.size;
         EXPECT_EQ(px[size_t(12 * 13 + 12)], 1313u); // beyond the scaled picture: left as it was
-        ScaleTiles(g); // once per run
+        ScaleTiles(g);                              // once per run
         EXPECT_EQ(px[size_t((c.dc - 1) * 13 + c.dr - 1)], uint32_t(c.sc * 100 + c.sr)) << c.size;
     }
 }
@@ -108,7 +117,8 @@ TEST(Cells, RedrawFieldEqualsDrawingEveryCell) {
     u.g.Tiles.swap(t.g.Tiles);
     u.g.Cells = t.g.Cells;
     for (int x = 1; x <= 61; ++x)
-        for (int y = 1; y <= 41; ++y) DrawCell(u.g, x, y);
+        for (int y = 1; y <= 41; ++y)
+            DrawCell(u.g, x, y);
     EXPECT_TRUE(t.surface.Pixels() == u.surface.Pixels());
     EXPECT_EQ(t.surface.repaints, 1);
     EXPECT_EQ(t.C(61, 41).Mark, 1);
@@ -136,7 +146,8 @@ TEST(Worms, EraseWormRestoresCellsAndClearsOccupants) {
     DrawSegments(t.g, 1, 1, 6);
     EraseWorm(t.g, 1, 1, 6);
     EXPECT_TRUE(t.surface.Pixels() == before);
-    for (int x = 7; x <= 12; ++x) EXPECT_EQ(t.C(x, 10).Occupant, 0) << x;
+    for (int x = 7; x <= 12; ++x)
+        EXPECT_EQ(t.C(x, 10).Occupant, 0) << x;
 }
 
 TEST(KeyRing, HeldKindsLineUpFromTheRight) {
@@ -157,7 +168,8 @@ TEST(MessageLine, RedFiftyStepsSilverTenThenGone) {
     const PixelSurface::TextCall shown = t.surface.texts.back();
     EXPECT_EQ(shown.x, 800 - t.surface.TextWidth("You need a key !", Font{}));
     EXPECT_EQ(shown.y, 1);
-    for (int i = 0; i < 50; ++i) MessageCountdown(t.g);
+    for (int i = 0; i < 50; ++i)
+        MessageCountdown(t.g);
     EXPECT_EQ(t.surface.texts.size(), 1u);
     MessageCountdown(t.g);
     ASSERT_EQ(t.surface.texts.size(), 3u);
@@ -166,7 +178,8 @@ TEST(MessageLine, RedFiftyStepsSilverTenThenGone) {
     EXPECT_EQ(t.surface.texts[2].colour, Silver);
     EXPECT_FALSE(t.surface.texts[2].font.bold);
     t.g.KeyRing[2] = {1, t.key};
-    for (int i = 0; i < 9; ++i) MessageCountdown(t.g);
+    for (int i = 0; i < 9; ++i)
+        MessageCountdown(t.g);
     EXPECT_EQ(t.g.MessageShown, 1);
     MessageCountdown(t.g);
     EXPECT_EQ(t.g.MessageShown, 0);
@@ -184,7 +197,8 @@ TEST(Title, TextsAndPlaces) {
     DrawTitle(t.g);
     ASSERT_EQ(t.surface.texts.size(), 2u);
     EXPECT_EQ(t.surface.texts[0].text, "QUOXEL");
-    EXPECT_EQ(t.surface.texts[0].x, 400 - t.surface.TextWidth("QUOXEL", t.surface.texts[0].font) / 2);
+    EXPECT_EQ(t.surface.texts[0].x,
+              400 - t.surface.TextWidth("QUOXEL", t.surface.texts[0].font) / 2);
     EXPECT_EQ(t.surface.texts[0].colour, TitleRed);
     EXPECT_EQ(t.surface.texts[1].text, "level maps/x.qmf");
     EXPECT_EQ(t.surface.texts[1].x, 0);

@@ -67,7 +67,8 @@ TEST(Teleport, EdgeJumps) {
         t.Worm(1, c.hx, c.hy, c.dx, c.dy, 1);
         t.Sprite(c.hx, c.hy, 18);
         Stand(t);
-        EXPECT_EQ(t.P(1).Segments[1], (TPos{uint16_t(c.ex), uint16_t(c.ey)})) << c.hx << "," << c.hy;
+        EXPECT_EQ(t.P(1).Segments[1], (TPos{uint16_t(c.ex), uint16_t(c.ey)}))
+            << c.hx << "," << c.hy;
     }
 }
 
@@ -164,7 +165,10 @@ TEST(Switch, ConvertersAndOneShots) {
         bool killGround;
         int switchAfter;
         bool blocked;
-    } cases[] = {{31, false, 25, true}, {32, false, 26, false}, {29, false, 26, false}, {29, true, 25, false}};
+    } cases[] = {{31, false, 25, true},
+                 {32, false, 26, false},
+                 {29, false, 26, false},
+                 {29, true, 25, false}};
     for (const Case& c : cases) {
         Game t;
         t.Worm(1, 10, 10, 1, 0);
@@ -196,7 +200,8 @@ TEST(Push, BlockMovesSinksOrStops) {
         t.C(13, 11).Builds = t.push[4];
         if (u == AllWater || u == OneDry)
             for (int x = 13; x <= 14; ++x)
-                for (int y = 10; y <= 11; ++y) t.C(x, y).Ground = t.water;
+                for (int y = 10; y <= 11; ++y)
+                    t.C(x, y).Ground = t.water;
         if (u == OneDry) t.C(14, 11).Ground = t.floor;
         if (u == WallBeyond) t.C(14, 11).Builds = t.wall;
         t.Steps(1);

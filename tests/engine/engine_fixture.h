@@ -12,7 +12,7 @@
 namespace enginetest {
 
 class RecordingShell : public engine::Shell {
-public:
+  public:
     void ShowInfo(const engine::InfoMessage& m) override { infos.push_back(m); }
     void ShowQuitConfirmation() override { ++quits; }
     void PlaySound(int n) override { sounds.push_back(n); }
@@ -23,7 +23,8 @@ public:
 
     int Count(int sound) const {
         int n = 0;
-        for (int s : sounds) n += s == sound;
+        for (int s : sounds)
+            n += s == sound;
         return n;
     }
 
@@ -48,14 +49,18 @@ struct Game {
             worm[k] = Tile("worm" + std::to_string(k) + "00", 0x0000A0u + uint32_t(k));
             g.Players[size_t(k)].WormTile = worm[k];
         }
-        for (int n = 1; n <= 9; ++n) g.CoinSprites[size_t(n)] = Tile("coin" + std::to_string(n), 0x00C000u + uint32_t(n));
+        for (int n = 1; n <= 9; ++n)
+            g.CoinSprites[size_t(n)] = Tile("coin" + std::to_string(n), 0x00C000u + uint32_t(n));
         for (int q = 1; q <= 4; ++q) {
-            push[q] = Tile("block" + std::to_string(q), 0x404000u + uint32_t(q), "PUSH" + std::to_string(q));
-            floating[q] = Tile("raft" + std::to_string(q), 0x505000u + uint32_t(q), "FLOAT" + std::to_string(q));
+            push[q] = Tile("block" + std::to_string(q), 0x404000u + uint32_t(q),
+                           "PUSH" + std::to_string(q));
+            floating[q] = Tile("raft" + std::to_string(q), 0x505000u + uint32_t(q),
+                               "FLOAT" + std::to_string(q));
         }
         key = Tile("key", 0x00FFFF);
         for (int x = 1; x <= core::FieldColumns; ++x)
-            for (int y = 1; y <= core::FieldRows; ++y) g.Cells[size_t(x)][size_t(y)].Ground = floor;
+            for (int y = 1; y <= core::FieldRows; ++y)
+                g.Cells[size_t(x)][size_t(y)].Ground = floor;
         engine::ScaleTiles(g);
     }
 
@@ -86,7 +91,8 @@ struct Game {
     }
 
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) engine::OneGameStep(g);
+        for (int i = 0; i < n; ++i)
+            engine::OneGameStep(g);
     }
 
     engine::GameState g;

@@ -9,26 +9,50 @@ TEST(InfoWindow, LinesAndClosing) {
         void (*show)(GameState&);
         const char* method;
         std::vector<std::pair<int, std::string>> lines;
-        bool running;     // after closing, with a worm alive
+        bool running; // after closing, with a worm alive
         bool menu;
     } cases[] = {
-        {[](GameState& g) { InfoNextLevel(g, "12345678"); }, "InfoNextLevel",
-         {{21, "Level number 4"}, {36, "Password: 12345678"}}, true, false},
-        {[](GameState& g) { InfoResolution(g); }, "InfoResolution",
-         {{6, "This game was created to be played"}, {21, "at screen with resolution of 800x600."},
-          {36, "Quoxel will look worse on lower reso-"}, {51, "lution."}}, true, false},
-        {[](GameState& g) { ShowDeadPlayers(g, "31"); }, "ShowDeadPlayers",
-         {{6, "Cid"}, {21, "Ann"}, {36, "Are dead"}}, true, false},
-        {[](GameState& g) { ShowDeadPlayers(g, "2"); }, "ShowDeadPlayers", {{6, "Bob"}, {21, "Is dead"}}, true, false},
-        {[](GameState& g) { ShowVictorious(g, "Dee"); }, "ShowVictorious",
-         {{21, "Player Dee won !!"}, {40, "Congratulations !!"}}, false, true},
-        {[](GameState& g) { InfoBadChksum(g); }, "InfoBadChksum",
-         {{6, "Level 4:"}, {21, "This map file has bad chksum info and"}, {36, "so it cannot be played."}}, false, true},
+        {[](GameState& g) { InfoNextLevel(g, "12345678"); },
+         "InfoNextLevel",
+         {{21, "Level number 4"}, {36, "Password: 12345678"}},
+         true,
+         false},
+        {[](GameState& g) { InfoResolution(g); },
+         "InfoResolution",
+         {{6, "This game was created to be played"},
+          {21, "at screen with resolution of 800x600."},
+          {36, "Quoxel will look worse on lower reso-"},
+          {51, "lution."}},
+         true,
+         false},
+        {[](GameState& g) { ShowDeadPlayers(g, "31"); },
+         "ShowDeadPlayers",
+         {{6, "Cid"}, {21, "Ann"}, {36, "Are dead"}},
+         true,
+         false},
+        {[](GameState& g) { ShowDeadPlayers(g, "2"); },
+         "ShowDeadPlayers",
+         {{6, "Bob"}, {21, "Is dead"}},
+         true,
+         false},
+        {[](GameState& g) { ShowVictorious(g, "Dee"); },
+         "ShowVictorious",
+         {{21, "Player Dee won !!"}, {40, "Congratulations !!"}},
+         false,
+         true},
+        {[](GameState& g) { InfoBadChksum(g); },
+         "InfoBadChksum",
+         {{6, "Level 4:"},
+          {21, "This map file has bad chksum info and"},
+          {36, "so it cannot be played."}},
+         false,
+         true},
     };
     for (const Case& c : cases) {
         Game t;
         t.g.Level = 4;
-        for (int k = 1; k <= 4; ++k) t.P(k).Name = t.shell.names[size_t(k)];
+        for (int k = 1; k <= 4; ++k)
+            t.P(k).Name = t.shell.names[size_t(k)];
         t.P(2).Alive = 1;
         c.show(t.g);
         ASSERT_EQ(t.shell.infos.size(), 1u) << c.method;
@@ -73,9 +97,15 @@ TEST(Menu, GameModesFromTheBoxes) {
         bool fight;
         int lives;
     } cases[] = {
-        {{false, true, false, false, false}, {false, true, true, false}, false, 3}, // one player: no fight
+        {{false, true, false, false, false},
+         {false, true, true, false},
+         false,
+         3}, // one player: no fight
         {{false, true, false, true, false}, {false, true, true, false}, true, 3},
-        {{false, true, true, false, false}, {true, false, false, true}, false, 1},  // ILmatch: one life
+        {{false, true, true, false, false},
+         {true, false, false, true},
+         false,
+         1}, // ILmatch: one life
     };
     for (const Case& c : cases) {
         Game t;
@@ -100,7 +130,8 @@ TEST(Menu, GameModesFromTheBoxes) {
 
 TEST(Menu, SoundsOnlyWhileSwitchedOn) {
     Game t;
-    for (int n : {0, 1, 6, 7}) PlaySound(t.g, n);
+    for (int n : {0, 1, 6, 7})
+        PlaySound(t.g, n);
     t.g.Sounds = 0;
     PlaySound(t.g, 3);
     EXPECT_EQ(t.shell.sounds, (std::vector<int>{1, 6}));

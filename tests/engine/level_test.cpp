@@ -20,7 +20,8 @@ namespace {
 std::string MapBytes(Game& t, const std::string& name, void (*extra)(core::CellGrid&) = nullptr) {
     core::CellGrid cells{};
     for (int x = 1; x <= 61; ++x)
-        for (int y = 1; y <= 41; ++y) cells[size_t(x)][size_t(y)].Ground = t.floor;
+        for (int y = 1; y <= 41; ++y)
+            cells[size_t(x)][size_t(y)].Ground = t.floor;
     cells[10][10].Sprite = 1;
     cells[9][10].Sprite = 5;
     if (extra) extra(cells);
@@ -36,7 +37,8 @@ void Put(core::CellGrid& c, int x, int y, int sprite, int ht, int lt, int st) {
 
 // An archive of these entries, as the grouper lays it out.
 std::string ArchiveBytes(const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::string table = core::EncodeArchiveRecord(core::ArchiveHeaderName(uint32_t(entries.size())), 0, 0);
+    std::string table =
+        core::EncodeArchiveRecord(core::ArchiveHeaderName(uint32_t(entries.size())), 0, 0);
     std::string data;
     for (const auto& [name, bytes] : entries) {
         table += core::EncodeArchiveRecord(name, int32_t(bytes.size()), int32_t(data.size()));
@@ -48,11 +50,12 @@ std::string ArchiveBytes(const std::vector<std::pair<std::string, std::string>>&
 
 // Runs the test inside a fresh folder, since level loading writes its work files here.
 class InFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("quox_level_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("quox_level_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         fs::current_path(dir_);
     }
@@ -142,8 +145,8 @@ TEST_F(InFolder, LevelSequence) {
     const std::string level1 = MapBytes(t, "Pond");
     const std::string level2 = MapBytes(t, "Hill");
     core::WriteFileAtomic("quoxel.grpa", ArchiveBytes({{"maps\\level01.qmf", level1},
-                                                        {"maps\\level02.qmf", level2},
-                                                        {"maps\\chksum.dat", "sums"}}));
+                                                       {"maps\\level02.qmf", level2},
+                                                       {"maps\\chksum.dat", "sums"}}));
     t.g.Checksums[1] = core::MapChecksum(level1);
     t.g.Checksums[2] = core::MapChecksum(level2);
     t.g.Passwords[1] = 12345678;
@@ -161,7 +164,8 @@ TEST_F(InFolder, LevelSequence) {
     EXPECT_TRUE(fs::exists("TEMP.QMF"));
     EXPECT_TRUE(fs::exists("TEMP.CHK"));
     bool titled = false;
-    for (const auto& call : t.surface.texts) titled = titled || call.text == "level 1: Pond";
+    for (const auto& call : t.surface.texts)
+        titled = titled || call.text == "level 1: Pond";
     EXPECT_TRUE(titled);
 
     CloseInfo(t.g, t.shell.infos[0]);
@@ -188,7 +192,8 @@ TEST_F(InFolder, LevelSequence) {
 TEST_F(InFolder, MissingBadAndOutOfRangeLevels) {
     Game t;
     const std::string level = MapBytes(t, "Pond");
-    core::WriteFileAtomic("quoxel.grpa", ArchiveBytes({{"maps\\level09.qmf", level}, {"maps\\level10.qmf", level}}));
+    core::WriteFileAtomic(
+        "quoxel.grpa", ArchiveBytes({{"maps\\level09.qmf", level}, {"maps\\level10.qmf", level}}));
     t.g.Checksums[9] = core::MapChecksum(level);
     t.g.Checksums[10] = core::MapChecksum(level) + 1;
     t.g.LevelSequence = 1;
@@ -197,7 +202,11 @@ TEST_F(InFolder, MissingBadAndOutOfRangeLevels) {
         int level;
         bool menu;
         const char* info;
-    } cases[] = {{9, false, "InfoNextLevel"}, {10, false, "InfoBadChksum"}, {8, true, ""}, {100, true, ""}, {0, true, ""}};
+    } cases[] = {{9, false, "InfoNextLevel"},
+                 {10, false, "InfoBadChksum"},
+                 {8, true, ""},
+                 {100, true, ""},
+                 {0, true, ""}};
     for (const Case& c : cases) {
         t.shell.infos.clear();
         t.g.MenuRequest = 0;
@@ -205,7 +214,8 @@ TEST_F(InFolder, MissingBadAndOutOfRangeLevels) {
         t.C(30, 30).Sprite = 7;
         LoadLevel(t.g, c.level, true);
         EXPECT_EQ(t.g.MenuRequest, c.menu) << c.level;
-        EXPECT_EQ(t.shell.infos.empty() ? "" : t.shell.infos.back().method, std::string(c.info)) << c.level;
+        EXPECT_EQ(t.shell.infos.empty() ? "" : t.shell.infos.back().method, std::string(c.info))
+            << c.level;
         if (c.level == 10) {
             EXPECT_EQ(t.C(30, 30).Sprite, 0); // the field was cleared, nothing was read
             EXPECT_EQ(t.C(10, 10).Ground, 0);
@@ -219,9 +229,9 @@ TEST(ChosenMap, PlaysAloneWithTheMenusPlayers) {
     Game t;
     const std::string path = testing::TempDir() + "chosen_" + std::to_string(::getpid()) + ".qmf";
     core::WriteFileAtomic(path, MapBytes(t, "Pond", [](core::CellGrid& c) {
-        Put(c, 20, 20, 2, 0, 0, 0);
-        Put(c, 20, 21, 6, 0, 0, 0);
-    }));
+                              Put(c, 20, 20, 2, 0, 0, 0);
+                              Put(c, 20, 21, 6, 0, 0, 0);
+                          }));
     t.shell.checked = {false, true, true, true, false}; // worm 3 has no start: it sits out
     t.g.Level = 5;
     StartChosenMap(t.g, GameModeBoxes{true, true, false, false}, path);
@@ -240,6 +250,7 @@ TEST(ChosenMap, PlaysAloneWithTheMenusPlayers) {
     EXPECT_EQ(t.shell.interval, 100);
     EXPECT_TRUE(t.shell.infos.empty());
     bool titled = false;
-    for (const auto& call : t.surface.texts) titled = titled || call.text == "level " + path + ": Pond";
+    for (const auto& call : t.surface.texts)
+        titled = titled || call.text == "level " + path + ": Pond";
     EXPECT_TRUE(titled);
 }

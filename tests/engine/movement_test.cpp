@@ -45,13 +45,26 @@ TEST(Movement, DeathsByWhatLiesAhead) {
     } cases[] = {
         {"wall", [](Game& t) { t.C(11, 10).Builds = t.wall; }, true},
         {"killing ground", [](Game& t) { t.C(11, 10).Ground = t.water; }, true},
-        {"bridge over water", [](Game& t) { t.C(11, 10).Ground = t.water; t.C(11, 10).Builds = t.floor; }, false},
-        {"deadly sprite", [](Game& t) { t.Sprite(11, 10, 39); t.Steps(1); }, true},
-        {"own body", [](Game& t) {
+        {"bridge over water",
+         [](Game& t) {
+             t.C(11, 10).Ground = t.water;
+             t.C(11, 10).Builds = t.floor;
+         },
+         false},
+        {"deadly sprite",
+         [](Game& t) {
+             t.Sprite(11, 10, 39);
+             t.Steps(1);
+         },
+         true},
+        {"own body",
+         [](Game& t) {
              t.Worm(1, 10, 10, 1, 0, 5);
-             for (char c : {'s', 'a', 'w'}) QueueCommand(t.g, 1, c);
+             for (char c : {'s', 'a', 'w'})
+                 QueueCommand(t.g, 1, c);
              t.Steps(2);
-         }, true},
+         },
+         true},
         {"coin", [](Game& t) { t.C(11, 10).Occupant = OccupantCoin; }, false},
     };
     for (const Case& c : cases) {
@@ -103,9 +116,11 @@ TEST(Movement, BlockedWormKeepsItsLength) {
 TEST(CommandQueue, KeepsThirtyTwoAndDropsTheRest) {
     Game t;
     t.Worm(1, 10, 10, 1, 0);
-    for (int i = 0; i < 33; ++i) KeyDown(t.g, i == 32 ? 0x26 : 0x28); // 32 downs, then one up
+    for (int i = 0; i < 33; ++i)
+        KeyDown(t.g, i == 32 ? 0x26 : 0x28); // 32 downs, then one up
     EXPECT_EQ(t.P(1).Commands[32], 's');
-    for (int i = 0; i < 32; ++i) TakeCommand(t.g, 1);
+    for (int i = 0; i < 32; ++i)
+        TakeCommand(t.g, 1);
     EXPECT_EQ(t.P(1).Commands[1], 0);
     EXPECT_EQ(t.P(1).DY, 1); // the up key was lost
 }

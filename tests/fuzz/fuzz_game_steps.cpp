@@ -9,7 +9,7 @@
 namespace {
 
 class QuietShell : public engine::Shell {
-public:
+  public:
     void ShowInfo(const engine::InfoMessage&) override {}
     void ShowQuitConfirmation() override {}
     void PlaySound(int) override {}
@@ -21,17 +21,18 @@ public:
 
 void MakeTiles(core::TileTable& tiles) {
     const std::pair<const char*, const char*> defs[] = {
-        {"floor", ""},         {"wall", "KILL"},      {"water", "KILL"},     {"ice", "NOCTRL"},
-        {"lever", "SWITCH"},   {"lever2", "SWITCH"},  {"block1", "PUSH1"},   {"block2", "PUSH2"},
-        {"block3", "PUSH3"},   {"block4", "PUSH4"},   {"raft1", "FLOAT1"},   {"raft2", "FLOAT2"},
-        {"raft3", "FLOAT3"},   {"raft4", "FLOAT4"},   {"worm100", ""},       {"worm200", ""},
-        {"worm300", ""},       {"worm400", ""},       {"key", ""},           {"glass", ""},
+        {"floor", ""},       {"wall", "KILL"},     {"water", "KILL"},   {"ice", "NOCTRL"},
+        {"lever", "SWITCH"}, {"lever2", "SWITCH"}, {"block1", "PUSH1"}, {"block2", "PUSH2"},
+        {"block3", "PUSH3"}, {"block4", "PUSH4"},  {"raft1", "FLOAT1"}, {"raft2", "FLOAT2"},
+        {"raft3", "FLOAT3"}, {"raft4", "FLOAT4"},  {"worm100", ""},     {"worm200", ""},
+        {"worm300", ""},     {"worm400", ""},      {"key", ""},         {"glass", ""},
     };
     for (const auto& [name, attrs] : defs) {
         const uint16_t n = core::RegisterCachedTile(tiles, name, attrs);
         tiles.Tiles[n].Pixels.fill(0x010101u * n);
         if (std::string(name) == "glass")
-            for (int i = 0; i < core::TilePixels; i += 2) tiles.Tiles[n].Pixels[size_t(i)] = core::TransparentColour;
+            for (int i = 0; i < core::TilePixels; i += 2)
+                tiles.Tiles[n].Pixels[size_t(i)] = core::TransparentColour;
     }
 }
 
@@ -51,16 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g->ILmatch = modes & 1;
     g->Fight = (modes >> 1) & 1;
     g->Difficulty = uint8_t(1 + (modes >> 2) % 5);
-    for (int k = 1; k <= 4; ++k) g->Players[size_t(k)].Lives = 3;
+    for (int k = 1; k <= 4; ++k)
+        g->Players[size_t(k)].Lives = 3;
     engine::NewGame(*g);
-    static const uint32_t keys[] = {0x26, 0x28, 0x25, 0x27, 'W', 'S', 'A', 'D', 'I', 'K', 'J', 'L', 0x68, 0x65, 0x64, 0x66};
+    static const uint32_t keys[] = {0x26, 0x28, 0x25, 0x27, 'W',  'S',  'A',  'D',
+                                    'I',  'K',  'J',  'L',  0x68, 0x65, 0x64, 0x66};
     for (int step = 0; step < 300 && !g->MenuRequest; ++step) {
         const uint8_t b = size ? data[size_t(step) % size] : 0;
         if (b & 0x80) engine::KeyDown(*g, keys[b % 16]);
         engine::OneGameStep(*g);
         surface.texts.clear();
         bool anyAlive = false;
-        for (int k = 1; k <= 4; ++k) anyAlive = anyAlive || g->Players[size_t(k)].Alive;
+        for (int k = 1; k <= 4; ++k)
+            anyAlive = anyAlive || g->Players[size_t(k)].Alive;
         if (!anyAlive) break;
     }
     for (int x = 0; x <= core::FieldColumns + 1; ++x)
