@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -422,6 +423,12 @@ void TQuoxelMenu::keyPressEvent(QKeyEvent* e) {
 void TQuoxelMenu::hideEvent(QHideEvent* e) {
     DeactivateSlideshowTimer();
     platform::ShellWindow::hideEvent(e);
+}
+
+void TQuoxelMenu::closeEvent(QCloseEvent* e) {
+    // A close from the desktop (the window has no buttons of its own for it) is Quit.
+    e->ignore();
+    program_.Exit_();
 }
 
 void TQuoxelMenu::changeEvent(QEvent* e) {
