@@ -170,6 +170,37 @@ TEST(Placing, EndsOnAFieldWithoutRoom) {
     }
 }
 
+TEST(Placing, WhichCellsARandomCoinMayTake) {
+    struct Case {
+        const char* what;
+        void (*open)(Game&, core::TCell&);
+        bool takes;
+    } cases[] = {
+        {"floor", [](Game&, core::TCell&) {}, true},
+        {"cover", [](Game& t, core::TCell& c) { c.Cover = t.floor; }, false},
+        {"sprite", [](Game&, core::TCell& c) { c.Sprite = 26; }, false},
+        {"occupied", [](Game&, core::TCell& c) { c.Occupant = 3; }, false},
+        {"block", [](Game& t, core::TCell& c) { c.Builds = t.push[2]; }, false},
+        {"ice", [](Game& t, core::TCell& c) { c.Ground = t.ice; }, false},
+        {"ice under a floor", [](Game& t, core::TCell& c) { c.Ground = t.ice, c.Builds = t.floor; },
+         true},
+        {"bridge over water",
+         [](Game& t, core::TCell& c) { c.Ground = t.water, c.Builds = t.floor; }, true},
+        {"column 61", [](Game&, core::TCell&) {}, false},
+    };
+    for (const Case& c : cases) {
+        Game t;
+        for (int x = 1; x <= 61; ++x)
+            for (int y = 1; y <= 41; ++y)
+                t.C(x, y).Builds = t.wall;
+        const int x = std::string(c.what) == "column 61" ? 61 : 17;
+        t.C(x, 9).Builds = 0;
+        c.open(t, t.C(x, 9));
+        PlaceCoin(t.g, 0);
+        EXPECT_EQ(t.g.CoinX, c.takes ? x : 0) << c.what;
+    }
+}
+
 TEST(Triggers, FireThroughTheTriggerCellAndOneShotsOnce) {
     Game t;
     t.Worm(1, 10, 10, 1, 0);

@@ -113,6 +113,20 @@ TEST(Movement, BlockedWormKeepsItsLength) {
     EXPECT_EQ(t.P(1).Length, 4);
 }
 
+TEST(Movement, InitPlayerMarksOnlyItsOwnWorm) {
+    Game t;
+    InitPlayer(t.g, 1, 10, 10, 1, 0, "worm100", 3, 3, "Ann", 0, 0);
+    InitPlayer(t.g, 2, 10, 20, 1, 0, "worm200", 3, 3, "Bob", 0, 20);
+    EXPECT_EQ(t.C(10, 10).Occupant, 0);
+    EXPECT_EQ(t.C(10, 20).Occupant, 12);
+    EXPECT_EQ(t.C(8, 20).Occupant, 2);
+    EXPECT_EQ(t.P(2).WormTile, t.worm[2]);
+    EXPECT_EQ(t.P(2).StatusY, 20);
+    t.Steps(1); // worm 1 marks its cells as it moves
+    EXPECT_EQ(t.C(11, 10).Occupant, 11);
+    EXPECT_EQ(t.C(10, 10).Occupant, 1);
+}
+
 TEST(CommandQueue, KeepsThirtyTwoAndDropsTheRest) {
     Game t;
     t.Worm(1, 10, 10, 1, 0);
