@@ -18,6 +18,9 @@ SoundPlayer::~SoundPlayer() {
 bool SoundPlayer::Open() {
     if (device_) return true;
     if (!audioInit_) {
+        // SDL would otherwise turn SIGINT and SIGTERM into events nobody reads here, and the
+        // game could no longer be stopped by a signal.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "quoxel: no audio (%s); playing without sound\n", SDL_GetError());
             return false;

@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
@@ -56,6 +57,31 @@ class SoundTest : public QObject {
         player.Play(7);        // no such sound
         player.Play(0);
         QCOMPARE(player.Starts(1), 2);
+    }
+
+    void signalsStillEndTheProgram() {
+        // With the default handlers in place (the test runner has its own), opening the audio
+        // must leave them: SDL would take over SIGTERM and SIGINT.
+        const int sigs[2] = {SIGTERM, SIGINT};
+        struct sigaction saved[2]{};
+        for (int i = 0; i < 2; ++i) {
+            struct sigaction dfl {};
+            dfl.sa_handler = SIG_DFL;
+            QCOMPARE(sigaction(sigs[i], &dfl, &saved[i]), 0);
+        }
+        bool kept = true;
+        {
+            platform::SoundPlayer player;
+            player.Open();
+            for (int i = 0; i < 2; ++i) {
+                struct sigaction now {};
+                sigaction(sigs[i], nullptr, &now);
+                kept = kept && now.sa_handler == SIG_DFL;
+            }
+        }
+        for (int i = 0; i < 2; ++i)
+            sigaction(sigs[i], &saved[i], nullptr);
+        QVERIFY(kept);
     }
 
     void missingOrBrokenWaveStopsLoading() {
