@@ -5,6 +5,7 @@
 #include "platform/imagesurface.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -59,10 +60,11 @@ void TAboutBox::HelpClick() {
 }
 
 void TAboutBox::changeEvent(QEvent* e) {
-    // Another of the program's windows took over: the box goes, the menu stays hidden.
+    // Another of the program's windows took over: the box goes, the menu stays hidden. A
+    // message box of its own (the help could not be opened) is no such window.
     if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) {
         QWidget* active = QApplication::activeWindow();
-        if (active && active != this) hide();
+        if (active && active != this && !qobject_cast<QDialog*>(active)) hide();
     }
     platform::ShellWindow::changeEvent(e);
 }
