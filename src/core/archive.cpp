@@ -120,7 +120,7 @@ void ArchiveExtract(const std::string& archive, std::string_view entry, const st
         (int64_t(HeaderCount(header)) + 2) * int64_t(ArchiveRecordSize) + found->Offset;
     int64_t remaining = found->Size;
     try {
-        AtomicFile out(dest);
+        AtomicFile out(dest, Durability::WorkFile); // mostly work files, read back at once
         // A position before the file's start reaches no data: the entry comes out empty.
         if (start >= 0 && remaining > 0 && ::fseeko(f.get(), off_t(start), SEEK_SET) == 0) {
             auto buffer = std::make_unique<char[]>(ArchiveBlockSize);

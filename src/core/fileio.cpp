@@ -45,7 +45,8 @@ int64_t FileSize(const std::string& path) {
     return int64_t(st.st_size);
 }
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+AtomicFile::AtomicFile(std::string path, Durability durability)
+    : path_(std::move(path)), durability_(durability) {
     temp_ = path_ + ".tmp-XXXXXX";
     fd_ = ::mkstemp(temp_.data());
     if (fd_ < 0) throw IoError(path_, SystemReason());
@@ -76,7 +77,8 @@ void AtomicFile::Write(const void* data, size_t size) {
 }
 
 void AtomicFile::Commit() {
-    if (::fsync(fd_) != 0 && errno != EINVAL) throw IoError(path_, SystemReason());
+    if (durability_ == Durability::Synced && ::fsync(fd_) != 0 && errno != EINVAL)
+        throw IoError(path_, SystemReason());
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {

@@ -16,9 +16,15 @@ int64_t FileSize(const std::string& path);
 
 // Writes into a temporary file beside `path`; Commit() renames it over `path`.
 // Destroyed without Commit() (an exception on the way), the temporary file is removed.
+// A user's file is synced to disk before the rename; a work file that is read back at once
+// and recreated on the next run (an extracted entry) skips the sync, which costs more than
+// the copy itself.
+enum class Durability { Synced, WorkFile };
+
 class AtomicFile {
 public:
-    explicit AtomicFile(std::string path); // throws IoError when the folder refuses the file
+    // Throws IoError when the folder refuses the file.
+    explicit AtomicFile(std::string path, Durability durability = Durability::Synced);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -32,6 +38,7 @@ private:
     std::string path_;
     std::string temp_;
     int fd_ = -1;
+    Durability durability_;
 };
 
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
