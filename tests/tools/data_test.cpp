@@ -264,6 +264,35 @@ TEST_F(DataFolder, LevelsArePlayableAndTablesMatchThem) {
                             [](int32_t p) { return p >= 10000000; }));
 }
 
+// Each walkthrough beside a level plays it to its end in the headless game: the level can be
+// finished. Levels 11 (dodging coins) and 13 (trailers) have none yet.
+TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
+    const fs::path maps = fs::path(QUOX_SOURCE_DIR) / "data" / "maps";
+    int walked = 0;
+    for (int level = 1; level <= 15; ++level) {
+        const std::string name = "level" + core::PaddedLeft(core::IntToText(level), '0', 2);
+        const fs::path keys = maps / (name + ".keys");
+        if (!fs::exists(keys)) continue;
+        ++walked;
+        // The header names the step count that the walkthrough needs.
+        const std::string text = core::ReadFileBytes(keys.string());
+        const size_t at = text.find("--steps ");
+        ASSERT_NE(at, std::string::npos) << keys;
+        const std::string steps = core::IntToText(core::TextToInt(text.substr(at + 8, 6)));
+        const fs::path out = *work_ / (name + ".json");
+        const std::string command = "'" QUOXTOOL "' sim --data '" + (*work_ / "game").string() +
+                                    "' --level " + core::IntToText(level) +
+                                    " --players 1 --difficulty 1 --seed 1 --steps " + steps +
+                                    " --keys '" + keys.string() + "' >'" + out.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_NE(
+            core::ReadFileBytes(out.string()).find("\"level\":" + core::IntToText(level + 1) + ","),
+            std::string::npos)
+            << name << " was not finished";
+    }
+    EXPECT_GE(walked, 13);
+}
+
 std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
