@@ -75,6 +75,8 @@ void ReadMap(GameState& g, const std::string& fileName);
 void ReadMapBytes(GameState& g, std::string_view bytes);
 // Loads level n from the archive (work files "TEMP.QMF" and "TEMP.CHK" in the current folder);
 // with start, begins it. A level missing from the archive, or above 99, sets MenuRequest.
+// Throws core::IoError when the work file cannot be written or read back; so can OneGameStep,
+// whose ninth coin loads the next level.
 void LoadLevel(GameState& g, int n, bool start);
 
 // ---- Drawing (draw.cpp) ---------------------------------------------------------------------
