@@ -85,12 +85,14 @@ TEST_F(Autoplay, KeyFileTakesSimIntoTheNextLevel) {
     const Result found = Tool(dir_, "autoplay --data data --level 1 walk.keys");
     ASSERT_EQ(found.code, 0) << found.err;
     const std::string keys = core::ReadFileBytes((dir_ / "walk.keys").string());
-    // The first line says how many steps the walk takes; sim must be given at least those.
-    const std::string prefix = "# level 1 to 2 in ";
+    // The first line is the command that replays the walk, with the steps it needs.
+    const std::string prefix =
+        "# quoxtool sim --level 1 --players 1 --difficulty 3 --seed 1 --steps ";
     ASSERT_EQ(keys.compare(0, prefix.size(), prefix), 0) << keys;
     const int steps = std::atoi(keys.c_str() + prefix.size());
     ASSERT_GT(steps, 0);
-    EXPECT_GT(core::SplitLines(keys).size(), 2u); // the worm had to steer
+    EXPECT_NE(keys.find("\n# ends with level 2 loaded.\n"), std::string::npos) << keys;
+    EXPECT_GT(core::SplitLines(keys).size(), 3u); // the worm had to steer
 
     const Result sim = Tool(dir_, "sim --data data --level 1 --players 1 --seed 1 --keys walk.keys"
                                   " --steps " +

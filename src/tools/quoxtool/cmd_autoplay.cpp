@@ -135,17 +135,25 @@ class Solver {
                          [](const Scored& a, const Scored& b) { return a.score < b.score; });
         // The best choice after which the worm can still live on for a while: a way into a
         // dead end, or a coin whose growth fills the way out, is seen before it is too late.
+        // When none lives that long, the one that lives longest.
+        int bestLife = -1;
+        int best = scored.front().option;
         for (const Scored& c : scored) {
             budget_ = SearchBudget;
-            if (c.done || Survives(*states_[c.state], SafeDepth)) return KeyFor(c.option);
+            const int life = c.done ? SafeDepth : Lifetime(*states_[c.state], SafeDepth);
+            if (life == SafeDepth) return KeyFor(c.option);
+            if (life > bestLife) {
+                bestLife = life;
+                best = c.option;
+            }
         }
-        return KeyFor(scored.front().option);
+        return KeyFor(best);
     }
 
   private:
     enum class Outcome { Died, Moved, Collected };
     static constexpr int SafeDepth = 14;
-    static constexpr int SearchBudget = 400;
+    static constexpr int SearchBudget = 1500;
     static constexpr size_t Choices = 3;
 
     GameState& g_;
@@ -208,19 +216,21 @@ class Solver {
         return Outcome::Moved;
     }
 
-    // Whether some way of steering keeps the worm alive for `depth` more steps. Searches depth
-    // first, going on before turning; past its budget it gives the benefit of the doubt.
-    bool Survives(const GameState& from, int depth) {
-        if (depth == 0 || budget_ <= 0) return true;
+    // The most steps, up to `depth`, that some way of steering keeps the worm alive. Searches
+    // depth first, going on before turning; past its budget it counts no further.
+    int Lifetime(const GameState& from, int depth) {
+        if (depth == 0) return 0;
         GameState& next = *states_[Choices + size_t(depth)];
+        int best = 0;
         for (int option : Options(from)) {
-            if (--budget_ < 0) return true;
+            if (--budget_ < 0) break;
             CopyGame(from, next);
-            const Outcome o = Try(next, option);
-            if (o == Outcome::Died) continue;
-            if (next.MenuRequest || Survives(next, depth - 1)) return true;
+            if (Try(next, option) == Outcome::Died) continue;
+            if (next.MenuRequest) return depth;
+            best = std::max(best, 1 + Lifetime(next, depth - 1));
+            if (best == depth) break;
         }
-        return false;
+        return best;
     }
 
     static bool IsSpecial(int sprite) {
@@ -409,10 +419,12 @@ int Run(const Args& a) {
         // The drawn texts are not needed; drop them as the game goes.
         surface.texts.clear();
         if (g->Level != level) {
-            std::string text = "# level " + std::to_string(level) + " to " +
-                               std::to_string(g->Level) + " in " + std::to_string(s) +
-                               " steps, seed " + seedText + ", difficulty " +
-                               std::to_string(difficulty) + "\n";
+            // The header is the command that replays the walk; sim skips "#" lines.
+            std::string text = "# quoxtool sim --level " + std::to_string(level) +
+                               " --players 1 --difficulty " + std::to_string(difficulty) +
+                               " --seed " + seedText + " --steps " + std::to_string(s) +
+                               " --keys " + std::filesystem::path(out).filename().string() +
+                               "\n# ends with level " + std::to_string(g->Level) + " loaded.\n";
             for (const auto& [step, key] : presses)
                 text += std::to_string(step) + " " + std::to_string(key) + "\n";
             core::WriteFileAtomic(out, text);
