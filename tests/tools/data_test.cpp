@@ -265,7 +265,7 @@ TEST_F(DataFolder, LevelsArePlayableAndTablesMatchThem) {
 }
 
 // Each walkthrough beside a level plays it to its end in the headless game: the level can be
-// finished. Levels 11 (dodging coins) and 13 (trailers) have none yet.
+// finished.
 TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
     const fs::path maps = fs::path(QUOX_SOURCE_DIR) / "data" / "maps";
     int walked = 0;
@@ -290,7 +290,7 @@ TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
             std::string::npos)
             << name << " was not finished";
     }
-    EXPECT_GE(walked, 13);
+    EXPECT_EQ(walked, 15);
 }
 
 std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
