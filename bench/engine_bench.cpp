@@ -131,7 +131,10 @@ BENCHMARK(BM_RedrawField800x600);
 void BM_CopySurfaceBytes800x600(benchmark::State& state) {
     std::vector<uint32_t> from(800 * 600, 7), to(800 * 600);
     for (auto _ : state) {
+        // Both buffers escape, or the optimiser drops a copy nobody reads.
+        benchmark::DoNotOptimize(from.data());
         std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
 }
