@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -73,7 +74,8 @@ void MakeData(const fs::path& data) {
 class Autoplay : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / "autoplay_cli";
+        // Unique per run: several builds of the project may run their tests at once.
+        dir_ = fs::path(::testing::TempDir()) / ("autoplay_cli_" + std::to_string(getpid()));
         fs::remove_all(dir_);
         MakeData(dir_ / "data");
     }
@@ -83,7 +85,7 @@ class Autoplay : public ::testing::Test {
 
 TEST_F(Autoplay, KeyFileTakesSimIntoTheNextLevel) {
     const Result found = Tool(dir_, "autoplay --data data --level 1 walk.keys");
-    ASSERT_EQ(found.code, 0) << found.err;
+    ASSERT_EQ(found.code, 0) << found.err << found.out;
     const std::string keys = core::ReadFileBytes((dir_ / "walk.keys").string());
     // The first line is the command that replays the walk, with the steps it needs.
     const std::string prefix =

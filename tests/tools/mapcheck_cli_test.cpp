@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,8 @@ Result Tool(const fs::path& cwd, const std::string& args) {
 }
 
 TEST(MapCheckCli, ReportsEachMapAndFailsOnAnyFault) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "mapcheck_cli";
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / ("mapcheck_cli_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     core::WriteFileAtomic((dir / "data/graphics.ini").string(),

@@ -114,6 +114,7 @@ class Solver {
         const engine::TPlayer& p = g_.Players[Worm];
         if (!p.Alive || p.Length == 0) return 0;
         NoteProgress();
+        ForecastTrailers();
         struct Scored {
             int option;
             size_t state;
@@ -275,6 +276,36 @@ class Solver {
     int dist_[Side * Side * 4];
     char seen_[Side * Side];
     int queue_[Side * Side * 4];
+    // Steps from now at which a trailer stands on each cell; trailers go their way whatever the
+    // worms do, so one run of them on a copy foretells where they will be.
+    std::vector<std::vector<int>> trailerAt_ = std::vector<std::vector<int>>(Side * Side);
+    bool trailers_ = false;
+
+    void ForecastTrailers() {
+        trailers_ = g_.TrailersPresent != 0;
+        if (!trailers_) return;
+        for (auto& v : trailerAt_)
+            v.clear();
+        GameState& s = *states_[0];
+        CopyGame(g_, s);
+        const engine::TPlayer& p = g_.Players[Worm];
+        const int horizon = std::min(p.Length + std::max(0, p.TargetLength - p.Length) + 30, 600);
+        for (int t = 1; t <= horizon; ++t)
+            for (int n = 1; n <= engine::MaxTrailers; ++n) {
+                engine::TTrailer& tr = s.Trailers[size_t(n)];
+                if (!tr.Active) continue;
+                engine::MoveTrailer(s, tr);
+                if (core::InField(tr.X, tr.Y)) trailerAt_[size_t(tr.X * Side + tr.Y)].push_back(t);
+            }
+    }
+
+    // Whether a trailer comes onto the cell while the worm's body would lie there: from step
+    // `from` until the tail has passed.
+    bool TrailerCrosses(int cell, int from, int length) const {
+        const std::vector<int>& times = trailerAt_[size_t(cell)];
+        auto it = std::lower_bound(times.begin(), times.end(), from);
+        return it != times.end() && *it <= from + length + 1;
+    }
 
     void PrepareCells(const GameState& s) {
         std::fill(std::begin(free_), std::end(free_), Blocked);
@@ -308,9 +339,10 @@ class Solver {
     // A search from the head of worm 1 over cell and direction, so that arrows and ground
     // without steering are followed, and over time, so that cells of the worm's own body count
     // as free once its tail has left them.
-    template <class Goal> Reach Search(const GameState& s, Goal goal) {
+    template <class Goal> Reach Search(const GameState& s, Goal goal, int offset = 1) {
         Reach r;
         const engine::TPlayer& p = s.Players[Worm];
+        const int length = std::max<int>(p.TargetLength, p.Length);
         const int startDir = DirectionOf(p.DX, p.DY);
         if (startDir < 0 || !core::InField(p.Segments[1].x, p.Segments[1].y)) return r;
         PrepareCells(s);
@@ -331,6 +363,7 @@ class Solver {
                 const int next = cell + delta[md];
                 if (r.distance == Unreachable && goal(next / Side, next % Side)) r.distance = t + 1;
                 if (t + 1 < free_[next] || free_[next] == Blocked) continue;
+                if (trailers_ && TrailerCrosses(next, offset + t + 1, length)) continue;
                 const int ns = next * 4 + md;
                 if (dist_[ns] >= 0) continue;
                 dist_[ns] = t + 1;
@@ -361,6 +394,9 @@ class Solver {
         if (coin.area < std::max<int>(p.TargetLength, p.Length) + 2) score += 50000 - coin.area;
         const engine::TPos h = p.Segments[1];
         if (core::InField(h.x, h.y)) score += 3L * visits_[h.x][h.y];
+        if (trailers_ && core::InField(h.x, h.y) &&
+            TrailerCrosses(h.x * Side + h.y, 1, std::max<int>(p.TargetLength, p.Length)))
+            score += 200000;
         return score;
     }
 };
