@@ -1,5 +1,7 @@
 #include "engine/surface.h"
 
+#include "engine/bitmapfont.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@ void PixelSurface::FillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, width_);
     y2 = std::min(y2, height_);
+    if (x1 >= x2) return; // wholly left or right of the surface (a text running off it)
     for (int y = y1; y < y2; ++y)
         std::fill(pixels_.begin() + y * width_ + x1, pixels_.begin() + y * width_ + x2, colour);
 }
@@ -51,11 +54,14 @@ void PixelSurface::Line(int x1, int y1, int x2, int y2, uint32_t colour) {
 
 void PixelSurface::Text(int x, int y, const std::string& text, const Font& font, uint32_t colour) {
     texts.push_back({x, y, text, font, colour});
+    // The box goes black first, as the game's canvas paints text with a black brush: a text
+    // drawn in black wipes one drawn before it at the same place.
+    FillRect(x, y, x + bitmapfont::Width(text, font), y + bitmapfont::Height(font), 0);
+    bitmapfont::ForEachPixel(x, y, text, font, [&](int px, int py) { SetPixel(px, py, colour); });
 }
 
 int PixelSurface::TextWidth(const std::string& text, const Font& font) const {
-    int advance = font.pixelHeight * 6 / 10 + (font.bold ? 1 : 0);
-    return int(text.size()) * advance;
+    return bitmapfont::Width(text, font);
 }
 
 void PixelSurface::CopyRect(int sx, int sy, int w, int h, int dx, int dy) {

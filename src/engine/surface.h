@@ -35,8 +35,8 @@ public:
     virtual void Flip() = 0;    // the step is finished: present it
 };
 
-// An in-memory surface: pixels in a vector, text calls recorded (and their widths estimated
-// from a fixed advance per character), for tests and the headless tools.
+// An in-memory surface: pixels in a vector, for tests and the headless tools. Text is painted
+// with the built-in bitmap font (engine/bitmapfont.h) and every text call is also recorded.
 class PixelSurface : public Surface {
 public:
     struct TextCall {

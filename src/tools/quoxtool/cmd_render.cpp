@@ -1,6 +1,6 @@
 // A map drawn the way the menu's slideshow shows a level: the field under the title strip,
-// with the tiles of the catalogue in the current folder. Text is not rasterised by the in-memory
-// surface, so the title strip stays black in the picture.
+// with the tiles of the catalogue in the current folder, and the title strip lettered in the
+// in-memory surface's own bitmap font.
 #include "tools/quoxtool/command.h"
 
 #include "core/catalogue.h"
