@@ -49,18 +49,31 @@ inline int Height(const Font& font) {
 template <class Plot>
 void ForEachPixel(int x, int y, const std::string& text, const Font& font, Plot&& plot) {
     const Layout l = LayoutOf(font);
+    // A second copy a whole glyph pixel to the right would close the one-pixel gaps of m, w
+    // and the like; then a pixel only spreads right where no lit pixel follows it.
+    const bool smear = l.boldOffset >= l.scaleX;
+    const int width = smear ? l.scaleX : l.scaleX + l.boldOffset;
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         const Span span = SpanOf(c, font);
         const GlyphBits& bits = Glyph(c);
-        for (int row = 0; row < GlyphRows; ++row)
-            for (int col = 0; col < span.count; ++col) {
-                if (!(bits[size_t(row)] >> (GlyphColumns - 1 - (span.first + col)) & 1)) continue;
+        const int columns = span.count + (smear ? 1 : 0);
+        for (int row = 0; row < GlyphRows; ++row) {
+            // The span's columns, its first in the highest bit.
+            unsigned lit = unsigned(bits[size_t(row)]) >> (GlyphColumns - span.first - span.count) &
+                           ((1u << span.count) - 1);
+            if (smear) {
+                lit <<= 1;
+                lit |= lit >> 1 & ~(lit << 1);
+            }
+            for (int col = 0; col < columns; ++col) {
+                if (!(lit >> (columns - 1 - col) & 1)) continue;
                 const int px = x + col * l.scaleX, py = y + l.top + row * l.scaleY;
                 for (int j = 0; j < l.scaleY; ++j)
-                    for (int i = 0; i < l.scaleX + l.boldOffset; ++i)
+                    for (int i = 0; i < width; ++i)
                         plot(px + i, py + j);
             }
+        }
         x += span.count * l.scaleX + l.boldOffset + l.gap;
     }
 }

@@ -80,6 +80,16 @@ TEST(BitmapFont, BoldIsWiderAndHeavierAndEmptyTextIsNothing) {
         EXPECT_GT(LitCount(bold), LitCount(normal));
         EXPECT_GT(LitCount(normal), 0u);
     }
+    // Bold still parts the strokes of an m when its glyph pixels are one screen pixel wide.
+    PixelSurface m(20, 20);
+    const Font boldFont = MakeFont(15, true, false);
+    m.Text(0, 0, "m", boldFont, Ink);
+    const int row = engine::bitmapfont::LayoutOf(boldFont).top + 5 * 2;
+    EXPECT_EQ(m.GetPixel(0, row), Ink);
+    EXPECT_EQ(m.GetPixel(1, row), 0u);
+    EXPECT_EQ(m.GetPixel(2, row), Ink);
+    EXPECT_EQ(m.GetPixel(3, row), 0u);
+
     PixelSurface s(10, 10);
     s.FillRect(0, 0, 10, 10, Background);
     s.Text(2, 2, "", Font{}, Ink);
