@@ -28,9 +28,11 @@ run: data
 	cd $(BUILD)/data && ../bin/quoxel
 
 run-editor: data
+	@[ -x $(BUILD)/bin/quoxedit ] || { echo "quoxedit is not built yet"; exit 1; }
 	cd $(BUILD)/data && ../bin/quoxedit
 
 run-tilepaint: data
+	@[ -x $(BUILD)/bin/tilepaint ] || { echo "tilepaint is not built yet"; exit 1; }
 	cd $(BUILD)/data && ../bin/tilepaint
 
 test: deps

@@ -54,3 +54,6 @@ foreach(file ${staged})
 endforeach()
 file(WRITE ${STAGE}/quoxel.grs "${script}")
 quoxtool(pack data-stage/quoxel.grs data/quoxel.grpa --relative data-stage/)
+
+# The help pages travel with the data, so the game's Help finds them wherever it is installed.
+file(COPY ${SRC}/../docs/help DESTINATION ${OUT})
