@@ -42,24 +42,7 @@ bool IsSwitchSprite(int s) {
     return s == 27 || s == 29 || s == 31 || s == 32;
 }
 
-void SetDirection(TPlayer& p, int code) {
-    switch (code) {
-    case 1:
-        p.DX = 0, p.DY = -1;
-        break;
-    case 2:
-        p.DX = 1, p.DY = 0;
-        break;
-    case 3:
-        p.DX = 0, p.DY = 1;
-        break;
-    case 4:
-        p.DX = -1, p.DY = 0;
-        break;
-    default:
-        break;
-    }
-}
+void SetDirection(TPlayer& p, int code) { detail::TurnByCode(code, p.DX, p.DY); }
 
 void RedrawSwitchedSegments(GameState& g, int number, int from, int to) {
     const TPlayer& p = g.Players[size_t(number)];

@@ -66,22 +66,7 @@ void MoveTrailer(GameState& g, TTrailer& t) {
         DrawCoin(g, t.X, t.Y);
     }
     if (c.Sprite == 33 && c.LT == t.Number && c.HT == 3) {
-        switch (c.ST) {
-        case 1:
-            t.DX = 0, t.DY = -1;
-            break;
-        case 2:
-            t.DX = 1, t.DY = 0;
-            break;
-        case 3:
-            t.DX = 0, t.DY = 1;
-            break;
-        case 4:
-            t.DX = -1, t.DY = 0;
-            break;
-        default:
-            break;
-        }
+        detail::TurnByCode(c.ST, t.DX, t.DY);
     }
     // At the field's edge the trailer stops and stays on its last cell.
     if (core::InField(t.X + t.DX, t.Y + t.DY)) {
