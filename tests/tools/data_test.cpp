@@ -267,30 +267,35 @@ TEST_F(DataFolder, LevelsArePlayableAndTablesMatchThem) {
 // Each walkthrough beside a level plays it to its end in the headless game: the level can be
 // finished.
 TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
-    const fs::path maps = fs::path(QUOX_SOURCE_DIR) / "data" / "maps";
-    int walked = 0;
+    const fs::path walks = fs::path(QUOX_TEST_DATA) / "levels";
     for (int level = 1; level <= 15; ++level) {
         const std::string name = "level" + core::PaddedLeft(core::IntToText(level), '0', 2);
-        const fs::path keys = maps / (name + ".keys");
-        if (!fs::exists(keys)) continue;
-        ++walked;
+        const fs::path keys = walks / (name + ".keys");
+        ASSERT_TRUE(fs::exists(keys)) << keys;
         // The header names the step count that the walkthrough needs.
         const std::string text = core::ReadFileBytes(keys.string());
         const size_t at = text.find("--steps ");
         ASSERT_NE(at, std::string::npos) << keys;
         const std::string steps = core::IntToText(core::TextToInt(text.substr(at + 8, 6)));
         const fs::path out = *work_ / (name + ".json");
+        // The game's own default difficulty: no --difficulty option.
         const std::string command = "'" QUOXTOOL "' sim --data '" + (*work_ / "game").string() +
                                     "' --level " + core::IntToText(level) +
-                                    " --players 1 --difficulty 1 --seed 1 --steps " + steps +
-                                    " --keys '" + keys.string() + "' >'" + out.string() + "'";
+                                    " --players 1 --seed 1 --steps " + steps + " --keys '" +
+                                    keys.string() + "' >'" + out.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        EXPECT_NE(
-            core::ReadFileBytes(out.string()).find("\"level\":" + core::IntToText(level + 1) + ","),
-            std::string::npos)
+        const std::string json = core::ReadFileBytes(out.string());
+        // Every level leads to the next; after the last there is none, and the game asks for
+        // the menu instead.
+        EXPECT_NE(json.find("\"level\":" + core::IntToText(level + 1) + ","), std::string::npos)
             << name << " was not finished";
+        const std::string menu = level == 15 ? "true" : "false";
+        EXPECT_NE(json.find("\"menuRequest\":" + menu + ","), std::string::npos) << name;
+        // All nine coins in one life: a death would start the count again.
+        const size_t worm1 = json.find("\"number\":1,\"alive\":true,\"lives\":3,");
+        ASSERT_NE(worm1, std::string::npos) << name << " lost a life";
+        EXPECT_EQ(json.find("\"coins\":9,", worm1), json.find("\"coins\":", worm1)) << name;
     }
-    EXPECT_EQ(walked, 15);
 }
 
 std::map<std::string, std::string> FolderBytes(const fs::path& dir) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -129,7 +130,13 @@ class Solver {
             const Outcome o = Try(s, options[i]);
             if (o == Outcome::Died) continue;
             const bool done = o == Outcome::Collected && s.MenuRequest;
-            scored.push_back({options[i], i, o == Outcome::Collected ? -1000000 : Score(s), done});
+            // A coin is taken at once unless the growth it brings keeps the body on a track
+            // until a trailer comes.
+            const long score = o != Outcome::Collected ? Score(s)
+                               : trailers_ && !done && BodyMeetsTrailer(s)
+                                   ? 300000
+                                   : -1000000;
+            scored.push_back({options[i], i, score, done});
         }
         if (scored.empty()) return 0; // every choice dies: nothing helps
         std::stable_sort(scored.begin(), scored.end(),
@@ -307,6 +314,29 @@ class Solver {
         return it != times.end() && *it <= from + length + 1;
     }
 
+    // Whether a trailer reaches a cell of the worm before the tail has left it: a long worm
+    // lying across a track cannot get out of the way once the trailer is near.
+    bool BodyMeetsTrailer(const GameState& s) const {
+        const engine::TPlayer& p = s.Players[Worm];
+        const int growth = p.TargetLength > p.Length ? p.TargetLength - p.Length : 0;
+        const engine::TPos h = p.Segments[1];
+        for (int i = 1; i <= p.Length; ++i) {
+            const engine::TPos q = p.Segments[size_t(i)];
+            if (core::InField(q.x, q.y) &&
+                TrailerCrosses(q.x * Side + q.y, 1,
+                               Occupied(s, h.x, h.y, p.Length - i + 1 + growth)))
+                return true;
+        }
+        return false;
+    }
+
+    // How long a body cell entered at (x, y) stays taken: until the tail has passed, or for the
+    // last coin, which ends the level, about until the head gets there.
+    static int Occupied(const GameState& s, int x, int y, int length) {
+        if (s.CoinNumber < 9) return length;
+        return std::min(length, std::abs(x - s.CoinX) + std::abs(y - s.CoinY) + 6);
+    }
+
     void PrepareCells(const GameState& s) {
         std::fill(std::begin(free_), std::end(free_), Blocked);
         for (int x = 1; x <= core::FieldColumns; ++x)
@@ -363,7 +393,9 @@ class Solver {
                 const int next = cell + delta[md];
                 if (r.distance == Unreachable && goal(next / Side, next % Side)) r.distance = t + 1;
                 if (t + 1 < free_[next] || free_[next] == Blocked) continue;
-                if (trailers_ && TrailerCrosses(next, offset + t + 1, length)) continue;
+                if (trailers_ &&
+                    TrailerCrosses(next, offset + t + 1, Occupied(s, next / Side, next % Side, length)))
+                    continue;
                 const int ns = next * 4 + md;
                 if (dist_[ns] >= 0) continue;
                 dist_[ns] = t + 1;
@@ -394,9 +426,7 @@ class Solver {
         if (coin.area < std::max<int>(p.TargetLength, p.Length) + 2) score += 50000 - coin.area;
         const engine::TPos h = p.Segments[1];
         if (core::InField(h.x, h.y)) score += 3L * visits_[h.x][h.y];
-        if (trailers_ && core::InField(h.x, h.y) &&
-            TrailerCrosses(h.x * Side + h.y, 1, std::max<int>(p.TargetLength, p.Length)))
-            score += 200000;
+        if (trailers_ && BodyMeetsTrailer(s)) score += 200000;
         return score;
     }
 };
