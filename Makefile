@@ -44,7 +44,7 @@ test: deps
 bench: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOX_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
-	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || exit 1; done
+	@for b in $(BUILD)/bench/*_bench; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
 
 # Long fuzzing runs: every target for FUZZ_SECONDS, corpora kept under build/test/fuzz-corpus.
 fuzz: deps
