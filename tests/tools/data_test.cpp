@@ -186,8 +186,11 @@ TEST_F(DataFolder, PicturesTellTheirKindsApart) {
                                     palette.Colours.begin() + 1 + palette.Count);
     EXPECT_EQ(listed.size(), size_t(palette.Count));
     for (uint16_t t = 1; t <= tiles->TileCount; ++t)
-        for (uint32_t p : tiles->Tiles[t].Pixels)
-            if (p != core::TransparentColour) ASSERT_TRUE(listed.count(p)) << tiles->Tiles[t].Name;
+        for (uint32_t p : tiles->Tiles[t].Pixels) {
+            if (p != core::TransparentColour) {
+                ASSERT_TRUE(listed.count(p)) << tiles->Tiles[t].Name;
+            }
+        }
 
     // The editor's sprite list: a picture of its own for each sprite number 1..39.
     std::set<std::string> sprites;
