@@ -271,7 +271,8 @@ TEST_F(DataFolder, LevelsArePlayableAndTablesMatchThem) {
 // finished.
 TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
     const fs::path walks = fs::path(QUOX_TEST_DATA) / "levels";
-    for (int level = 1; level <= 15; ++level) {
+    constexpr int LevelCount = 20; // the levels in data/maps, numbered from 1 without gaps
+    for (int level = 1; level <= LevelCount; ++level) {
         const std::string name = "level" + core::PaddedLeft(core::IntToText(level), '0', 2);
         const fs::path keys = walks / (name + ".keys");
         ASSERT_TRUE(fs::exists(keys)) << keys;
@@ -292,7 +293,7 @@ TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
         // the menu instead.
         EXPECT_NE(json.find("\"level\":" + core::IntToText(level + 1) + ","), std::string::npos)
             << name << " was not finished";
-        const std::string menu = level == 15 ? "true" : "false";
+        const std::string menu = level == LevelCount ? "true" : "false";
         EXPECT_NE(json.find("\"menuRequest\":" + menu + ","), std::string::npos) << name;
         // All nine coins in one life: a death would start the count again.
         const size_t worm1 = json.find("\"number\":1,\"alive\":true,\"lives\":3,");
