@@ -36,15 +36,6 @@ constexpr const char* Usage =
 constexpr int Worm = 1;
 constexpr int Unreachable = INT_MAX / 4;
 
-int Number(const std::string& text, const char* what, int low, int high) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != 0 || v < low || v > high)
-        throw Failure(std::string(what) + " must be a number from " + std::to_string(low) + " to " +
-                      std::to_string(high) + ": " + text);
-    return int(v);
-}
-
 // Steering in the order of a Controls row: up, down, left, right.
 constexpr std::array<int, 4> StepX = {0, 0, -1, 1};
 constexpr std::array<int, 4> StepY = {-1, 1, 0, 0};

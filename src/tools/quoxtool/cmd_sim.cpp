@@ -26,15 +26,6 @@ const char* Usage =
     "[--fight] [--ilmatch] [--sounds 0|1] [--seed S] [--steps N] [--keys FILE] [--surface WxH] "
     "[--cells] [--png OUT.png]";
 
-int Number(const std::string& text, const char* what, int low, int high) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != 0 || v < low || v > high)
-        throw Failure(std::string(what) + " must be a number from " + std::to_string(low) + " to " +
-                      std::to_string(high) + ": " + text);
-    return int(v);
-}
-
 std::string Absolute(const std::string& path) {
     return path.empty() ? path : std::filesystem::absolute(path).string();
 }

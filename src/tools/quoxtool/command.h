@@ -30,6 +30,8 @@ const std::vector<Command>& Commands();
 bool TakeFlag(Args& args, const std::string& flag);
 // Removes "--name value" and returns the value, or fallback when the option is absent.
 std::string TakeOption(Args& args, const std::string& name, const std::string& fallback = "");
+// A whole decimal number from low to high; anything else throws Failure naming `what`.
+int Number(const std::string& text, const char* what, int low, int high);
 // Throws Failure unless exactly n positional arguments remain.
 void ExpectPositional(const Args& args, size_t n, const char* usage);
 

@@ -3,6 +3,7 @@
 #include "core/error.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 
@@ -33,6 +34,15 @@ std::string TakeOption(Args& args, const std::string& name, const std::string& f
     std::string value = *(it + 1);
     args.erase(it, it + 2);
     return value;
+}
+
+int Number(const std::string& text, const char* what, int low, int high) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || v < low || v > high)
+        throw Failure(std::string(what) + " must be a number from " + std::to_string(low) + " to " +
+                      std::to_string(high) + ": " + text);
+    return int(v);
 }
 
 void ExpectPositional(const Args& args, size_t n, const char* usage) {
