@@ -271,7 +271,7 @@ TEST_F(DataFolder, LevelsArePlayableAndTablesMatchThem) {
 // finished.
 TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
     const fs::path walks = fs::path(QUOX_TEST_DATA) / "levels";
-    constexpr int LevelCount = 20; // the levels in data/maps, numbered from 1 without gaps
+    constexpr int LevelCount = 21; // the levels in data/maps, numbered from 1 without gaps
     for (int level = 1; level <= LevelCount; ++level) {
         const std::string name = "level" + core::PaddedLeft(core::IntToText(level), '0', 2);
         const fs::path keys = walks / (name + ".keys");
