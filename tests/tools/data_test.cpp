@@ -265,6 +265,19 @@ TEST_F(DataFolder, LevelsArePlayableAndTablesMatchThem) {
         core::ReadPasswordTable(core::ReadFileBytes((scratch / "password.dat").string()));
     EXPECT_TRUE(std::all_of(passwords.begin() + 1, passwords.end(),
                             [](int32_t p) { return p >= 10000000; }));
+
+    // The command line decodes the same tables: the map count, then "level checksum password".
+    const fs::path listing = scratch / "tables.txt";
+    const std::string command =
+        "'" QUOXTOOL "' tables '" + Archive() + "' >'" + listing.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto lines = core::SplitLines(core::ReadFileBytes(listing.string()));
+    ASSERT_EQ(lines.size(), size_t(1 + core::MaxLevels));
+    EXPECT_EQ(core::TextToInt(lines[0]), int32_t(sums.size()));
+    for (size_t i = 0; i < sums.size(); ++i)
+        EXPECT_EQ(lines[i + 1], core::IntToText(int32_t(i + 1)) + " " + core::IntToText(sums[i]) +
+                                    " " + core::PasswordText(passwords[i + 1]))
+            << "level " << i + 1;
 }
 
 // Each walkthrough beside a level plays it to its end in the headless game: the level can be
