@@ -155,14 +155,7 @@ void BM_LoadLevelFromArchive(benchmark::State& state) {
         entries.push_back({"tiles\\filler" + std::to_string(i) + ".t24", std::string(688, 'x')});
     entries.push_back({"maps\\level01.qmf", map});
     entries.push_back({"maps\\chksum.dat", core::ChecksumFileBytes({core::MapChecksum(map)})});
-    std::string table =
-        core::EncodeArchiveRecord(core::ArchiveHeaderName(uint32_t(entries.size())), 0, 0);
-    std::string data;
-    for (const auto& [name, bytes] : entries) {
-        table += core::EncodeArchiveRecord(name, int32_t(bytes.size()), int32_t(data.size()));
-        data += bytes;
-    }
-    core::WriteFileAtomic("quoxel.grpa", table + core::EncodeArchiveRecord("F_END", 0, 0) + data);
+    core::WriteFileAtomic("quoxel.grpa", core::EncodeArchive(entries));
     g.Checksums[1] = core::MapChecksum(map);
     g.ArchiveName = "quoxel.grpa";
     for (auto _ : state)

@@ -172,4 +172,14 @@ std::string ArchiveHeaderName(uint32_t n) {
     return "GRPA__ver{253}__#ntr{" + std::to_string(n) + "}";
 }
 
+std::string EncodeArchive(const ArchiveContent& entries) {
+    std::string table = EncodeArchiveRecord(ArchiveHeaderName(uint32_t(entries.size())), 0, 0);
+    std::string data;
+    for (const auto& [name, bytes] : entries) {
+        table += EncodeArchiveRecord(name, int32_t(bytes.size()), int32_t(data.size()));
+        data += bytes;
+    }
+    return table + EncodeArchiveRecord("F_END", 0, 0) + data;
+}
+
 } // namespace core

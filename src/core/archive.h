@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -45,5 +46,10 @@ std::vector<ArchiveEntry> ArchiveList(const std::string& archive);
 std::string EncodeArchiveRecord(std::string_view name, int32_t size, int32_t offset);
 // The header record's name for n entries: "GRPA__ver{253}__#ntr{n}".
 std::string ArchiveHeaderName(uint32_t n);
+
+// A whole archive held in memory, entries and data in the given order, laid out as the grouper
+// writes it (for tests, benchmarks and small generated archives).
+using ArchiveContent = std::vector<std::pair<std::string, std::string>>; // name, bytes
+std::string EncodeArchive(const ArchiveContent& entries);
 
 } // namespace core

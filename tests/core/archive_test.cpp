@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -238,4 +239,19 @@ TEST(ArchiveRecord, LayoutIsFixed) {
     EXPECT_EQ(r.substr(56), std::string("\x04\x03\x02\x01\xFE\xFF\xFF\xFF", 8));
     EXPECT_EQ(EncodeArchiveRecord("F_END", 0, 0).substr(1, 54), "F_END" + std::string(49, ' '));
     EXPECT_EQ(ArchiveHeaderName(12), "GRPA__ver{253}__#ntr{12}");
+}
+
+TEST(ArchiveEncode, InMemoryArchiveListsAndExtractsItsEntries) {
+    const std::string path = testing::TempDir() + "encoded.grpa";
+    WriteFileAtomic(path, EncodeArchive({{"maps\\a.qmf", "abc"}, {"empty", ""}, {"b", "xy"}}));
+    const auto entries = ArchiveList(path);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[2].Name, "b");
+    EXPECT_EQ(entries[2].Size, 2);
+    EXPECT_EQ(entries[2].Offset, 3);
+    const std::string out = testing::TempDir() + "encoded.out";
+    ArchiveExtract(path, "B", out);
+    EXPECT_EQ(ReadFileBytes(out), "xy");
+    std::remove(path.c_str());
+    std::remove(out.c_str());
 }

@@ -36,17 +36,6 @@ std::string TileBytes(uint32_t seed) {
     return out;
 }
 
-// An archive holding the given entries, laid out as the grouper lays it out.
-std::string ArchiveBytes(const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::string table = EncodeArchiveRecord(ArchiveHeaderName(uint32_t(entries.size())), 0, 0);
-    std::string data;
-    for (const auto& [name, bytes] : entries) {
-        table += EncodeArchiveRecord(name, int32_t(bytes.size()), int32_t(data.size()));
-        data += bytes;
-    }
-    return table + EncodeArchiveRecord("F_END", 0, 0) + data;
-}
-
 class Catalogue : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -57,8 +46,8 @@ class Catalogue : public ::testing::Test {
         fs::create_directories(dir / "tiles");
         Put("tiles/grass.t24", TileBytes(1));
         Put("tiles/wall.t24", TileBytes(2));
-        Put("quoxel.grpa",
-            ArchiveBytes({{"tiles\\coin1.t24", TileBytes(3)}, {"tiles\\coin2.t24", TileBytes(4)}}));
+        Put("quoxel.grpa", EncodeArchive({{"tiles\\coin1.t24", TileBytes(3)},
+                                          {"tiles\\coin2.t24", TileBytes(4)}}));
         Put("graphics.ini", "# the catalogue\r\n"
                             "grass,tiles/grass.t24,\r\n"
                             "\r\n"

@@ -35,19 +35,6 @@ void Put(core::CellGrid& c, int x, int y, int sprite, int ht, int lt, int st) {
     c[size_t(x)][size_t(y)].ST = uint16_t(st);
 }
 
-// An archive of these entries, as the grouper lays it out.
-std::string ArchiveBytes(const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::string table =
-        core::EncodeArchiveRecord(core::ArchiveHeaderName(uint32_t(entries.size())), 0, 0);
-    std::string data;
-    for (const auto& [name, bytes] : entries) {
-        table += core::EncodeArchiveRecord(name, int32_t(bytes.size()), int32_t(data.size()));
-        data += bytes;
-    }
-    table += core::EncodeArchiveRecord("F_END", 0, 0);
-    return table + data;
-}
-
 // Runs the test inside a fresh folder, since level loading writes its work files here.
 class InFolder : public ::testing::Test {
   protected:
@@ -144,9 +131,9 @@ TEST_F(InFolder, LevelSequence) {
     Game t;
     const std::string level1 = MapBytes(t, "Pond");
     const std::string level2 = MapBytes(t, "Hill");
-    core::WriteFileAtomic("quoxel.grpa", ArchiveBytes({{"maps\\level01.qmf", level1},
-                                                       {"maps\\level02.qmf", level2},
-                                                       {"maps\\chksum.dat", "sums"}}));
+    core::WriteFileAtomic("quoxel.grpa", core::EncodeArchive({{"maps\\level01.qmf", level1},
+                                                              {"maps\\level02.qmf", level2},
+                                                              {"maps\\chksum.dat", "sums"}}));
     t.g.Checksums[1] = core::MapChecksum(level1);
     t.g.Checksums[2] = core::MapChecksum(level2);
     t.g.Passwords[1] = 12345678;
@@ -192,8 +179,8 @@ TEST_F(InFolder, LevelSequence) {
 TEST_F(InFolder, MissingBadAndOutOfRangeLevels) {
     Game t;
     const std::string level = MapBytes(t, "Pond");
-    core::WriteFileAtomic(
-        "quoxel.grpa", ArchiveBytes({{"maps\\level09.qmf", level}, {"maps\\level10.qmf", level}}));
+    core::WriteFileAtomic("quoxel.grpa", core::EncodeArchive({{"maps\\level09.qmf", level},
+                                                              {"maps\\level10.qmf", level}}));
     t.g.Checksums[9] = core::MapChecksum(level);
     t.g.Checksums[10] = core::MapChecksum(level) + 1;
     t.g.LevelSequence = 1;

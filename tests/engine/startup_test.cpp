@@ -26,17 +26,6 @@ std::string TileFile(uint32_t colour) {
     return bytes;
 }
 
-std::string Archive(const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::string table =
-        core::EncodeArchiveRecord(core::ArchiveHeaderName(uint32_t(entries.size())), 0, 0);
-    std::string data;
-    for (const auto& [name, bytes] : entries) {
-        table += core::EncodeArchiveRecord(name, int32_t(bytes.size()), int32_t(data.size()));
-        data += bytes;
-    }
-    return table + core::EncodeArchiveRecord("F_END", 0, 0) + data;
-}
-
 class Startup : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -59,9 +48,10 @@ class Startup : public ::testing::Test {
         Write("coin.t24", TileFile(0x00FFFF));
         core::Random random(5);
         passwords = core::PasswordFileBytes(random);
-        Write("quoxel.grpa", Archive({{"maps\\chksum.dat", core::ChecksumFileBytes({5, 1234, -7})},
-                                      {"tiles\\stone.t24", TileFile(0x808080)},
-                                      {"password.dat", passwords}}));
+        Write("quoxel.grpa",
+              core::EncodeArchive({{"maps\\chksum.dat", core::ChecksumFileBytes({5, 1234, -7})},
+                                   {"tiles\\stone.t24", TileFile(0x808080)},
+                                   {"password.dat", passwords}}));
     }
     std::vector<std::string> Run(engine::StartupResult& result) {
         std::vector<std::string> labels;
@@ -74,7 +64,7 @@ class Startup : public ::testing::Test {
 };
 
 TEST_F(Startup, FailedChecksShowTheLastMessageAndLoadNothing) {
-    const std::string noTables = Archive({{"maps\\level01.qmf", "x"}});
+    const std::string noTables = core::EncodeArchive({{"maps\\level01.qmf", "x"}});
     struct Case {
         bool archive, catalogue;
         std::string archiveBytes;
@@ -92,7 +82,7 @@ TEST_F(Startup, FailedChecksShowTheLastMessageAndLoadNothing) {
          {"quoxel.grpa doesn't contain checksums", "quoxel.grpa doesn't contain passwords"}},
         {true,
          true,
-         Archive({{"maps\\chksum.dat", core::ChecksumFileBytes({1})}}),
+         core::EncodeArchive({{"maps\\chksum.dat", core::ChecksumFileBytes({1})}}),
          {"quoxel.grpa doesn't contain passwords"}},
     };
     for (const Case& c : cases) {
