@@ -4,9 +4,11 @@ BUILD      ?= build
 TESTBUILD  ?= build/test
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
+# ccache, when present, makes rebuilds and fresh build folders of the same sources quick.
+LAUNCHER   := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-CMAKE_RELEASE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
-CMAKE_TEST    = cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+CMAKE_RELEASE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(LAUNCHER)
+CMAKE_TEST    = cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER) \
                 -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
                 -DQUOX_SANITIZE=ON -DQUOX_FUZZ=ON
 
