@@ -5,6 +5,7 @@
 // the window is one call here, so quoxtool and the tests drive exactly what the window does.
 #include "core/random.h"
 #include "core/tilefile.h"
+#include "core/tiles.h"
 
 #include <array>
 #include <cstdint>
@@ -16,9 +17,9 @@
 
 namespace tilepaint {
 
-constexpr uint32_t TransparentColour = 0x00FEFE00;
-constexpr uint32_t DarkerColour = 0x00FDFD00;
-constexpr uint32_t LighterColour = 0x00FCFC00;
+using core::DarkerColour;
+using core::LighterColour;
+using core::TransparentColour;
 
 // Sizes of the drawn images, in pixels.
 constexpr int DrawingAreaSide = 188;
