@@ -197,6 +197,24 @@ class WindowsTest : public QObject {
         QVERIFY(w.isVisible());
     }
 
+    void keySetupTakesKeysByPlaceAndRefusesKeysWithoutACode() {
+        GameFixture f;
+        quoxel::TKeysWindow& w = *f.program->KeysWindow;
+        w.SetKeys(2);
+        // "ö" of a German keyboard sits where a US keyboard has ";".
+        QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Odiaeresis, Qt::NoModifier, 47, 0, 0, "ö");
+        QApplication::sendEvent(w.EditUp, &umlaut);
+        QCOMPARE(w.EditUp->text(), QString(";"));
+        QCOMPARE(int(f.program->state.KeysDraft[0]), 186);
+        // A key known neither way leaves the box and the draft as they were.
+        QKeyEvent unknown(QEvent::KeyPress, Qt::Key_VolumeUp, Qt::NoModifier, 0, 0, 0);
+        QApplication::sendEvent(w.EditDown, &unknown);
+        QCOMPARE(w.EditDown->text(), QString("S"));
+        QCOMPARE(int(f.program->state.KeysDraft[1]), 83);
+        w.ButtonOK->click();
+        QCOMPARE(f.g().Controls[2], (engine::ControlRow{186, 83, 65, 68}));
+    }
+
     void keySetupOkAndCancel() {
         GameFixture f;
         engine::GameState& g = f.g();
