@@ -411,9 +411,16 @@ void TQuoxelMenu::SlideTimerTimer() {
 // ---- Events ------------------------------------------------------------------------------------
 
 void TQuoxelMenu::keyPressEvent(QKeyEvent* e) {
+    // Only keys of the window itself count. A control that holds the focus (Qt gives it to the
+    // first check box when the menu is activated) passes on the keys it does not use, and an
+    // Escape meant for it must not end the program.
+    QWidget* focus = focusWidget();
+    if (focus && focus != this) {
+        e->ignore();
+        return;
+    }
     program_.state.IdleCount = 0;
-    // Escape ends the program unless a name box is being edited.
-    if (e->key() == Qt::Key_Escape && !qobject_cast<QLineEdit*>(focusWidget())) {
+    if (e->key() == Qt::Key_Escape) {
         program_.Exit_();
         return;
     }
