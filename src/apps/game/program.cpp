@@ -100,8 +100,10 @@ void Program::Exit_() {
         try {
             core::SaveSettingsFile(state.IniFile, QuoxelMenu->CurrentSettings());
         } catch (const core::IoError& e) {
-            platform::ShowIoError(QuoxelMenu, platform::FromCodePage(e.file()),
-                                  QString::fromStdString(e.reason()));
+            // The program stays open, so the player can make room and quit again; the old
+            // file is still intact.
+            platform::ShowIoError(QuoxelMenu, e);
+            return;
         }
     }
     exited = true;
