@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -31,8 +31,6 @@ namespace {
 
 using engine::GameState;
 
-constexpr const char* Usage =
-    "[--data DIR] --level N [--seed 1] [--difficulty 3] [--max-steps 20000] OUT.keys";
 constexpr int Worm = 1;
 constexpr int Unreachable = INT_MAX / 4;
 
@@ -123,10 +121,9 @@ class Solver {
             const bool done = o == Outcome::Collected && s.MenuRequest;
             // A coin is taken at once unless the growth it brings keeps the body on a track
             // until a trailer comes.
-            const long score = o != Outcome::Collected ? Score(s)
-                               : trailers_ && !done && BodyMeetsTrailer(s)
-                                   ? 300000
-                                   : -1000000;
+            const long score = o != Outcome::Collected                     ? Score(s)
+                               : trailers_ && !done && BodyMeetsTrailer(s) ? 300000
+                                                                           : -1000000;
             scored.push_back({options[i], i, score, done});
         }
         if (scored.empty()) return 0; // every choice dies: nothing helps
@@ -384,8 +381,8 @@ class Solver {
                 const int next = cell + delta[md];
                 if (r.distance == Unreachable && goal(next / Side, next % Side)) r.distance = t + 1;
                 if (t + 1 < free_[next] || free_[next] == Blocked) continue;
-                if (trailers_ &&
-                    TrailerCrosses(next, offset + t + 1, Occupied(s, next / Side, next % Side, length)))
+                if (trailers_ && TrailerCrosses(next, offset + t + 1,
+                                                Occupied(s, next / Side, next % Side, length)))
                     continue;
                 const int ns = next * 4 + md;
                 if (dist_[ns] >= 0) continue;
@@ -422,20 +419,14 @@ class Solver {
     }
 };
 
-int Run(const Args& a) {
-    Args args = a;
-    const std::string data = TakeOption(args, "--data");
-    const std::string levelText = TakeOption(args, "--level");
-    const std::string seedText = TakeOption(args, "--seed", "1");
-    const int difficulty = Number(TakeOption(args, "--difficulty", "3"), "--difficulty", 1, 5);
-    const int maxSteps =
-        Number(TakeOption(args, "--max-steps", "20000"), "--max-steps", 1, 10000000);
-    ExpectPositional(args, 1, Usage);
-    if (levelText.empty()) throw Failure("autoplay needs --level N");
-    const int level = Number(levelText, "--level", 1, engine::MaxLevels);
-    char* seedEnd = nullptr;
-    const unsigned long long seed = std::strtoull(seedText.c_str(), &seedEnd, 10);
-    if (seedText.empty() || *seedEnd != 0) throw Failure("--seed must be a number: " + seedText);
+int Run(const Parsed& p) {
+    const Args& args = p.args;
+    const std::string& data = p.Value("--data");
+    if (!p.Given("--level")) throw UsageError("autoplay needs --level N");
+    const int level = p.Int("--level");
+    const int difficulty = p.Int("--difficulty");
+    const int maxSteps = p.Int("--max-steps");
+    const unsigned long long seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
     const std::string out = std::filesystem::absolute(args[0]).string();
 
     if (!data.empty()) {
@@ -479,7 +470,7 @@ int Run(const Args& a) {
             // The header is the command that replays the walk; sim skips "#" lines.
             std::string text = "# quoxtool sim --level " + std::to_string(level) +
                                " --players 1 --difficulty " + std::to_string(difficulty) +
-                               " --seed " + seedText + " --steps " + std::to_string(s) +
+                               " --seed " + p.Value("--seed") + " --steps " + std::to_string(s) +
                                " --keys " + std::filesystem::path(out).filename().string() +
                                "\n# ends with level " + std::to_string(g->Level) + " loaded.\n";
             for (const auto& [step, key] : presses)
@@ -498,7 +489,16 @@ int Run(const Args& a) {
                   " steps (coin " + std::to_string(g->CoinNumber) + " on the field)");
 }
 
-Registrar reg({"autoplay", Usage, Run});
+Registrar reg({"autoplay",
+               "searches a walkthrough of a level for worm 1 and writes its key file",
+               {{"OUT.keys", "the key file to write"}},
+               {{"--data", "DIR", "the data folder (default: here)"},
+                {"--level", "N", "the level", "", NumberIn(1, engine::MaxLevels)},
+                {"--seed", "S", "the game's random seed", "1", Unsigned()},
+                {"--difficulty", "D", "1 (Easiest) to 5 (Inhuman)", "3", NumberIn(1, 5)},
+                {"--max-steps", "N", "give up after N steps", "20000", NumberIn(1, 10000000)}},
+               "quoxtool autoplay --data build/data --level 4 level04.keys",
+               Run});
 
 } // namespace
 } // namespace quoxtool
