@@ -56,11 +56,11 @@ class ProgramTest : public QObject {
         GameFixture f;
         quoxel::Program& p = *f.program;
         f.g().Sounds = 1;
-        p.PlaySound(3);
-        p.PlaySound(3);
+        p.PlaySound(core::sounds::Death);
+        p.PlaySound(core::sounds::Death);
         f.g().Sounds = 0;
-        p.PlaySound(3);
-        QCOMPARE(p.sounds.Starts(3), 2);
+        p.PlaySound(core::sounds::Death);
+        QCOMPARE(p.sounds.Starts(core::sounds::Death), 2);
     }
 
     void theSurfaceSizeComesFromTheOptions() {
