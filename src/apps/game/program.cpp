@@ -11,6 +11,7 @@
 #include "core/error.h"
 #include "core/settings.h"
 #include "platform/codepage.h"
+#include "platform/datafolder.h"
 #include "quox_version.h"
 
 #include <QApplication>
@@ -209,11 +210,7 @@ int RunGame(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("QUOXEL");
     QApplication::setApplicationVersion(QUOX_VERSION);
-    if (!options.dataDir.isEmpty() && !QDir::setCurrent(options.dataDir)) {
-        std::fprintf(stderr, "quoxel: cannot change into %s\n",
-                     options.dataDir.toLocal8Bit().constData());
-        return 1;
-    }
+    if (!platform::EnterDataFolder("quoxel", options.dataDir)) return 1;
     Program program(options);
     if (!program.Create()) return 1;
     return app.exec();
