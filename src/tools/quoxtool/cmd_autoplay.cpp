@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/fileio.h"
+#include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
 #include "engine/scriptedshell.h"
@@ -30,6 +31,7 @@ namespace quoxtool {
 namespace {
 
 using engine::GameState;
+namespace sprites = core::sprites;
 
 constexpr int Worm = 1;
 constexpr int Unreachable = INT_MAX / 4;
@@ -230,8 +232,8 @@ class Solver {
     }
 
     static bool IsSpecial(int sprite) {
-        return sprite == 18 || sprite == 27 || sprite == 29 || sprite == 31 || sprite == 32 ||
-               sprite == 34 || sprite == 36;
+        return sprite == sprites::Teleport || sprites::IsSwitch(sprite) ||
+               sprite == sprites::ControlsChanger || sprite == sprites::Key;
     }
 
     // Whether a worm may enter the cell at all; specials whose effect the plain search cannot
@@ -241,20 +243,10 @@ class Solver {
         const core::TTile* builds = s.Tiles->Get(c.Builds);
         const core::TTile* ground = s.Tiles->Get(c.Ground);
         if (builds ? (builds->Kill || builds->Push) : (ground && ground->Kill)) return false;
-        switch (c.Sprite) {
-        case 18:
-        case 24:
-        case 25:
-        case 27:
-        case 29:
-        case 31:
-        case 32:
-        case 37:
-        case 39:
+        if (c.Sprite == sprites::Teleport || c.Sprite == sprites::Reverser ||
+            c.Sprite == sprites::Stop || sprites::IsSwitch(c.Sprite) || c.Sprite == sprites::Lock ||
+            c.Sprite == sprites::Deadly)
             return false;
-        default:
-            break;
-        }
         return !(c.Occupant >= engine::HeadOffset + 1 && c.Occupant <= engine::HeadOffset + 4);
     }
 
@@ -334,10 +326,11 @@ class Solver {
                 const core::TCell& c = s.Cells[size_t(x)][size_t(y)];
                 const core::TTile* ground = s.Tiles->Get(c.Ground);
                 move_[i] = ground && ground->NoCtrl && !s.Tiles->Get(c.Builds) ? -2 : -1;
-                if (c.Sprite >= 20 && c.Sprite <= 23 && c.HT != engine::UsedUp &&
+                if (sprites::IsArrow(c.Sprite) && c.HT != engine::UsedUp &&
                     (c.LT == 0 || c.LT == Worm)) {
-                    static constexpr signed char arrowDir[4] = {0, 3, 1, 2}; // up right down left
-                    move_[i] = arrowDir[c.Sprite - 20];
+                    // Arrow codes 1..4 (up right down left) as indices of a Controls row.
+                    static constexpr signed char arrowDir[5] = {0, 0, 3, 1, 2};
+                    move_[i] = arrowDir[sprites::ArrowCode(c.Sprite)];
                 }
             }
         // Bodies: only worm 1's own tail is sure to move on; other worms steer.

@@ -1,6 +1,7 @@
 #include "tools/quoxtool/command.h"
 
 #include "core/error.h"
+#include "quox_version.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
