@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
 
     CLI::App app("The command line over quoxel's archives, maps, tiles, levels and the game.",
                  "quoxtool");
-    app.set_version_flag("--version", QUOX_VERSION);
+    app.set_version_flag("--version", std::string("quoxtool ") + QUOX_VERSION);
     app.require_subcommand(1);
     app.footer("quoxtool COMMAND --help gives a command's arguments, options and an example.");
     std::map<std::string, Parsed> parsed;
