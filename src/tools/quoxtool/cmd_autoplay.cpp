@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/fileio.h"
+#include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
 #include "engine/scriptedshell.h"
@@ -16,8 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -30,9 +31,8 @@ namespace quoxtool {
 namespace {
 
 using engine::GameState;
+namespace sprites = core::sprites;
 
-constexpr const char* Usage =
-    "[--data DIR] --level N [--seed 1] [--difficulty 3] [--max-steps 20000] OUT.keys";
 constexpr int Worm = 1;
 constexpr int Unreachable = INT_MAX / 4;
 
@@ -123,10 +123,9 @@ class Solver {
             const bool done = o == Outcome::Collected && s.MenuRequest;
             // A coin is taken at once unless the growth it brings keeps the body on a track
             // until a trailer comes.
-            const long score = o != Outcome::Collected ? Score(s)
-                               : trailers_ && !done && BodyMeetsTrailer(s)
-                                   ? 300000
-                                   : -1000000;
+            const long score = o != Outcome::Collected                     ? Score(s)
+                               : trailers_ && !done && BodyMeetsTrailer(s) ? 300000
+                                                                           : -1000000;
             scored.push_back({options[i], i, score, done});
         }
         if (scored.empty()) return 0; // every choice dies: nothing helps
@@ -233,8 +232,8 @@ class Solver {
     }
 
     static bool IsSpecial(int sprite) {
-        return sprite == 18 || sprite == 27 || sprite == 29 || sprite == 31 || sprite == 32 ||
-               sprite == 34 || sprite == 36;
+        return sprite == sprites::Teleport || sprites::IsSwitch(sprite) ||
+               sprite == sprites::ControlsChanger || sprite == sprites::Key;
     }
 
     // Whether a worm may enter the cell at all; specials whose effect the plain search cannot
@@ -244,20 +243,10 @@ class Solver {
         const core::TTile* builds = s.Tiles->Get(c.Builds);
         const core::TTile* ground = s.Tiles->Get(c.Ground);
         if (builds ? (builds->Kill || builds->Push) : (ground && ground->Kill)) return false;
-        switch (c.Sprite) {
-        case 18:
-        case 24:
-        case 25:
-        case 27:
-        case 29:
-        case 31:
-        case 32:
-        case 37:
-        case 39:
+        if (c.Sprite == sprites::Teleport || c.Sprite == sprites::Reverser ||
+            c.Sprite == sprites::Stop || sprites::IsSwitch(c.Sprite) || c.Sprite == sprites::Lock ||
+            c.Sprite == sprites::Deadly)
             return false;
-        default:
-            break;
-        }
         return !(c.Occupant >= engine::HeadOffset + 1 && c.Occupant <= engine::HeadOffset + 4);
     }
 
@@ -337,10 +326,11 @@ class Solver {
                 const core::TCell& c = s.Cells[size_t(x)][size_t(y)];
                 const core::TTile* ground = s.Tiles->Get(c.Ground);
                 move_[i] = ground && ground->NoCtrl && !s.Tiles->Get(c.Builds) ? -2 : -1;
-                if (c.Sprite >= 20 && c.Sprite <= 23 && c.HT != engine::UsedUp &&
+                if (sprites::IsArrow(c.Sprite) && c.HT != engine::UsedUp &&
                     (c.LT == 0 || c.LT == Worm)) {
-                    static constexpr signed char arrowDir[4] = {0, 3, 1, 2}; // up right down left
-                    move_[i] = arrowDir[c.Sprite - 20];
+                    // Arrow codes 1..4 (up right down left) as indices of a Controls row.
+                    static constexpr signed char arrowDir[5] = {0, 0, 3, 1, 2};
+                    move_[i] = arrowDir[sprites::ArrowCode(c.Sprite)];
                 }
             }
         // Bodies: only worm 1's own tail is sure to move on; other worms steer.
@@ -384,8 +374,8 @@ class Solver {
                 const int next = cell + delta[md];
                 if (r.distance == Unreachable && goal(next / Side, next % Side)) r.distance = t + 1;
                 if (t + 1 < free_[next] || free_[next] == Blocked) continue;
-                if (trailers_ &&
-                    TrailerCrosses(next, offset + t + 1, Occupied(s, next / Side, next % Side, length)))
+                if (trailers_ && TrailerCrosses(next, offset + t + 1,
+                                                Occupied(s, next / Side, next % Side, length)))
                     continue;
                 const int ns = next * 4 + md;
                 if (dist_[ns] >= 0) continue;
@@ -422,20 +412,14 @@ class Solver {
     }
 };
 
-int Run(const Args& a) {
-    Args args = a;
-    const std::string data = TakeOption(args, "--data");
-    const std::string levelText = TakeOption(args, "--level");
-    const std::string seedText = TakeOption(args, "--seed", "1");
-    const int difficulty = Number(TakeOption(args, "--difficulty", "3"), "--difficulty", 1, 5);
-    const int maxSteps =
-        Number(TakeOption(args, "--max-steps", "20000"), "--max-steps", 1, 10000000);
-    ExpectPositional(args, 1, Usage);
-    if (levelText.empty()) throw Failure("autoplay needs --level N");
-    const int level = Number(levelText, "--level", 1, engine::MaxLevels);
-    char* seedEnd = nullptr;
-    const unsigned long long seed = std::strtoull(seedText.c_str(), &seedEnd, 10);
-    if (seedText.empty() || *seedEnd != 0) throw Failure("--seed must be a number: " + seedText);
+int Run(const Parsed& p) {
+    const Args& args = p.args;
+    const std::string& data = p.Value("--data");
+    if (!p.Given("--level")) throw UsageError("autoplay needs --level N");
+    const int level = p.Int("--level");
+    const int difficulty = p.Int("--difficulty");
+    const int maxSteps = p.Int("--max-steps");
+    const unsigned long long seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
     const std::string out = std::filesystem::absolute(args[0]).string();
 
     if (!data.empty()) {
@@ -479,7 +463,7 @@ int Run(const Args& a) {
             // The header is the command that replays the walk; sim skips "#" lines.
             std::string text = "# quoxtool sim --level " + std::to_string(level) +
                                " --players 1 --difficulty " + std::to_string(difficulty) +
-                               " --seed " + seedText + " --steps " + std::to_string(s) +
+                               " --seed " + p.Value("--seed") + " --steps " + std::to_string(s) +
                                " --keys " + std::filesystem::path(out).filename().string() +
                                "\n# ends with level " + std::to_string(g->Level) + " loaded.\n";
             for (const auto& [step, key] : presses)
@@ -498,7 +482,16 @@ int Run(const Args& a) {
                   " steps (coin " + std::to_string(g->CoinNumber) + " on the field)");
 }
 
-Registrar reg({"autoplay", Usage, Run});
+Registrar reg({"autoplay",
+               "searches a walkthrough of a level for worm 1 and writes its key file",
+               {{"OUT.keys", "the key file to write"}},
+               {{"--data", "DIR", "the data folder (default: here)"},
+                {"--level", "N", "the level", "", NumberIn(1, engine::MaxLevels)},
+                {"--seed", "S", "the game's random seed", "1", Unsigned()},
+                {"--difficulty", "D", "1 (Easiest) to 5 (Inhuman)", "3", NumberIn(1, 5)},
+                {"--max-steps", "N", "give up after N steps", "20000", NumberIn(1, 10000000)}},
+               "quoxtool autoplay --data build/data --level 4 level04.keys",
+               Run});
 
 } // namespace
 } // namespace quoxtool
