@@ -48,6 +48,11 @@ install: build
 package: build
 	cd $(BUILD) && cpack
 
+# The real tilepaint on a virtual display, driven by xdotool; its files compared with quoxtool's.
+xrun-tilepaint: build
+	xvfb-run -a -s "-screen 0 1024x768x24" sh tests/apps/tileeditor/xrun.sh \
+	    $(BUILD)/bin/tilepaint $(BUILD)/bin/quoxtool
+
 test: deps
 	@$(CMAKE_TEST) >/dev/null
 	cmake --build $(TESTBUILD) -j $(JOBS)
