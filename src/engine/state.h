@@ -23,8 +23,8 @@ constexpr int KeyKinds = 8;
 constexpr int MaxTriggers = 16;
 constexpr int MaxTrailers = 5;
 constexpr int MaxLevels = 99;
-constexpr int TriggerX = 62; // the scratch cell coin triggers act through
-constexpr int TriggerY = 42;
+constexpr int TriggerX = core::StorageColumns; // the scratch cell coin triggers act through
+constexpr int TriggerY = core::StorageRows;
 
 // Occupant values.
 constexpr uint8_t OccupantNone = 0;
@@ -178,11 +178,13 @@ struct GameState {
     uint8_t MessageFaded = 0;
     int32_t MessageSteps = 0;
 
-    // Drawing geometry, set by ScaleTiles.
+    // Drawing geometry, set by ScaleTiles, with the pictures scaled to TileSize (null while it
+    // is 13: Tiles' own pictures are drawn then).
     uint16_t TileSize = 13;
     int32_t FieldWidth = 0;
     int32_t FieldHeight = 0;
     uint8_t TilesScaled = 0;
+    std::unique_ptr<core::TileTable> TilesAsDrawn;
 
     // Step bookkeeping.
     uint8_t DeathThisStep = 0;
