@@ -7,12 +7,13 @@ FUZZ_SECONDS ?= 300
 # ccache, when present, makes rebuilds and fresh build folders of the same sources quick.
 LAUNCHER   := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-CMAKE_RELEASE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(LAUNCHER)
+# The Release build holds the programs only: the tests build in $(TESTBUILD) under `make test`.
+CMAKE_RELEASE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOX_TESTS=OFF $(LAUNCHER)
 CMAKE_TEST    = cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER) \
                 -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
                 -DQUOX_SANITIZE=ON -DQUOX_FUZZ=ON
 
-.PHONY: all deps build data run run-editor run-tilepaint test bench fuzz clean
+.PHONY: all deps build data run run-editor run-tilepaint install package test bench fuzz clean
 
 all: build
 
@@ -20,7 +21,8 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@$(CMAKE_RELEASE) >/dev/null
+	@[ -x $(BUILD)/bin/quoxel ] || echo "Building quoxel, quoxedit, tilepaint and quoxtool in $(BUILD)/bin and the data folder in $(BUILD)/data: a few minutes the first time, seconds after that."
+	@$(CMAKE_RELEASE) -DQUOX_BENCH=OFF >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 data: build
@@ -37,6 +39,15 @@ run-tilepaint: data
 	@[ -x $(BUILD)/bin/tilepaint ] || { echo "tilepaint is not built yet"; exit 1; }
 	cd $(BUILD)/data && ../bin/tilepaint
 
+# make install [PREFIX=/usr/local] [DESTDIR=stage]
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in build/package.
+package: build
+	cd $(BUILD) && cpack
+
 test: deps
 	@$(CMAKE_TEST) >/dev/null
 	cmake --build $(TESTBUILD) -j $(JOBS)
@@ -44,7 +55,7 @@ test: deps
 	    ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOX_BENCH=ON >/dev/null
+	@$(CMAKE_RELEASE) -DQUOX_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/*_bench; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
 

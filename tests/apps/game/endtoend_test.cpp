@@ -162,6 +162,34 @@ class EndToEndTest : public QObject {
         QCOMPARE(int(program.state.game.Running), 0);
     }
 
+    // quoxel --map FILE: after the start-up, that map is played alone, as "Choose..." plays it,
+    // with the players of the settings file.
+    void mapFromTheCommandLine() {
+        platform::SetMessageHook([](const QString&) {});
+        QTemporaryDir elsewhere;
+        const std::string map = elsewhere.filePath("test.qmf").toStdString();
+        core::ArchiveExtract("quoxel.grpa", "maps\\level02.qmf", map);
+        QFile::remove("quoxel.ini");
+        {
+            QFile ini("quoxel.ini");
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[P2]=1,Bea\r\n");
+        }
+        const QStringList args{"quoxel", "--map", QString::fromStdString(map)};
+        quoxel::Program program(quoxel::ParseOptions(args));
+        QVERIFY(program.Create());
+        program.QuoxelMain->Timer1->stop();
+        engine::GameState& g = program.state.game;
+        QVERIFY(!program.QuoxelMenu->isVisible());
+        QCOMPARE(int(g.LevelSequence), 0);
+        QCOMPARE(g.MapPath, map);
+        QVERIFY(g.MapName != "map_noname");
+        QVERIFY(!g.Players[1].Alive);
+        QVERIFY(g.Players[2].Alive);
+        QCOMPARE(g.Players[2].Name, std::string("Bea"));
+        QFile::remove("quoxel.ini");
+    }
+
     void startupFailures() {
         QStringList messages;
         platform::SetMessageHook([&](const QString& text) { messages << text; });

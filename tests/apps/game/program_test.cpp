@@ -1,6 +1,13 @@
 #include "apps/game/menuwindow.h"
+#include "apps/game/passwordwindow.h"
+#include "core/archive.h"
+#include "core/fileio.h"
+#include "core/leveltables.h"
 #include "fixture.h"
+#include "quox_version.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QtTest>
 
 class ProgramTest : public QObject {
@@ -12,12 +19,20 @@ class ProgramTest : public QObject {
         QTest::addColumn<QString>("data");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("nothing") << QStringList{} << true << "" << 800 << 600;
+        QTest::addColumn<QString>("map");
+        QTest::newRow("nothing") << QStringList{} << true << "" << 800 << 600 << "";
         QTest::newRow("both") << QStringList{"--data", "d", "--surface", "640x480"} << true << "d"
-                              << 640 << 480;
-        QTest::newRow("bad size") << QStringList{"--surface", "640"} << false << "" << 800 << 600;
-        QTest::newRow("missing value") << QStringList{"--data"} << false << "" << 800 << 600;
-        QTest::newRow("stranger") << QStringList{"--fast"} << false << "" << 800 << 600;
+                              << 640 << 480 << "";
+        QTest::newRow("map, made absolute")
+            << QStringList{"--map", "maps/a.qmf"} << true << "" << 800 << 600
+            << QDir::current().absoluteFilePath("maps/a.qmf");
+        QTest::newRow("value after =")
+            << QStringList{"--data=d"} << true << "d" << 800 << 600 << "";
+        QTest::newRow("bad size") << QStringList{"--surface", "640"} << false << "" << 800 << 600
+                                  << "";
+        QTest::newRow("missing value") << QStringList{"--data"} << false << "" << 800 << 600 << "";
+        QTest::newRow("stranger") << QStringList{"--fast"} << false << "" << 800 << 600 << "";
+        QTest::newRow("positional") << QStringList{"a.qmf"} << false << "" << 800 << 600 << "";
     }
     void commandLine() {
         QFETCH(QStringList, args);
@@ -25,13 +40,63 @@ class ProgramTest : public QObject {
         QFETCH(QString, data);
         QFETCH(int, width);
         QFETCH(int, height);
+        QFETCH(QString, map);
         args.prepend("quoxel");
         quoxel::Options o = quoxel::ParseOptions(args);
         QCOMPARE(o.error.isEmpty(), ok);
+        QVERIFY(!o.error.contains('\n'));
+        QVERIFY(o.usage.startsWith("Usage: quoxel [options]\n"));
         if (!ok) return;
         QCOMPARE(o.dataDir, data);
         QCOMPARE(o.surfaceWidth, width);
         QCOMPARE(o.surfaceHeight, height);
+        QCOMPARE(o.mapFile, map);
+    }
+
+    // The program itself, with no display at all: help and version on stdout with status 0,
+    // a mistake as one line and the usage on stderr with status 2, before any window is made.
+    void commandLineWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--map <FILE>"
+                              << "";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "Usage: quoxel [options]"
+                            << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "quoxel " QUOX_VERSION "\n"
+                                 << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                        << "quoxel: Unknown option 'bogus'.\nUsage:";
+        QTest::newRow("bad value") << QStringList{"--surface", "wide"} << 2 << ""
+                                   << "quoxel: --surface takes WIDTHxHEIGHT";
+        QTest::newRow("missing value") << QStringList{"--map"} << 2 << ""
+                                       << "quoxel: Missing value after '--map'.\nUsage:";
+    }
+    void commandLineWithoutADisplay() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess quoxel;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        quoxel.setProcessEnvironment(env);
+        quoxel.start(QStringLiteral(QUOXEL), args);
+        QVERIFY(quoxel.waitForFinished(30000));
+        const QString stdOut = QString::fromLocal8Bit(quoxel.readAllStandardOutput());
+        const QString stdErr = QString::fromLocal8Bit(quoxel.readAllStandardError());
+        QCOMPARE(quoxel.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quoxel.exitCode(), status);
+        if (status == 0) {
+            QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+            QCOMPARE(stdErr, QString());
+        } else {
+            QVERIFY2(stdErr.startsWith(err), qPrintable(stdErr));
+            QVERIFY(stdErr.count(QLatin1Char('\n')) > 1); // the usage follows
+            QCOMPARE(stdOut, QString());
+        }
     }
 
     void shellReachesTheWindows() {
@@ -61,6 +126,85 @@ class ProgramTest : public QObject {
         f.g().Sounds = 0;
         p.PlaySound(core::sounds::Death);
         QCOMPARE(p.sounds.Starts(core::sounds::Death), 2);
+    }
+
+    // The level's work file "TEMP.QMF" cannot be written (a folder of that name stands in for a
+    // full or read-only folder): each way into a level ends with the message, and the program
+    // goes on at the menu.
+    void levelWorkFileErrorsKeepTheProgramRunning_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("new game") << "new game";
+        QTest::newRow("password") << "password";
+        QTest::newRow("slideshow") << "slideshow";
+        QTest::newRow("ninth coin") << "ninth coin";
+    }
+    void levelWorkFileErrorsKeepTheProgramRunning() {
+        QFETCH(QString, way);
+        GameFixture f;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        engine::GameState& g = f.g();
+        g.ArchiveName = f.dir.filePath("quoxel.grpa").toStdString();
+        core::WriteFileAtomic(
+            g.ArchiveName,
+            core::EncodeArchive({{"maps\\level01.qmf", "map"},
+                                 {"maps\\level02.qmf", "map"},
+                                 {"maps\\chksum.dat", core::ChecksumFileBytes({1, 2})}}));
+        QVERIFY(QDir().mkdir("TEMP.QMF"));
+        quoxel::TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.Playing[1]->setChecked(true);
+        m.ShowMenu();
+        if (way == "new game") {
+            m.SpeedButton[1]->click();
+        } else if (way == "password") {
+            g.Passwords[1] = 12345678;
+            m.PasswordClick();
+            f.program->PasswordWindow->MaskEdit1->setText("12345678");
+            QTest::keyClick(f.program->PasswordWindow->MaskEdit1, Qt::Key_Return);
+        } else if (way == "slideshow") {
+            for (int tick = 1; tick <= 30; ++tick)
+                m.SlideTimerTimer();
+        } else {
+            // Player 1 is one step from coin 9 of level 1.
+            m.hide();
+            engine::SetPlayers(g);
+            g.LevelSequence = 1;
+            g.Level = 1;
+            engine::PlacePlayer(g, 1, 10, 10, 1, 0, 3);
+            g.CoinNumber = 9;
+            g.CoinX = 11;
+            g.CoinY = 10;
+            g.Cells[11][10].Occupant = engine::OccupantCoin;
+            g.Running = 1;
+            f.program->QuoxelMain->Timer1Timer();
+            QCOMPARE(int(g.Running), 0);
+            f.program->QuoxelMain->Timer1Timer(); // the next tick brings the menu
+        }
+        QDir::setCurrent(previous);
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY2(f.messages[0].contains("TEMP.QMF"), qPrintable(f.messages[0]));
+        QVERIFY(!f.program->exited);
+        QVERIFY(m.isVisible());
+        QVERIFY(m.SlideTimer->isActive());
+    }
+
+    void failedSettingsWriteAtQuitKeepsTheProgramOpen() {
+        GameFixture f;
+        quoxel::TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.ShowMenu();
+        const std::string ini = f.IniPath();
+        f.program->state.IniFile = ini + "/missing-folder/quoxel.ini";
+        m.SpeedButton[5]->click(); // Quit
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.messages[0].contains("missing-folder"));
+        QVERIFY(!f.program->exited);
+        QVERIFY(m.isVisible());
+        QVERIFY(m.SlideTimer->isActive());
+        // Room made: quitting again writes the file and ends the program.
+        f.program->state.IniFile = ini;
+        m.SpeedButton[5]->click();
+        QVERIFY(f.program->exited);
+        QVERIFY(f.ReadIni().starts_with("# Quoxel INI file. Please do not modify\r\n"));
     }
 
     void theSurfaceSizeComesFromTheOptions() {
