@@ -62,7 +62,7 @@ class EndToEndTest : public QObject {
         QVERIFY(!program.InitWindow->isVisible());
         QVERIFY(g.Tiles->TileCount > 0);
         QVERIFY(g.Passwords[1] != 0);
-        for (int n = 1; n <= 6; ++n)
+        for (int n = core::sounds::Coin; n <= core::sounds::Count; ++n)
             QVERIFY(program.sounds.Loaded(n));
         QVERIFY(!QFile::exists("TEMP.CHK") && !QFile::exists("temp.pwd"));
         QCOMPARE(messages.size(), 1);

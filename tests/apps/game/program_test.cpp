@@ -121,11 +121,11 @@ class ProgramTest : public QObject {
         GameFixture f;
         quoxel::Program& p = *f.program;
         f.g().Sounds = 1;
-        p.PlaySound(3);
-        p.PlaySound(3);
+        p.PlaySound(core::sounds::Death);
+        p.PlaySound(core::sounds::Death);
         f.g().Sounds = 0;
-        p.PlaySound(3);
-        QCOMPARE(p.sounds.Starts(3), 2);
+        p.PlaySound(core::sounds::Death);
+        QCOMPARE(p.sounds.Starts(core::sounds::Death), 2);
     }
 
     // The level's work file "TEMP.QMF" cannot be written (a folder of that name stands in for a
