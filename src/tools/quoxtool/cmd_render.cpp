@@ -15,17 +15,10 @@
 namespace quoxtool {
 namespace {
 
-const char* Usage = "render MAP.qmf OUT.png [--surface WxH]";
-
-int Run(const Args& a) {
-    Args args = a;
-    const std::string surfaceText = TakeOption(args, "--surface", "800x600");
-    ExpectPositional(args, 2, Usage);
+int Run(const Parsed& p) {
+    const Args& args = p.args;
     int width = 0, height = 0;
-    char extra = 0;
-    if (std::sscanf(surfaceText.c_str(), "%dx%d%c", &width, &height, &extra) != 2 || width < 1 ||
-        height < 1 || width > 8192 || height > 8192)
-        throw Failure("--surface must be WIDTHxHEIGHT: " + surfaceText);
+    ParseSize(p.Value("--surface"), width, height);
 
     auto g = std::make_unique<engine::GameState>();
     core::LoadGraphics(*g->Tiles);
@@ -45,7 +38,12 @@ int Run(const Args& a) {
     return 0;
 }
 
-Registrar reg({"render", Usage + 7, Run});
+Registrar reg({"render",
+               "the field of a map as the game draws it, as a PNG",
+               {{"MAP.qmf", "the map"}, {"OUT.png", "the picture to write"}},
+               {{"--surface", "WxH", "the surface's size", "800x600", SizeText()}},
+               "quoxtool render level01.qmf level01.png --surface 1024x768",
+               Run});
 
 } // namespace
 } // namespace quoxtool
