@@ -148,7 +148,7 @@ QAction* TEditMain::Item(QMenu* menu, const QString& name, const QString& text,
 }
 
 void TEditMain::HandleKey(QKeyEvent* e, bool down) {
-    Qt::KeyboardModifiers held = QApplication::queryKeyboardModifiers() | e->modifiers();
+    Qt::KeyboardModifiers held = e->modifiers();
     // The modifier key of this very event may not be in the modifiers yet (or still be there).
     auto adjust = [&](int key, Qt::KeyboardModifier m) {
         if (e->key() == key) held = down ? (held | m) : (held & ~Qt::KeyboardModifiers(m));
