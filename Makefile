@@ -13,7 +13,7 @@ CMAKE_TEST    = cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(L
                 -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
                 -DQUOX_SANITIZE=ON -DQUOX_FUZZ=ON
 
-.PHONY: all deps build data run run-editor run-tilepaint test bench fuzz clean
+.PHONY: all deps build data run run-editor run-tilepaint install package test bench fuzz clean
 
 all: build
 
@@ -38,6 +38,15 @@ run-editor: data
 run-tilepaint: data
 	@[ -x $(BUILD)/bin/tilepaint ] || { echo "tilepaint is not built yet"; exit 1; }
 	cd $(BUILD)/data && ../bin/tilepaint
+
+# make install [PREFIX=/usr/local] [DESTDIR=stage]
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in build/package.
+package: build
+	cd $(BUILD) && cpack
 
 test: deps
 	@$(CMAKE_TEST) >/dev/null

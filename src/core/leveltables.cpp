@@ -1,5 +1,6 @@
 #include "core/leveltables.h"
 
+#include "core/error.h"
 #include "core/fileio.h"
 #include "core/text.h"
 
@@ -40,6 +41,11 @@ std::string UnsignedDecimal(uint32_t n) {
     return std::to_string(n);
 }
 
+[[noreturn]] void ReadBeyondEnd(const std::string& file, std::string_view what, size_t size) {
+    throw IoError(file, "read beyond end of file: " + std::string(what) + " ends after " +
+                            std::to_string(size) + " bytes");
+}
+
 } // namespace
 
 int32_t MapChecksum(std::string_view bytes) {
@@ -70,26 +76,29 @@ std::string ChecksumFileBytes(const std::vector<int32_t>& sums) {
     return out;
 }
 
-ChecksumTable ReadChecksumTable(std::string_view bytes) {
+ChecksumTable ReadChecksumTable(std::string_view bytes, const std::string& file) {
     ChecksumTable table;
     size_t pos = 0;
-    auto byteAt = [&](size_t p) { return uint8_t(bytes[p]); };
-    if (bytes.empty()) return table;
-    const int countDigits = LengthOf(byteAt(pos++), 0);
+    auto next = [&] {
+        if (pos >= bytes.size()) ReadBeyondEnd(file, "the checksum table", bytes.size());
+        return uint8_t(bytes[pos++]);
+    };
+    const int countDigits = LengthOf(next(), 0);
     uint64_t count = 0;
-    for (int i = 1; i <= countDigits && pos < bytes.size(); ++i)
-        count = count * 10 + uint64_t(DigitOf(byteAt(pos++), i));
+    for (int i = 1; i <= countDigits; ++i)
+        count = count * 10 + uint64_t(DigitOf(next(), i));
     // Only 99 levels exist: keep the first 99 sums and step over the other lengths.
     const size_t kept = size_t(std::min<uint64_t>(count, MaxLevels));
     table.ChecksumCount = uint8_t(kept);
     std::array<int, MaxLevels + 1> lengths{};
-    for (size_t k = 0; k < kept && pos < bytes.size(); ++k)
-        lengths[k + 1] = LengthOf(byteAt(pos++), int(k % Period));
-    pos = size_t(std::min<uint64_t>(uint64_t(pos) + (count - kept), bytes.size()));
+    for (size_t k = 0; k < kept; ++k)
+        lengths[k + 1] = LengthOf(next(), int(k % Period));
+    if (count - kept > bytes.size() - pos) ReadBeyondEnd(file, "the checksum table", bytes.size());
+    pos += size_t(count - kept);
     for (size_t level = 1; level <= kept; ++level) {
         uint32_t sum = 0;
-        for (int i = 1; i <= lengths[level] && pos < bytes.size(); ++i)
-            sum = sum * 10 + uint32_t(DigitOf(byteAt(pos++), i));
+        for (int i = 1; i <= lengths[level]; ++i)
+            sum = sum * 10 + uint32_t(DigitOf(next(), i));
         table.Checksums[level] = int32_t(sum);
     }
     return table;
@@ -121,11 +130,13 @@ std::string PasswordFileBytes(Random& random) {
     return out;
 }
 
-std::array<int32_t, MaxLevels + 1> ReadPasswordTable(std::string_view bytes) {
+std::array<int32_t, MaxLevels + 1> ReadPasswordTable(std::string_view bytes,
+                                                     const std::string& file) {
+    if (bytes.size() < PasswordFileSize - Trailer.size())
+        ReadBeyondEnd(file, "the password table", bytes.size());
     std::array<int32_t, MaxLevels + 1> passwords{};
     for (int level = 1; level <= MaxLevels; ++level) {
         const size_t start = Header.size() + size_t(level - 1) * 16;
-        if (start + 16 > bytes.size()) break;
         std::array<int, 9> q{};
         std::array<char, 9> stored{};
         for (int k = 1; k <= 8; ++k) {

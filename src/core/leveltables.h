@@ -45,19 +45,21 @@ struct ChecksumTable {
     std::array<int32_t, MaxLevels + 1> Checksums{}; // [1..99]; [0] unused
 };
 
-// The game's reader. More than 99 maps: the first 99 are kept and ChecksumCount is 99. Never
-// throws: a truncated file leaves the sums it lacks at 0; a byte that is no valid digit letter
-// reads as digit 0, a length letter out of range as a number of no digits (0).
-ChecksumTable ReadChecksumTable(std::string_view bytes);
+// The game's reader. More than 99 maps: the first 99 are kept and ChecksumCount is 99. A file
+// that ends before its last sum throws IoError naming `file`: zero sums would let any level's
+// check go wrong silently. A byte that is no valid digit letter reads as digit 0, a length letter
+// out of range as a number of no digits (0).
+ChecksumTable ReadChecksumTable(std::string_view bytes, const std::string& file = "chksum.dat");
 
 // password.dat: header, 99 records of eight scrambled digit pairs, trailer; 1603 bytes.
 // Passwords are all different; the first digit is 1..8, the others 0..8.
 std::string PasswordFileBytes(Random& random);
 
-// The game's reader: Passwords[L] for L = 1..99 ([0] unused). Never throws: a record cut short
-// reads as 0 (no password); a permutation digit out of 1..8 or a stored byte that is no digit
-// reads as digit 0.
-std::array<int32_t, MaxLevels + 1> ReadPasswordTable(std::string_view bytes);
+// The game's reader: Passwords[L] for L = 1..99 ([0] unused). A file that ends before its last
+// record throws IoError naming `file`; the trailer is only stepped over and may be missing. A
+// permutation digit out of 1..8 or a stored byte that is no digit reads as digit 0.
+std::array<int32_t, MaxLevels + 1> ReadPasswordTable(std::string_view bytes,
+                                                     const std::string& file = "password.dat");
 
 // The eight-character text a password is entered as: decimal, padded on the left with "0".
 std::string PasswordText(int32_t password);

@@ -1,103 +1,131 @@
 #include "core/png.h"
 
+#include "core/error.h"
 #include "core/fileio.h"
 
-#include <algorithm>
-#include <array>
+#include <png.h>
+
 #include <stdexcept>
+#include <unordered_map>
 
 namespace core {
 
 namespace {
 
-std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+std::string Run(png_image& image, const void* buffer, const void* colormap) {
+    png_alloc_size_t size = 0;
+    // The first call measures, the second writes.
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, buffer, 0, colormap))
+        throw std::runtime_error(std::string("EncodePng: ") + image.message);
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, buffer, 0, colormap))
+        throw std::runtime_error(std::string("EncodePng: ") + image.message);
+    out.resize(size);
+    return out;
+}
+
+void PutChannels(uint8_t* at, uint32_t c, bool alpha) {
+    at[0] = uint8_t(c & 0xFF);
+    at[1] = uint8_t((c >> 8) & 0xFF);
+    at[2] = uint8_t((c >> 16) & 0xFF);
+    if (alpha) at[3] = uint8_t(c >> 24);
+}
+
+std::string Encode(int width, int height, const std::vector<uint32_t>& pixels, bool alpha) {
+    if (width < 1 || height < 1 || pixels.size() != size_t(width) * size_t(height))
+        throw std::invalid_argument("EncodePng: pixel count does not match the size");
+    const uint32_t mask = alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    const size_t channels = alpha ? 4 : 3;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+
+    // Screenshots and tiles rarely hold more than 256 colours: then an indexed picture, in the
+    // order the colours first appear so the bytes depend only on the pixels.
+    std::unordered_map<uint32_t, uint8_t> index;
+    std::vector<uint8_t> indices(pixels.size());
+    bool indexed = true;
+    for (size_t i = 0; i < pixels.size() && indexed; ++i) {
+        const uint32_t c = pixels[i] & mask;
+        auto found = index.find(c);
+        if (found == index.end()) {
+            if (index.size() == 256) {
+                indexed = false;
+                break;
+            }
+            found = index.emplace(c, uint8_t(index.size())).first;
+        }
+        indices[i] = found->second;
     }
-    return table;
-}
-
-void PutU32BE(std::string& out, uint32_t v) {
-    for (int i = 3; i >= 0; --i)
-        out.push_back(char((v >> (8 * i)) & 0xFF));
-}
-
-void Chunk(std::string& out, const char* type, const std::string& data) {
-    PutU32BE(out, uint32_t(data.size()));
-    const size_t start = out.size();
-    out += type;
-    out += data;
-    PutU32BE(out, Crc32(out, start));
+    if (indexed) {
+        std::vector<uint8_t> colormap(index.size() * channels);
+        for (const auto& [colour, at] : index)
+            PutChannels(&colormap[at * channels], colour, alpha);
+        image.format = alpha ? PNG_FORMAT_RGBA_COLORMAP : PNG_FORMAT_RGB_COLORMAP;
+        image.colormap_entries = png_uint_32(index.size());
+        return Run(image, indices.data(), colormap.data());
+    }
+    std::vector<uint8_t> rows(pixels.size() * channels);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        PutChannels(&rows[i * channels], pixels[i], alpha);
+    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    return Run(image, rows.data(), nullptr);
 }
 
 } // namespace
 
-uint32_t Crc32(const std::string& bytes, size_t from, size_t count) {
-    static const std::array<uint32_t, 256> table = MakeCrcTable();
-    uint32_t c = 0xFFFFFFFFu;
-    const size_t end = count == std::string::npos ? bytes.size() : from + count;
-    for (size_t i = from; i < end; ++i)
-        c = table[(c ^ uint8_t(bytes[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-uint32_t Adler32(const std::string& bytes) {
-    uint32_t a = 1, b = 0;
-    for (unsigned char ch : bytes) {
-        a = (a + ch) % 65521;
-        b = (b + a) % 65521;
-    }
-    return b << 16 | a;
-}
-
 std::string EncodePng(int width, int height, const std::vector<uint32_t>& pixels) {
-    if (width < 1 || height < 1 || pixels.size() != size_t(width) * size_t(height))
-        throw std::invalid_argument("EncodePng: pixel count does not match the size");
-    // Raw scanlines: filter byte 0, then R, G, B.
-    std::string raw;
-    raw.reserve(size_t(height) * (1 + size_t(width) * 3));
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = pixels[size_t(y) * size_t(width) + size_t(x)];
-            raw.push_back(char(c & 0xFF));
-            raw.push_back(char((c >> 8) & 0xFF));
-            raw.push_back(char((c >> 16) & 0xFF));
-        }
-    }
-    // zlib stream: header, stored blocks of at most 65535 bytes, Adler-32 of the raw data.
-    std::string z = "\x78\x01";
-    size_t pos = 0;
-    do {
-        const size_t n = std::min<size_t>(65535, raw.size() - pos);
-        const bool last = pos + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(char(n & 0xFF));
-        z.push_back(char(n >> 8));
-        z.push_back(char(~n & 0xFF));
-        z.push_back(char((~n >> 8) & 0xFF));
-        z.append(raw, pos, n);
-        pos += n;
-    } while (pos < raw.size());
-    PutU32BE(z, Adler32(raw));
+    return Encode(width, height, pixels, false);
+}
 
-    std::string out = "\x89PNG\r\n\x1a\n";
-    std::string ihdr;
-    PutU32BE(ihdr, uint32_t(width));
-    PutU32BE(ihdr, uint32_t(height));
-    ihdr += std::string("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, no filter, no interlace
-    Chunk(out, "IHDR", ihdr);
-    Chunk(out, "IDAT", z);
-    Chunk(out, "IEND", "");
-    return out;
+std::string EncodePngRgba(int width, int height, const std::vector<uint32_t>& pixels) {
+    return Encode(width, height, pixels, true);
 }
 
 void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels) {
     WriteFileAtomic(path, EncodePng(width, height, pixels));
+}
+
+void WritePngRgba(const std::string& path, int width, int height,
+                  const std::vector<uint32_t>& pixels) {
+    WriteFileAtomic(path, EncodePngRgba(width, height, pixels));
+}
+
+PngPicture DecodePng(std::string_view bytes, const std::string& file) {
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8))
+        throw IoError(file, "not a PNG picture");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    // The simplified interface reports faults through its return value and message, so no
+    // longjmp crosses our frames.
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        throw IoError(file, std::string("unreadable PNG: ") + image.message);
+    const uint64_t count = uint64_t(image.width) * image.height;
+    if (count == 0 || count > PngMaxPixels) {
+        png_image_free(&image);
+        throw IoError(file, "PNG picture of " + std::to_string(image.width) + " x " +
+                                std::to_string(image.height) + " pixels is too large");
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(size_t(count) * 4);
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        const std::string reason = image.message;
+        png_image_free(&image);
+        throw IoError(file, "unreadable PNG: " + reason);
+    }
+    PngPicture picture;
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    picture.pixels.resize(size_t(count));
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = uint32_t(rgba[4 * i]) | uint32_t(rgba[4 * i + 1]) << 8 |
+                            uint32_t(rgba[4 * i + 2]) << 16 | uint32_t(rgba[4 * i + 3]) << 24;
+    return picture;
+}
+
+PngPicture ReadPng(const std::string& path) {
+    return DecodePng(ReadFileBytes(path), path);
 }
 
 } // namespace core

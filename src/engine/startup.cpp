@@ -86,8 +86,10 @@ StartupResult LoadStartup(GameState& g, const std::string& folder, const Startup
         result.SoundFiles[n] = AbsoluteName(folder, SoundFileNames[n]);
     g.ArchiveName = result.ArchiveFile;
 
+    // A damaged table stops the start-up here with its error, before any level is played.
     const core::ChecksumTable sums = core::ReadChecksumTable(
-        ExtractWorkFile(result.ArchiveFile, ChecksumEntry, InFolder(folder, "TEMP.CHK")));
+        ExtractWorkFile(result.ArchiveFile, ChecksumEntry, InFolder(folder, "TEMP.CHK")),
+        std::string(ArchiveFileName) + " (" + ChecksumEntry + ")");
     g.ChecksumCount = sums.ChecksumCount;
     g.Checksums = sums.Checksums;
 
@@ -100,7 +102,8 @@ StartupResult LoadStartup(GameState& g, const std::string& folder, const Startup
     core::LoadGraphics(tiles, options);
 
     g.Passwords = core::ReadPasswordTable(
-        ExtractWorkFile(result.ArchiveFile, PasswordEntry, InFolder(folder, "temp.pwd")));
+        ExtractWorkFile(result.ArchiveFile, PasswordEntry, InFolder(folder, "temp.pwd")),
+        std::string(ArchiveFileName) + " (" + PasswordEntry + ")");
 
     for (int n = 1; n <= 9; ++n)
         g.CoinSprites[size_t(n)] = core::FindTileByName(tiles, "coin" + std::to_string(n));

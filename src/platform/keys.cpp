@@ -12,6 +12,8 @@ namespace {
 // Qt::Key_Meta / Qt::Key_Menu just like the left ones.
 constexpr quint32 XK_Super_R = 0xffec;
 constexpr quint32 XK_Hyper_R = 0xffee;
+// The extra key beside left Shift of European keyboards.
+constexpr quint32 ExtraKeyScanCode = 94;
 
 int PadKey(int qtKey) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 0x60 + (qtKey - Qt::Key_0);
@@ -35,7 +37,30 @@ int PadKey(int qtKey) {
     }
 }
 
+// Key positions as XKB key codes (Linux input codes + 8), which Qt on X11 and Wayland reports
+// as the native scan code, with the code the key at that place has on a US keyboard.
+struct Position {
+    quint32 scanCode;
+    int code;
+};
+constexpr Position UsPositions[] = {
+    {10, 0x31}, {11, 0x32}, {12, 0x33}, {13, 0x34}, {14, 0x35}, {15, 0x36},
+    {16, 0x37}, {17, 0x38}, {18, 0x39}, {19, 0x30}, {20, 189},  {21, 187},
+    {24, 'Q'},  {25, 'W'},  {26, 'E'},  {27, 'R'},  {28, 'T'},  {29, 'Y'},
+    {30, 'U'},  {31, 'I'},  {32, 'O'},  {33, 'P'},  {34, 219},  {35, 221},
+    {38, 'A'},  {39, 'S'},  {40, 'D'},  {41, 'F'},  {42, 'G'},  {43, 'H'},
+    {44, 'J'},  {45, 'K'},  {46, 'L'},  {47, 186},  {48, 222},  {49, 192},
+    {51, 220},  {52, 'Z'},  {53, 'X'},  {54, 'C'},  {55, 'V'},  {56, 'B'},
+    {57, 'N'},  {58, 'M'},  {59, 188},  {60, 190},  {61, 191},  {ExtraKeyScanCode, 226},
+};
+
 } // namespace
+
+int UsLayoutKeyCode(quint32 nativeScanCode) {
+    for (const Position& p : UsPositions)
+        if (p.scanCode == nativeScanCode) return p.code;
+    return 0;
+}
 
 int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::KeypadModifier) {
@@ -89,8 +114,8 @@ int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
         return 0x28;
     case Qt::Key_Select:
         return 0x29;
-    case Qt::Key_Print:
-        return 0x2A;
+    case Qt::Key_Print: // Print Screen, the key that exists; 0x2A is the rare Print key
+        return 0x2C;
     case Qt::Key_Execute:
         return 0x2B;
     case Qt::Key_SysReq:
@@ -178,8 +203,15 @@ int VirtualKeyCode(const QKeyEvent& event) {
         event.key() == Qt::Key_Super_R) {
         if (sym == XK_Super_R || sym == XK_Hyper_R) return 0x5C;
     }
+    // That key has no US counterpart whose character it could share ("<" would make it ","),
+    // so it keeps its own code whatever it types.
+    if (event.nativeScanCode() == ExtraKeyScanCode) return 226;
     // Shift+Tab and shifted punctuation arrive as other Qt keys; the table above covers them.
-    return VirtualKeyCode(event.key(), event.modifiers());
+    const int code = VirtualKeyCode(event.key(), event.modifiers());
+    if (code != 0) return code;
+    // Letters of other layouts ("ö", "é", dead keys) have no code of their own: they take the
+    // code of the key at the same place on a US keyboard, so they steer and keep one name.
+    return UsLayoutKeyCode(event.nativeScanCode());
 }
 
 std::string KeyName(int code) {

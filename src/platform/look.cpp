@@ -1,5 +1,7 @@
 #include "platform/look.h"
 
+#include "core/error.h"
+#include "platform/codepage.h"
 #include "platform/imagesurface.h"
 
 #include <QGuiApplication>
@@ -160,6 +162,10 @@ void ShowMessage(QWidget* parent, const QString& text) {
 
 void ShowIoError(QWidget* parent, const QString& file, const QString& reason) {
     ShowMessage(parent, file + QStringLiteral(": ") + reason);
+}
+
+void ShowIoError(QWidget* parent, const core::IoError& error) {
+    ShowIoError(parent, FromCodePage(error.file()), QString::fromStdString(error.reason()));
 }
 
 } // namespace platform

@@ -9,6 +9,10 @@
 
 class QLabel;
 
+namespace core {
+class IoError;
+}
+
 namespace platform {
 
 // Black, with a white outline on the two outermost pixel rings and on the fourth ring.
@@ -59,6 +63,8 @@ QLabel* WhiteLabel(QWidget* parent, const QString& name, const QString& text, co
 void ShowMessage(QWidget* parent, const QString& text);
 // A file error in a message box: the file and the system's words for the fault.
 void ShowIoError(QWidget* parent, const QString& file, const QString& reason);
+// The same for the core's error (its file name in the Windows code page).
+void ShowIoError(QWidget* parent, const core::IoError& error);
 // While a hook is set, messages go to it instead of a modal box (tests, scripted runs).
 void SetMessageHook(std::function<void(const QString& text)> hook);
 

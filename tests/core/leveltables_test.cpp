@@ -99,21 +99,29 @@ TEST(LevelTables, ChecksumTablesRoundTrip) {
     }
 }
 
-TEST(LevelTables, DamagedChecksumTablesReadWithoutHarm) {
+TEST(LevelTables, DamagedChecksumTables) {
     const std::string good = ChecksumFileBytes({5, 1234, 70});
-    // Cut short: the sums it still holds are read, the rest stay 0.
-    ChecksumTable cut = ReadChecksumTable(good.substr(0, 8));
-    EXPECT_EQ(cut.ChecksumCount, 3);
-    EXPECT_EQ(cut.Checksums[1], 5);
-    EXPECT_EQ(cut.Checksums[2], 12);
-    EXPECT_EQ(cut.Checksums[3], 0);
+    // Cut anywhere before its last sum: an I/O error naming the file, never zero sums.
+    for (size_t n = 0; n < good.size() - Trailer.size(); ++n)
+        EXPECT_THROW(ReadChecksumTable(good.substr(0, n), "cut.dat"), IoError) << n;
+    // The trailer is not read.
+    EXPECT_EQ(ReadChecksumTable(good.substr(0, good.size() - Trailer.size())).Checksums[3], 70);
+    try {
+        ReadChecksumTable(good.substr(0, 8), "cut.dat");
+        ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.file(), "cut.dat");
+        EXPECT_EQ(e.reason(), "read beyond end of file: the checksum table ends after 8 bytes");
+    }
+    // More than 99 maps: the lengths stepped over must be there too.
+    std::vector<int32_t> many(120, 7);
+    const std::string big = ChecksumFileBytes(many);
+    EXPECT_THROW(ReadChecksumTable(big.substr(0, 1 + 3 + 110)), IoError);
     // A byte that is no digit letter reads as 0; a length letter beyond ten digits as no digits.
     std::string bad = good;
     bad[8] = '\x01'; // third digit of 1234
     EXPECT_EQ(ReadChecksumTable(bad).Checksums[2], 1204);
     EXPECT_EQ(ReadChecksumTable(std::string(1, '\xF0') + "junk").ChecksumCount, 0);
-    for (size_t n = 0; n <= good.size(); ++n)
-        ReadChecksumTable(good.substr(0, n));
 }
 
 TEST(LevelTables, PasswordFiles) {
@@ -146,16 +154,20 @@ TEST(LevelTables, PasswordRecordDecoding) {
         record += char('0' + 9 - k + OffsetB);
     }
     const std::string header(Header);
-    auto passwords = ReadPasswordTable(header + record + record + record.substr(0, 15));
+    std::string records;
+    for (int level = 1; level <= 99; ++level)
+        records += record;
+    auto passwords = ReadPasswordTable(header + records); // no trailer: it is only stepped over
     EXPECT_EQ(passwords[1], 12345678);
-    EXPECT_EQ(passwords[2], 12345678);
-    EXPECT_EQ(passwords[3], 0); // cut short
+    EXPECT_EQ(passwords[99], 12345678);
     // A permutation digit out of 1..8 and a stored byte that is no digit read as digit 0.
     std::string bad = record;
     bad[0] = 'z';           // Q_1 garbage: P_1 becomes 0
     bad[3] = char(OffsetB); // pair 2 stores P_7: no digit
-    EXPECT_EQ(ReadPasswordTable(header + bad)[1], 2345608);
-    EXPECT_EQ(ReadPasswordTable("").at(1), 0);
+    EXPECT_EQ(ReadPasswordTable(header + bad + records.substr(16))[1], 2345608);
+    // A record cut short is an I/O error naming the file, not a level without a password.
+    for (size_t cut : {size_t(0), size_t(8), header.size() + records.size() - 1})
+        EXPECT_THROW(ReadPasswordTable((header + records).substr(0, cut), "p.dat"), IoError) << cut;
 }
 
 TEST(LevelTables, PasswordMatching) {

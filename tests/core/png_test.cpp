@@ -1,79 +1,115 @@
 #include "core/png.h"
 
+#include "core/error.h"
+#include "core/fileio.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-uint32_t BE(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
-           uint32_t(uint8_t(s[at + 2])) << 8 | uint32_t(uint8_t(s[at + 3]));
+std::vector<uint32_t> Noise(size_t n, uint32_t mask) {
+    std::vector<uint32_t> pixels(n);
+    for (size_t i = 0; i < n; ++i)
+        pixels[i] = uint32_t(i * 2654435761u) & mask;
+    return pixels;
 }
 
-// Walks the chunks (checking every CRC) and undoes the stored blocks: the raw scanlines.
-std::string DecodeStored(const std::string& png, int& width, int& height) {
-    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n"));
-    std::string z;
-    for (size_t at = 8; at < png.size();) {
-        const uint32_t len = BE(png, at);
-        const std::string type = png.substr(at + 4, 4);
-        EXPECT_EQ(BE(png, at + 8 + len), core::Crc32(png, at + 4, len + 4)) << type;
-        if (type == "IHDR") {
-            width = int(BE(png, at + 8));
-            height = int(BE(png, at + 12));
-            EXPECT_EQ(png.substr(at + 16, 5), std::string("\x08\x02\x00\x00\x00", 5));
-        }
-        if (type == "IDAT") z += png.substr(at + 8, len);
-        at += 12 + len;
-    }
-    std::string raw;
-    size_t pos = 2;
-    for (bool last = false; !last;) {
-        last = z[pos] & 1;
-        const size_t n = uint8_t(z[pos + 1]) | size_t(uint8_t(z[pos + 2])) << 8;
-        EXPECT_EQ(n ^ 0xFFFF, uint8_t(z[pos + 3]) | size_t(uint8_t(z[pos + 4])) << 8);
-        raw += z.substr(pos + 5, n);
-        pos += 5 + n;
-    }
-    EXPECT_EQ(BE(z, pos), core::Adler32(raw));
-    EXPECT_EQ(pos + 4, z.size());
-    return raw;
-}
-
-TEST(Png, ChecksumsMatchKnownValues) {
-    EXPECT_EQ(core::Crc32("123456789"), 0xCBF43926u);
-    EXPECT_EQ(core::Adler32("Wikipedia"), 0x11E60398u);
-}
-
-TEST(Png, PixelsRoundTripAsRgbScanlines) {
-    // 200 x 120 needs more than one stored block (each holds at most 65535 bytes).
+TEST(Png, PixelsRoundTripThroughTheReader) {
     struct Case {
         int w, h;
+        bool alpha;
     };
-    for (Case c : {Case{1, 1}, Case{3, 2}, Case{200, 120}}) {
-        std::vector<uint32_t> pixels(size_t(c.w * c.h));
+    for (Case c : {Case{1, 1, false}, Case{3, 2, false}, Case{200, 120, false}, Case{5, 4, true},
+                   Case{30, 30, true}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const std::vector<uint32_t> pixels =
+            Noise(size_t(c.w * c.h), c.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu);
+        const std::string bytes =
+            c.alpha ? core::EncodePngRgba(c.w, c.h, pixels) : core::EncodePng(c.w, c.h, pixels);
+        const core::PngPicture got = core::DecodePng(bytes);
+        ASSERT_EQ(got.width, c.w);
+        ASSERT_EQ(got.height, c.h);
         for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
-        int w = 0, h = 0;
-        const std::string raw = DecodeStored(core::EncodePng(c.w, c.h, pixels), w, h);
-        ASSERT_EQ(w, c.w);
-        ASSERT_EQ(h, c.h);
-        ASSERT_EQ(raw.size(), size_t(c.h) * size_t(1 + 3 * c.w));
-        for (int y = 0; y < c.h; ++y) {
-            const size_t row = size_t(y) * size_t(1 + 3 * c.w);
-            EXPECT_EQ(raw[row], 0);
-            for (int x = 0; x < c.w; ++x) {
-                const uint32_t p = pixels[size_t(y * c.w + x)];
-                // Windows colour values keep red in the low byte; PNG wants R, G, B.
-                EXPECT_EQ(uint8_t(raw[row + 1 + 3 * size_t(x)]), p & 0xFF);
-                EXPECT_EQ(uint8_t(raw[row + 2 + 3 * size_t(x)]), (p >> 8) & 0xFF);
-                EXPECT_EQ(uint8_t(raw[row + 3 + 3 * size_t(x)]), (p >> 16) & 0xFF);
-            }
+            // An RGB file reads back opaque; Windows colour values keep red in the low byte.
+            ASSERT_EQ(got.pixels[i], c.alpha ? pixels[i] : pixels[i] | 0xFF000000u) << i;
+    }
+}
+
+TEST(Png, FlatPicturesAreCompressed) {
+    // 800 x 600 of one colour: raw RGB scanlines would take 1.4 MB. (The round trip above covers
+    // both the indexed form, up to 256 colours, and the full one.)
+    const std::string bytes = core::EncodePng(800, 600, std::vector<uint32_t>(800 * 600, 0x336699));
+    EXPECT_LT(bytes.size(), 20000u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+TEST(Png, OtherColourTypesExpandToRgba) {
+    struct Case {
+        const char* file;
+        std::vector<uint32_t> pixels;
+        uint32_t mask;
+    };
+    const Case cases[] = {
+        {"grey8.png", {0xFF323232u, 0xFF323232u}, 0xFFFFFFFFu},
+        {"palette.png", {0xFF0000FFu, 0xFFFF0000u, 0xFF00FF00u}, 0xFFFFFFFFu},
+        // 16 bits a channel; the fully transparent pixel's colour is libpng's business.
+        {"rgba16.png", {0xFF0000FFu, 0x00000000u}, 0xFF000000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const core::PngPicture got = core::ReadPng(std::string(QUOX_TEST_DATA "/png/") + c.file);
+        ASSERT_EQ(got.width * got.height, int(c.pixels.size()));
+        for (size_t i = 0; i < c.pixels.size(); ++i)
+            EXPECT_EQ(got.pixels[i] & c.mask, c.pixels[i] & c.mask) << i;
+    }
+}
+
+TEST(Png, BadFilesRaiseTheIoErrorWithAReason) {
+    const std::string good = core::EncodePng(40, 30, Noise(40 * 30, 0xFFFFFF));
+    std::string badCrc = good;
+    badCrc[good.find("IDAT") + 10] ^= 0x55;
+    // A header claiming 100000 x 100000 pixels, its CRC made right so only the size is wrong.
+    std::string huge = good;
+    huge.replace(16, 8, std::string("\0\x01\x86\xa0\0\x01\x86\xa0", 8));
+    const uint32_t crc = [&] {
+        uint32_t c = 0xFFFFFFFFu;
+        for (size_t i = 12; i < 29; ++i) {
+            c ^= uint8_t(huge[i]);
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    }();
+    for (int i = 0; i < 4; ++i)
+        huge[size_t(29 + i)] = char(crc >> (24 - 8 * i));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "not a PNG"},
+        {"text", "hello, this is no picture", "not a PNG"},
+        {"signature only", good.substr(0, 8), "unreadable PNG"},
+        {"truncated data", good.substr(0, good.size() / 2), "unreadable PNG"},
+        {"damaged data", badCrc, "unreadable PNG"},
+        {"huge", huge, "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            core::DecodePng(c.bytes, "in.png");
+            ADD_FAILURE() << "no error";
+        } catch (const core::IoError& e) {
+            EXPECT_EQ(e.file(), "in.png");
+            EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.reason();
         }
     }
 }
 
 TEST(Png, MismatchedSizeIsRefused) {
     EXPECT_THROW(core::EncodePng(2, 2, std::vector<uint32_t>(3)), std::invalid_argument);
+    EXPECT_THROW(core::EncodePngRgba(0, 0, {}), std::invalid_argument);
 }
 
 } // namespace

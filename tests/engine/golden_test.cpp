@@ -397,41 +397,6 @@ TEST(GoldenHarness, SameArgumentsGiveTheSameJsonAndThePngHasTheSurfaceSize) {
     fs::remove_all(data);
 }
 
-uint32_t BigEndian(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
-           uint32_t(uint8_t(s[at + 2])) << 8 | uint32_t(uint8_t(s[at + 3]));
-}
-
-// Pixels (as colour values) of a PNG written with stored blocks, row by row.
-std::vector<uint32_t> DecodePng(const std::string& png, int& width, int& height) {
-    std::string z;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t len = BigEndian(png, at);
-        if (png.compare(at + 4, 4, "IHDR") == 0) {
-            width = int(BigEndian(png, at + 8));
-            height = int(BigEndian(png, at + 12));
-        }
-        if (png.compare(at + 4, 4, "IDAT") == 0) z += png.substr(at + 8, len);
-        at += 12 + len;
-    }
-    std::string raw;
-    for (size_t pos = 2; pos + 5 <= z.size();) {
-        const size_t n = uint8_t(z[pos + 1]) | size_t(uint8_t(z[pos + 2])) << 8;
-        raw += z.substr(pos + 5, n);
-        if (z[pos] & 1) break;
-        pos += 5 + n;
-    }
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const size_t at = size_t(y) * size_t(1 + 3 * width) + 1 + 3 * size_t(x);
-            if (at + 3 > raw.size()) return {};
-            pixels.push_back(uint32_t(uint8_t(raw[at])) | uint32_t(uint8_t(raw[at + 1])) << 8 |
-                             uint32_t(uint8_t(raw[at + 2])) << 16);
-        }
-    return pixels;
-}
-
 TEST(GoldenHarness, RenderDrawsTheFieldBelowTheTitleStrip) {
     const fs::path caseDir = fs::path(CasesDir) / "push_and_sink";
     const fs::path data = TempDir("render");
@@ -439,13 +404,11 @@ TEST(GoldenHarness, RenderDrawsTheFieldBelowTheTitleStrip) {
     const std::string cmd = "cd '" + data.string() + "' && '" + QUOXTOOL + "' render '" +
                             (caseDir / "map.qmf").string() + "' out.png 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    int w = 0, h = 0;
-    const std::vector<uint32_t> pixels = DecodePng(Slurp((data / "out.png").string()), w, h);
-    ASSERT_EQ(w, 800);
-    ASSERT_EQ(h, 600);
-    ASSERT_EQ(pixels.size(), 800u * 600u);
-    // Cell (x, y) has its top-left pixel at ((x - 1) * 13, 17 + (y - 1) * 13).
-    auto at = [&](int x, int y) { return pixels[size_t(y) * 800 + size_t(x)]; };
+    const core::PngPicture picture = core::ReadPng((data / "out.png").string());
+    ASSERT_EQ(picture.width, 800);
+    ASSERT_EQ(picture.height, 600);
+    // Cell (x, y) has its top-left pixel at ((x - 1) * 13, 17 + (y - 1) * 13); PNGs are opaque.
+    auto at = [&](int x, int y) { return picture.pixels[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
     EXPECT_EQ(at(0, 0), 0u);                                    // title strip
     EXPECT_EQ(at(0, 17), TileColour("wall"));                   // border cell (1, 1)
     EXPECT_EQ(at(13 + 6, 17 + 13 + 6), TileColour("floor"));    // cell (2, 2)

@@ -149,6 +149,34 @@ TEST_F(Startup, MissingTileFileIsAnIoErrorAfterTheChecks) {
     EXPECT_FALSE(fs::exists(dir + "/TEMP.CHK"));
 }
 
+TEST_F(Startup, ShortLevelTablesStopTheStartUpWithAnIoError) {
+    const std::string sums = core::ChecksumFileBytes({5, 1234, -7});
+    core::Random random(5);
+    const std::string passwords = core::PasswordFileBytes(random);
+    struct Case {
+        std::string sums, passwords, entry;
+    } cases[] = {
+        {sums.substr(0, 8), passwords, "maps\\chksum.dat"}, // the third sum is missing
+        {"", passwords, "maps\\chksum.dat"},
+        {sums, passwords.substr(0, 1000), "password.dat"},
+    };
+    for (const Case& c : cases) {
+        WriteGoodFolder();
+        Write("quoxel.grpa", core::EncodeArchive({{"maps\\chksum.dat", c.sums},
+                                                  {"tiles\\stone.t24", TileFile(0x808080)},
+                                                  {"password.dat", c.passwords}}));
+        try {
+            engine::LoadStartup(g, dir);
+            ADD_FAILURE() << c.entry << " cut short was accepted";
+        } catch (const core::IoError& e) {
+            EXPECT_EQ(e.file(), "quoxel.grpa (" + c.entry + ")");
+            EXPECT_NE(e.reason().find("read beyond end of file"), std::string::npos);
+        }
+        EXPECT_FALSE(fs::exists(dir + "/TEMP.CHK"));
+        EXPECT_FALSE(fs::exists(dir + "/temp.pwd"));
+    }
+}
+
 TEST(StartupNames, AbsoluteNamesUseSlashesAndKeepTheRootsDoubleSlash) {
     EXPECT_EQ(engine::AbsoluteName("/", "sounds\\boom.wav"), "//sounds/boom.wav");
     EXPECT_EQ(engine::AbsoluteName("/tmp/", "quoxel.ini"), "/tmp/quoxel.ini");

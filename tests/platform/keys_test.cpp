@@ -37,6 +37,7 @@ class KeysTest : public QObject {
         QTest::newRow("grave") << int(Qt::Key_QuoteLeft) << false << 192;
         QTest::newRow("backslash") << int(Qt::Key_Backslash) << false << 220;
         QTest::newRow("apostrophe") << int(Qt::Key_Apostrophe) << false << 222;
+        QTest::newRow("print screen") << int(Qt::Key_Print) << false << 44;
         QTest::newRow("unknown") << int(Qt::Key_VolumeUp) << false << 0;
     }
     void virtualKeys() {
@@ -53,6 +54,36 @@ class KeysTest : public QObject {
         // X11 reports both Windows keys as Meta; the key symbol tells the right one.
         QKeyEvent event(QEvent::KeyPress, Qt::Key_Meta, Qt::NoModifier, 0x86, 0xffec, 0);
         QCOMPARE(platform::VirtualKeyCode(event), 92);
+    }
+
+    // Keys of other layouts that Qt gives no code: the US key at the same place lends its code.
+    void keysByPlace_data() {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("scanCode");
+        QTest::addColumn<int>("code");
+        QTest::newRow("German o umlaut") << int(Qt::Key_Odiaeresis) << 47 << 186;
+        QTest::newRow("German a umlaut") << int(Qt::Key_Adiaeresis) << 48 << 222;
+        QTest::newRow("German u umlaut") << int(Qt::Key_Udiaeresis) << 34 << 219;
+        QTest::newRow("German sharp s") << int(Qt::Key_ssharp) << 20 << 189;
+        QTest::newRow("dead circumflex") << int(Qt::Key_Dead_Circumflex) << 49 << 192;
+        QTest::newRow("French e acute") << int(Qt::Key_Eacute) << 11 << 0x32;
+        QTest::newRow("French u grave") << int(Qt::Key_Ugrave) << 48 << 222;
+        QTest::newRow("Cyrillic zhe") << 0x0416 << 47 << 186; // Qt keys are its Unicode
+        QTest::newRow("unknown key, letter place") << 0 << 38 << int('A');
+        QTest::newRow("extra key, less-than") << int(Qt::Key_Less) << 94 << 226;
+        QTest::newRow("extra key, UK backslash") << int(Qt::Key_Backslash) << 94 << 226;
+        // A key with a code of its own keeps it wherever it is.
+        QTest::newRow("German y on z place") << int(Qt::Key_Y) << 52 << int('Y');
+        QTest::newRow("German plus") << int(Qt::Key_Plus) << 35 << 187;
+        QTest::newRow("no code, no place") << int(Qt::Key_Odiaeresis) << 0 << 0;
+        QTest::newRow("no code, other place") << int(Qt::Key_VolumeUp) << 123 << 0;
+    }
+    void keysByPlace() {
+        QFETCH(int, qtKey);
+        QFETCH(int, scanCode);
+        QFETCH(int, code);
+        QKeyEvent event(QEvent::KeyPress, qtKey, Qt::NoModifier, quint32(scanCode), 0, 0);
+        QCOMPARE(platform::VirtualKeyCode(event), code);
     }
 
     void names_data() {

@@ -4,15 +4,33 @@
 #include "apps/game/program.h"
 #include "platform/imagesurface.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
+#include <cmath>
 
 namespace quoxel {
 
+namespace {
+
+// The stand-in for Courier sets the question a few pixels wider than its box at 12 px. Rather
+// than a smaller size, the letters move closer by whole tenths of a pixel until it fits.
+QFont FittedFont(QFont font, const QString& text, int width) {
+    const qreal excess = QFontMetricsF(font).horizontalAdvance(text) - width;
+    if (excess > 0 && !text.isEmpty())
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -std::ceil(excess * 10 / text.size()) / 10);
+    return font;
+}
+
+} // namespace
+
 TChoiceWindow::TChoiceWindow(Program& program)
     : platform::ShellWindow("ChoiceWindow", 283, 111), program_(program) {
-    StaticText1 = platform::WhiteLabel(this, "StaticText1", "Do you really want to end the game ??",
-                                       platform::ShellFont("Courier", 11), QRect(8, 24, 263, 19));
+    const QString question = "Do you really want to end the game ??";
+    const QRect box(8, 24, 263, 19);
+    StaticText1 = platform::WhiteLabel(
+        this, "StaticText1", question,
+        FittedFont(platform::ShellFont("Courier", 12), question, box.width()), box);
     StaticText1->setAlignment(Qt::AlignCenter);
     Panel1 = platform::BlackPanel(this, "Panel1", QRect(120, 56, 153, 41), false);
     ButtonBack = platform::FlatButton(Panel1, "ButtonBack", "Back", QRect(8, 8, 65, 25));

@@ -49,8 +49,7 @@ bool TInitWindow::Init() {
         for (int n = 1; n <= platform::SoundPlayer::kSounds; ++n)
             program_.sounds.Load(n, r.SoundFiles[size_t(n)]);
     } catch (const core::IoError& e) {
-        platform::ShowIoError(this, platform::FromCodePage(e.file()),
-                              QString::fromStdString(e.reason()));
+        platform::ShowIoError(this, e);
         return false;
     }
     hide();

@@ -94,7 +94,9 @@ void TKeysWindow::SetKeys(int n) {
 }
 
 void TKeysWindow::SetKey(int direction, int virtualKey) {
-    if (direction < 0 || direction > 3) return;
+    // A key known neither by its symbol nor by its place would store 0, which steers nothing:
+    // the box keeps its key.
+    if (direction < 0 || direction > 3 || virtualKey <= 0) return;
     program_.state.KeysDraft[size_t(direction)] = uint32_t(virtualKey);
     Box(direction)->setText(QString::fromStdString(platform::KeyName(virtualKey)));
 }

@@ -41,7 +41,8 @@ class TKeysWindow : public platform::ShellWindow {
 
     // The menu's key picture of player n (1..4).
     void SetKeys(int n);
-    // The key handlers of the four boxes: direction 0..3 = up, down, left, right.
+    // The key handlers of the four boxes: direction 0..3 = up, down, left, right. A key without
+    // a code (0) is refused.
     void SetKey(int direction, int virtualKey);
     void ButtonOKClick();
     void ButtonCancelClick();

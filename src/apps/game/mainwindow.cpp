@@ -2,7 +2,9 @@
 
 #include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
+#include "core/error.h"
 #include "platform/keys.h"
+#include "platform/look.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -62,7 +64,17 @@ TQuoxelMain::TQuoxelMain(Program& program)
 
 void TQuoxelMain::Timer1Timer() {
     engine::GameState& g = program_.state.game;
-    if (g.Running) engine::OneGameStep(g);
+    if (g.Running) {
+        try {
+            engine::OneGameStep(g);
+        } catch (const core::IoError& e) {
+            // The ninth coin's next level could not be loaded: this game ends with the message
+            // and the menu comes back.
+            g.Running = 0;
+            g.MenuRequest = 1;
+            platform::ShowIoError(this, e);
+        }
+    }
     if (g.MenuRequest) {
         g.MenuRequest = 0;
         if (program_.QuoxelMenu) program_.QuoxelMenu->ShowMenu();

@@ -315,8 +315,7 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
     try {
         engine::StartChosenMap(g, Boxes(), path.toStdString());
     } catch (const core::IoError& e) {
-        platform::ShowIoError(this, platform::FromCodePage(e.file()),
-                              QString::fromStdString(e.reason()));
+        platform::ShowIoError(this, e);
         ShowMenu();
     }
 }
@@ -337,7 +336,15 @@ void TQuoxelMenu::StartGame() {
     engine::GameState& g = program_.state.game;
     g.MenuRequest = 0;
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
-    engine::StartGame(g, Boxes());
+    try {
+        engine::StartGame(g, Boxes());
+    } catch (const core::IoError& e) {
+        // The level's work file could not be written or read (a full or read-only folder):
+        // this start ends with the message, the program goes on at the menu.
+        g.Running = 0;
+        platform::ShowIoError(this, e);
+        ShowMenu();
+    }
 }
 
 void TQuoxelMenu::ShowMenu() {
@@ -405,15 +412,31 @@ void TQuoxelMenu::SlideTimerTimer() {
         SlideTimer->start();
     }
     int level = ChooseSlideLevel();
-    if (level > 0) ShowSlide(level);
+    if (level <= 0) return;
+    // No further ticks while a message box may be open.
+    SlideTimer->stop();
+    try {
+        ShowSlide(level);
+        SlideTimer->start();
+    } catch (const core::IoError& e) {
+        platform::ShowIoError(this, e);
+        ShowMenu();
+    }
 }
 
 // ---- Events ------------------------------------------------------------------------------------
 
 void TQuoxelMenu::keyPressEvent(QKeyEvent* e) {
+    // Only keys of the window itself count. A control that holds the focus (Qt gives it to the
+    // first check box when the menu is activated) passes on the keys it does not use, and an
+    // Escape meant for it must not end the program.
+    QWidget* focus = focusWidget();
+    if (focus && focus != this) {
+        e->ignore();
+        return;
+    }
     program_.state.IdleCount = 0;
-    // Escape ends the program unless a name box is being edited.
-    if (e->key() == Qt::Key_Escape && !qobject_cast<QLineEdit*>(focusWidget())) {
+    if (e->key() == Qt::Key_Escape) {
         program_.Exit_();
         return;
     }

@@ -11,6 +11,7 @@
 #include "core/error.h"
 #include "core/settings.h"
 #include "platform/codepage.h"
+#include "platform/datafolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -99,8 +100,10 @@ void Program::Exit_() {
         try {
             core::SaveSettingsFile(state.IniFile, QuoxelMenu->CurrentSettings());
         } catch (const core::IoError& e) {
-            platform::ShowIoError(QuoxelMenu, platform::FromCodePage(e.file()),
-                                  QString::fromStdString(e.reason()));
+            // The program stays open, so the player can make room and quit again; the old
+            // file is still intact.
+            platform::ShowIoError(QuoxelMenu, e);
+            return;
         }
     }
     exited = true;
@@ -170,11 +173,7 @@ int RunGame(int argc, char** argv) {
                      options.error.toLocal8Bit().constData());
         return 2;
     }
-    if (!options.dataDir.isEmpty() && !QDir::setCurrent(options.dataDir)) {
-        std::fprintf(stderr, "quoxel: cannot change into %s\n",
-                     options.dataDir.toLocal8Bit().constData());
-        return 1;
-    }
+    if (!platform::EnterDataFolder("quoxel", options.dataDir)) return 1;
     Program program(options);
     if (!program.Create()) return 1;
     return app.exec();

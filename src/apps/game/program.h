@@ -64,7 +64,8 @@ class Program : public engine::Shell {
     void CreatePlayWindow();
     void CreateShellWindows();
 
-    // Writes the settings and ends the program (the menu's Quit, "X" and Escape).
+    // Writes the settings and ends the program (the menu's Quit, "X" and Escape). When the
+    // settings cannot be written, shows the error and the program goes on.
     void Exit_();
 
     AppState state;

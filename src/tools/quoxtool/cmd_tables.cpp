@@ -38,9 +38,10 @@ int Run(const Args& a) {
         throw Failure(archive + " doesn't contain checksums");
     if (!core::ArchiveContains(archive, "password.dat"))
         throw Failure(archive + " doesn't contain passwords");
-    const core::ChecksumTable sums =
-        core::ReadChecksumTable(ExtractBytes(archive, "maps\\chksum.dat"));
-    const auto passwords = core::ReadPasswordTable(ExtractBytes(archive, "password.dat"));
+    const core::ChecksumTable sums = core::ReadChecksumTable(
+        ExtractBytes(archive, "maps\\chksum.dat"), archive + " (maps\\chksum.dat)");
+    const auto passwords =
+        core::ReadPasswordTable(ExtractBytes(archive, "password.dat"), archive + " (password.dat)");
     std::printf("%d\n", sums.ChecksumCount);
     for (int level = 1; level <= core::MaxLevels; ++level)
         std::printf("%d %d %s\n", level, sums.Checksums[size_t(level)],

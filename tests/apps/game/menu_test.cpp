@@ -81,14 +81,22 @@ class MenuTest : public QObject {
         QVERIFY(ini.find("[C2]=87,83,65,68\r\n") != std::string::npos);
     }
 
-    void escapeEndsTheProgramUnlessANameIsEdited() {
+    void escapeEndsTheProgramOnlyWhenNoControlHasTheFocus() {
         GameFixture f;
         TQuoxelMenu& m = *f.program->QuoxelMenu;
         m.ShowMenu();
-        m.Edit_PlrName[2]->setFocus();
-        QTest::keyClick(m.Edit_PlrName[2], Qt::Key_Escape);
+        QApplication::setActiveWindow(&m);
+        // Activating the menu gives the focus to a control: Escape there leaves the program be.
+        QVERIFY(m.focusWidget() && m.focusWidget() != &m);
+        QTest::keyClick(m.focusWidget(), Qt::Key_Escape);
         QVERIFY(!f.program->exited);
-        m.Edit_PlrName[2]->clearFocus();
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 m.Playing[3], m.Edit_PlrName[2], m.DifficultyButton[1], m.CheckBoxFight}) {
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_Escape);
+            QVERIFY2(!f.program->exited, qPrintable(control->objectName()));
+        }
+        m.focusWidget()->clearFocus();
         QTest::keyClick(&m, Qt::Key_Escape);
         QVERIFY(f.program->exited);
         QVERIFY(!f.ReadIni().empty());

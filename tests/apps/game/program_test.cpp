@@ -1,6 +1,11 @@
 #include "apps/game/menuwindow.h"
+#include "apps/game/passwordwindow.h"
+#include "core/archive.h"
+#include "core/fileio.h"
+#include "core/leveltables.h"
 #include "fixture.h"
 
+#include <QDir>
 #include <QtTest>
 
 class ProgramTest : public QObject {
@@ -61,6 +66,85 @@ class ProgramTest : public QObject {
         f.g().Sounds = 0;
         p.PlaySound(3);
         QCOMPARE(p.sounds.Starts(3), 2);
+    }
+
+    // The level's work file "TEMP.QMF" cannot be written (a folder of that name stands in for a
+    // full or read-only folder): each way into a level ends with the message, and the program
+    // goes on at the menu.
+    void levelWorkFileErrorsKeepTheProgramRunning_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("new game") << "new game";
+        QTest::newRow("password") << "password";
+        QTest::newRow("slideshow") << "slideshow";
+        QTest::newRow("ninth coin") << "ninth coin";
+    }
+    void levelWorkFileErrorsKeepTheProgramRunning() {
+        QFETCH(QString, way);
+        GameFixture f;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        engine::GameState& g = f.g();
+        g.ArchiveName = f.dir.filePath("quoxel.grpa").toStdString();
+        core::WriteFileAtomic(
+            g.ArchiveName,
+            core::EncodeArchive({{"maps\\level01.qmf", "map"},
+                                 {"maps\\level02.qmf", "map"},
+                                 {"maps\\chksum.dat", core::ChecksumFileBytes({1, 2})}}));
+        QVERIFY(QDir().mkdir("TEMP.QMF"));
+        quoxel::TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.Playing[1]->setChecked(true);
+        m.ShowMenu();
+        if (way == "new game") {
+            m.SpeedButton[1]->click();
+        } else if (way == "password") {
+            g.Passwords[1] = 12345678;
+            m.PasswordClick();
+            f.program->PasswordWindow->MaskEdit1->setText("12345678");
+            QTest::keyClick(f.program->PasswordWindow->MaskEdit1, Qt::Key_Return);
+        } else if (way == "slideshow") {
+            for (int tick = 1; tick <= 30; ++tick)
+                m.SlideTimerTimer();
+        } else {
+            // Player 1 is one step from coin 9 of level 1.
+            m.hide();
+            engine::SetPlayers(g);
+            g.LevelSequence = 1;
+            g.Level = 1;
+            engine::PlacePlayer(g, 1, 10, 10, 1, 0, 3);
+            g.CoinNumber = 9;
+            g.CoinX = 11;
+            g.CoinY = 10;
+            g.Cells[11][10].Occupant = engine::OccupantCoin;
+            g.Running = 1;
+            f.program->QuoxelMain->Timer1Timer();
+            QCOMPARE(int(g.Running), 0);
+            f.program->QuoxelMain->Timer1Timer(); // the next tick brings the menu
+        }
+        QDir::setCurrent(previous);
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY2(f.messages[0].contains("TEMP.QMF"), qPrintable(f.messages[0]));
+        QVERIFY(!f.program->exited);
+        QVERIFY(m.isVisible());
+        QVERIFY(m.SlideTimer->isActive());
+    }
+
+    void failedSettingsWriteAtQuitKeepsTheProgramOpen() {
+        GameFixture f;
+        quoxel::TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.ShowMenu();
+        const std::string ini = f.IniPath();
+        f.program->state.IniFile = ini + "/missing-folder/quoxel.ini";
+        m.SpeedButton[5]->click(); // Quit
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.messages[0].contains("missing-folder"));
+        QVERIFY(!f.program->exited);
+        QVERIFY(m.isVisible());
+        QVERIFY(m.SlideTimer->isActive());
+        // Room made: quitting again writes the file and ends the program.
+        f.program->state.IniFile = ini;
+        m.SpeedButton[5]->click();
+        QVERIFY(f.program->exited);
+        QVERIFY(f.ReadIni().starts_with("# Quoxel INI file. Please do not modify\r\n"));
     }
 
     void theSurfaceSizeComesFromTheOptions() {

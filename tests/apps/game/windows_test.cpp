@@ -124,6 +124,26 @@ class WindowsTest : public QObject {
         QCOMPARE(int(g.MenuRequest), 0);
     }
 
+    void quitQuestionIsTwelvePixelsAndFitsItsBox() {
+        GameFixture f;
+        QLabel& text = *f.program->ChoiceWindow->StaticText1;
+        QCOMPARE(text.font().pixelSize(), 12);
+        QCOMPARE(text.width(), 263);
+        QVERIFY(QFontMetricsF(text.font()).horizontalAdvance(text.text()) <= 263);
+        // Drawn: lit pixels on both sides of the middle, none on the box's outer columns.
+        QImage shot = text.grab().toImage();
+        int left = shot.width(), right = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) > 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY2(left > 0 && left < 20, qPrintable(QString::number(left)));
+        QVERIFY2(right < shot.width() - 1 && right > shot.width() - 20,
+                 qPrintable(QString::number(right)));
+    }
+
     void passwordEntry_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("level");
@@ -195,6 +215,24 @@ class WindowsTest : public QObject {
         QCOMPARE(w.EditUp->text(), name);
         QCOMPARE(int(f.program->state.KeysDraft[0]), code);
         QVERIFY(w.isVisible());
+    }
+
+    void keySetupTakesKeysByPlaceAndRefusesKeysWithoutACode() {
+        GameFixture f;
+        quoxel::TKeysWindow& w = *f.program->KeysWindow;
+        w.SetKeys(2);
+        // "ö" of a German keyboard sits where a US keyboard has ";".
+        QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Odiaeresis, Qt::NoModifier, 47, 0, 0, "ö");
+        QApplication::sendEvent(w.EditUp, &umlaut);
+        QCOMPARE(w.EditUp->text(), QString(";"));
+        QCOMPARE(int(f.program->state.KeysDraft[0]), 186);
+        // A key known neither way leaves the box and the draft as they were.
+        QKeyEvent unknown(QEvent::KeyPress, Qt::Key_VolumeUp, Qt::NoModifier, 0, 0, 0);
+        QApplication::sendEvent(w.EditDown, &unknown);
+        QCOMPARE(w.EditDown->text(), QString("S"));
+        QCOMPARE(int(f.program->state.KeysDraft[1]), 83);
+        w.ButtonOK->click();
+        QCOMPARE(f.g().Controls[2], (engine::ControlRow{186, 83, 65, 68}));
     }
 
     void keySetupOkAndCancel() {

@@ -1,0 +1,262 @@
+#pragma once
+// The tile editor without its windows: the picture, the painting actions, the transforms, the
+// colour controls, the palette, the fragger and the multiple view, each drawn into plain pixel
+// images that the window only copies to the screen. One TileEditor per program; every event of
+// the window is one call here, so quoxtool and the tests drive exactly what the window does.
+#include "core/random.h"
+#include "core/tilefile.h"
+#include "core/tiles.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tilepaint {
+
+using core::DarkerColour;
+using core::LighterColour;
+using core::TransparentColour;
+
+// Sizes of the drawn images, in pixels.
+constexpr int DrawingAreaSide = 188;
+constexpr int Preview2Side = 60;
+constexpr int StripWidth = 220;
+constexpr int StripHeight = 20;
+constexpr int SwatchSide = 20;
+constexpr int Swatches = StripWidth / SwatchSide; // 11
+constexpr int ViewWidth = 121;
+constexpr int ViewHeight = 110;
+constexpr int UndoDepth = 200;
+
+// A value the user typed or chose that the editor cannot take (a size of 0, a pattern without
+// "#"): the window shows the message, quoxtool prints it; nothing has changed.
+struct Refusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The pixel interface: a plain image of Windows colour values (0x00BBGGRR), row by row.
+// Writes outside it are ignored, as on a canvas.
+struct PixelImage {
+    PixelImage(int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h), 0) {}
+    void Set(int x, int y, uint32_t c) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[size_t(y) * size_t(width) + size_t(x)] = c;
+    }
+    uint32_t Get(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    // The rectangle from (x1, y1) up to but not including (x2, y2).
+    void Fill(int x1, int y1, int x2, int y2, uint32_t c);
+    // A one-pixel line, both ends included (horizontal, vertical or 45 degrees).
+    void Line(int x1, int y1, int x2, int y2, uint32_t c);
+    int width;
+    int height;
+    std::vector<uint32_t> pixels;
+};
+
+enum Action : uint16_t { NoAction = 0, ChangeColor = 1, ColorAround = 2, Randomize = 3 };
+
+struct SpecialAction {
+    const char* name;
+    const char* trackLabel;
+    int trackMin, trackMax;
+    int trackPosition; // remembered while the action was current
+    bool trackEnabled;
+    const char* checkCaption;
+    bool checkEnabled;
+    bool checked; // remembered
+};
+
+enum Channel { Red = 0, Green = 1, Blue = 2 };
+enum class Button { Left, Right };
+enum class SpecialColour { Transparent, Darker, Lighter };
+
+// The parts of the state that undo and redo restore.
+struct Snapshot {
+    core::TilePicture picture;
+    uint8_t BlockWidth, BlockHeight;
+    core::TilePalette palette;
+    int paletteMin, paletteFirst;
+    uint64_t pictureRevision, paletteRevision;
+};
+
+class TileEditor {
+  public:
+    explicit TileEditor(uint64_t seed = 1);
+
+    // ---- state, under the names the program's controls carry ----
+    core::TilePicture picture; // PictureCells, MaxX, MaxY
+    uint8_t BlockWidth = 20;
+    uint8_t BlockHeight = 20;
+    bool drawing = false;
+    uint16_t action = NoAction;
+    std::array<SpecialAction, 4> SpecialActions;
+    bool persistent = false;
+    int pointerX = 0, pointerY = 0; // shared by the drawing area and the palette strip
+
+    std::array<std::string, 3> channelText{"0", "0", "0"}; // Edit_Red, Edit_Green, Edit_Blue
+    std::array<int, 3> channelScroll{0, 0, 0};             // ScrollBar_Red ...
+    std::array<bool, 3> channelTicked{true, true, true};   // CheckBox_Red ...
+    uint32_t colour = 0;                                   // Edit_RGB: the colour that paints
+    uint32_t shapeColour = 0;                              // Shape_RGB
+    int percent = 0;                                       // ScrollBar_RGB, -100..100
+    std::array<uint8_t, 3> adjusted{0, 0, 0};
+    bool actualizeColourEnabled = false; // "Actualize color" and Label_DeltaRGB
+
+    core::TilePalette palette;
+    int paletteMin = 0, paletteFirst = 0; // ScrollBar_Palette; its maximum is palette.Count
+    bool removeEnabled = false;
+    bool autoSeek = true;
+
+    std::string widthText = "9", heightText = "9"; // Edit_Width, Edit_Height
+    int widthUpDown = 9, heightUpDown = 9;
+    std::string fragWidthText = "9", fragHeightText = "9";
+    int fragWidthUpDown = 9, fragHeightUpDown = 9;
+    std::string fragFile = "tile_#2.t24";
+
+    uint8_t zoomX = 1, zoomY = 1;
+
+    PixelImage drawingArea{DrawingAreaSide, DrawingAreaSide};
+    PixelImage preview1{core::PictureSide, core::PictureSide};
+    PixelImage preview2{Preview2Side, Preview2Side};
+    PixelImage strip{StripWidth, StripHeight};
+    PixelImage view{ViewWidth, ViewHeight};
+
+    core::Random random;
+
+    // ---- start-up: the first time the focus enters the pages ----
+    // Draws the grid, loads "default.p24" from the current folder, draws the picture; once per
+    // run. Throws IoError when the palette cannot be read (the palette then stays empty).
+    void Start();
+    bool started = false;
+
+    // ---- drawing (exact pixels) ----
+    void DrawGrid();
+    void ReDrawBlockXY(int x, int y);
+    void DrawBlockXY(int x, int y);
+    void RedrawTile();
+    void RegenView();
+    void RedrawPalette();
+    void BrowseTile(uint8_t zx, uint8_t zy);
+
+    // ---- painting ----
+    void BeginDrawing(Button button);
+    void DrawBlock(int px, int py); // pointer moved over the drawing area
+    void EndDrawing();
+    void ChooseAction(uint16_t a); // the four action buttons
+    void SetTrack(int position);
+    void SetCheck(bool checked);
+    void SetPersistent(bool on);
+    int CellUnderPointerX() const { return pointerX / (BlockWidth + 1); }
+    int CellUnderPointerY() const { return pointerY / (BlockHeight + 1); }
+
+    // ---- tile commands; file faults throw IoError and leave the picture as it was ----
+    void LoadTile(const std::string& path);
+    void SaveTile(const std::string& path);
+    void NewTile();
+    void LoadTransparent(const std::string& path);
+    // A PNG of at most 30 x 30 pixels; fully transparent pixels become the transparent value.
+    // Throws IoError for an unreadable file and Refusal for a larger picture.
+    void ImportPng(const std::string& path);
+    void ExportPng(const std::string& path) const;
+
+    // ---- transforms ----
+    void MoveUp();
+    void MoveDown();
+    void MoveLeft();
+    void MoveRight();
+    void FlipHorizontal();
+    void FlipVertical();
+    void RotateClockwise();
+    void RotateAnticlockwise();
+    void SetWidthText(const std::string& text);
+    void SetHeightText(const std::string& text);
+    void SetWidthUpDown(int position);
+    void SetHeightUpDown(int position);
+    void ActualizePictureSize(); // "Actualize"; Refusal for a size outside 1..30
+    void GetActualSize();
+    static uint8_t BlockSizeFor(int cells); // the largest block from 20 down that fits
+
+    // ---- fragger and view ----
+    void SetFragWidthText(const std::string& text);
+    void SetFragHeightText(const std::string& text);
+    void SetFragWidthUpDown(int position);
+    void SetFragHeightUpDown(int position);
+    // "Frag It !": returns the names written. Refusal for a size outside 1..30 or a pattern
+    // without "#" and a digit; IoError ends it at the failing file, earlier files stay.
+    std::vector<std::string> FragIt();
+    void ZoomIn();
+    void ZoomOut();
+
+    // ---- colour ----
+    void SetChannelText(int channel, const std::string& text);
+    void SetChannelScroll(int channel, int position);
+    void SetChannelTicked(int channel, bool ticked);
+    void SetPercent(int t);
+    void ActualizeColour();
+    void SetSpecialColour(SpecialColour special);
+    void SelectColor(uint32_t c);
+    std::string PercentLabel() const;
+
+    // ---- palette ----
+    void LoadPalette(const std::string& path);
+    void SavePalette(const std::string& path);
+    void NewPalette();
+    void AddColour();
+    void InsertColour();
+    void RemoveColour();
+    void SeekOnPalette();
+    void UpdatePalette(int position);  // ScrollBar_Palette moved
+    void HandlePalette(Button button); // button pressed on the strip at the stored pointer
+    void SelectRepositoryColor();
+    // False when the pointer lies beyond the palette (the window beeps).
+    bool MarkRepositoryColor();
+    void UpdateMouseCoords(int px, int py) {
+        pointerX = px;
+        pointerY = py;
+    }
+
+    // ---- undo, redo and unsaved changes ----
+    bool Undo();
+    bool Redo();
+    size_t UndoCount() const { return undo_.size(); }
+    size_t RedoCount() const { return redo_.size(); }
+    bool PictureModified() const { return pictureRevision_ != pictureSaved_; }
+    bool PaletteModified() const { return paletteRevision_ != paletteSaved_; }
+
+  private:
+    Snapshot Take() const;
+    void Restore(const Snapshot& s);
+    // Records `before` as one undo step when the picture or palette differs from it.
+    void Commit(const Snapshot& before);
+    void UpdateSpcMessage();
+    void ColourStep();
+    void SetSize(int width, int height); // MaxX/MaxY, block sizes, grid
+    // new(x, y) = old(map(x, y, W, H)) over the cells in use; `turn` swaps the sides.
+    using CellMap = std::function<std::pair<int, int>(int x, int y, int w, int h)>;
+    void Transform(const CellMap& map, bool turn);
+    void ChannelChanged(int channel);
+    void RecomputeRgb();
+    int PaletteUnderPointer() const { return paletteFirst + pointerX / SwatchSide; }
+    void PaletteEmptied();
+
+    std::vector<Snapshot> undo_, redo_;
+    Snapshot strokeBefore_{};
+    bool strokeOpen_ = false;
+    uint64_t revisions_ = 0;
+    uint64_t pictureRevision_ = 0, pictureSaved_ = 0;
+    uint64_t paletteRevision_ = 0, paletteSaved_ = 0;
+};
+
+// The name of fragment k for a pattern such as "tile_#2.t24" (k padded with zeros to the digit's
+// width). Throws Refusal when the pattern has no "#" followed by a digit.
+std::string FragmentName(const std::string& pattern, int k);
+
+// Cuts a picture of any size (pixels row by row, colour values) into fw x fh tiles, numbered as
+// "Frag It !" numbers them, and writes them; returns the names. Refusal / IoError as FragIt.
+std::vector<std::string> CutIntoTiles(int width, int height, const std::vector<uint32_t>& pixels,
+                                      int fw, int fh, const std::string& pattern);
+
+} // namespace tilepaint

@@ -1,0 +1,189 @@
+#include "core/tilefile.h"
+#include "editor_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+using namespace tilepaint;
+using tilepaint_test::Rows;
+using tilepaint_test::SetPicture;
+using Picture = std::vector<std::string>;
+
+const std::map<char, uint32_t> C = {{'a', 1}, {'b', 2}, {'c', 3}, {'d', 4}, {'e', 5}, {'f', 6}};
+
+TEST(Transforms, MovesFlipsAndTurns) {
+    struct Case {
+        const char* name;
+        std::function<void(TileEditor&)> op;
+        Picture after;
+    };
+    const Picture start = {"abc", "def"};
+    const Case cases[] = {
+        {"up", &TileEditor::MoveUp, {"def", "abc"}},
+        {"down", &TileEditor::MoveDown, {"def", "abc"}},
+        {"left", &TileEditor::MoveLeft, {"bca", "efd"}},
+        {"right", &TileEditor::MoveRight, {"cab", "fde"}},
+        {"flip horizontal", &TileEditor::FlipHorizontal, {"cba", "fed"}},
+        {"flip vertical", &TileEditor::FlipVertical, {"def", "abc"}},
+        // Clockwise: the top row is the old left column read from bottom to top.
+        {"clockwise", &TileEditor::RotateClockwise, {"da", "eb", "fc"}},
+        // Anticlockwise: the top row is the old right column read from top to bottom.
+        {"anticlockwise", &TileEditor::RotateAnticlockwise, {"cf", "be", "ad"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileEditor e;
+        SetPicture(e, start, C);
+        c.op(e);
+        EXPECT_EQ(Rows(e, C), c.after);
+        // A turn keeps the blocks and grid until the size is fitted again.
+        EXPECT_EQ(e.BlockWidth, 20);
+        EXPECT_TRUE(e.Undo());
+        EXPECT_EQ(Rows(e, C), start);
+    }
+}
+
+TEST(Transforms, RepeatedTransformsComeBackToTheStart) {
+    struct Case {
+        const char* name;
+        std::function<void(TileEditor&)> op;
+        int times;
+        Picture start;
+    };
+    const Case cases[] = {
+        {"four moves up, 4 rows", &TileEditor::MoveUp, 4, {"ab", "cd", "ef", "ab"}},
+        {"one move up, 1 row", &TileEditor::MoveUp, 1, {"abc"}},
+        {"one move left, 1 column", &TileEditor::MoveLeft, 1, {"a", "b"}},
+        {"two flips", &TileEditor::FlipHorizontal, 2, {"abc", "fed"}},
+        {"two flips", &TileEditor::FlipVertical, 2, {"abc", "fed"}},
+        {"four turns", &TileEditor::RotateClockwise, 4, {"abc", "def"}},
+        {"four turns", &TileEditor::RotateAnticlockwise, 4, {"abc", "def"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileEditor e;
+        SetPicture(e, c.start, C);
+        for (int i = 0; i < c.times; ++i)
+            c.op(e);
+        EXPECT_EQ(Rows(e, C), c.start);
+    }
+}
+
+TEST(Transforms, SizeFieldsActualizeAndGetActualSize) {
+    TileEditor e;
+    e.picture.PictureCells[10][0] = 7; // beyond the picture: kept, shown once it is included
+    e.SetWidthText("300");             // low 8 bits 44: too large, the up-down stays
+    EXPECT_EQ(e.widthUpDown, 9);
+    e.SetWidthText("11");
+    EXPECT_EQ(e.widthUpDown, 11);
+    e.SetHeightUpDown(13);
+    EXPECT_EQ(e.heightText, "13");
+    e.ActualizePictureSize();
+    EXPECT_EQ(e.picture.MaxX, 10);
+    EXPECT_EQ(e.picture.MaxY, 12);
+    EXPECT_EQ(e.BlockHeight, 13);
+    EXPECT_EQ(e.drawingArea.Get(10 * 17, 0), 7u);
+    for (const char* bad : {"0", "31", "x", "-2"}) {
+        SCOPED_TRACE(bad);
+        e.SetWidthText(bad);
+        EXPECT_THROW(e.ActualizePictureSize(), Refusal);
+        EXPECT_EQ(e.picture.MaxX, 10);
+    }
+    e.RotateClockwise();
+    e.GetActualSize();
+    EXPECT_EQ(e.widthText, "13");
+    EXPECT_EQ(e.heightText, "11");
+    EXPECT_EQ(e.heightUpDown, 11);
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Fragger, CutsThePictureIntoNumberedTiles) {
+    const auto dir = tilepaint_test::TempDir("frag");
+    std::filesystem::current_path(dir);
+    TileEditor e;
+    // 9 x 9, 9 x 9 fragments: one file identical to saving the picture.
+    e.picture.PictureCells[3][4] = 0xABCDEF;
+    EXPECT_EQ(e.FragIt(), std::vector<std::string>{"tile_00.t24"});
+    e.SaveTile("saved.t24");
+    EXPECT_EQ(Slurp("tile_00.t24"), Slurp("saved.t24"));
+
+    // 30 x 30 into 13 x 13: four tiles, rows from the top, left to right.
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 30; ++y)
+            e.picture.PictureCells[size_t(x)][size_t(y)] = uint32_t(100 * x + y);
+    e.picture.MaxX = e.picture.MaxY = 29;
+    e.SetFragWidthUpDown(13);
+    e.SetFragHeightText("13");
+    e.fragFile = "sub_#3.t24";
+    ASSERT_EQ(e.FragIt().size(), 4u);
+    core::TilePicture t;
+    core::ReadTileFile("sub_001.t24", t); // top right
+    EXPECT_EQ(t.MaxX, 12);
+    EXPECT_EQ(t.PictureCells[0][0], 1300u);
+    core::ReadTileFile("sub_002.t24", t); // bottom left
+    EXPECT_EQ(t.PictureCells[12][12], uint32_t(100 * 12 + 25));
+    EXPECT_FALSE(std::filesystem::exists("sub_004.t24"));
+
+    e.SetFragWidthText("1");
+    e.SetFragHeightText("1");
+    e.fragFile = "one/tile_#2.t24";
+    std::filesystem::create_directory("one");
+    const std::vector<std::string> names = e.FragIt();
+    ASSERT_EQ(names.size(), 900u);
+    EXPECT_EQ(names.front(), "one/tile_00.t24");
+    EXPECT_EQ(names.back(), "one/tile_899.t24");
+    core::ReadTileFile("one/tile_31.t24", t); // row 1, column 1
+    EXPECT_EQ(t.PictureCells[0][0], 101u);
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Fragger, RefusesSizesAndPatternsItCannotUse) {
+    EXPECT_EQ(FragmentName("a#2b", 7), "a07b");
+    EXPECT_EQ(FragmentName("#0", 12), "12");
+    EXPECT_EQ(FragmentName("x#1#2", 3), "x3#2");
+    for (const char* bad : {"tile.t24", "tile_#.t24", "tile#", "tile_#x.t24"})
+        EXPECT_THROW(FragmentName(bad, 0), Refusal) << bad;
+    TileEditor e;
+    for (const char* size : {"0", "31", ""}) {
+        e.SetFragWidthText(size);
+        EXPECT_THROW(e.FragIt(), Refusal) << size;
+    }
+    // A fragment larger than the picture writes nothing.
+    e.SetFragWidthText("10");
+    EXPECT_TRUE(e.FragIt().empty());
+}
+
+TEST(MultipleView, RepeatsThePictureAtTheZoom) {
+    TileEditor e;
+    SetPicture(e, std::vector<std::string>(13, "abcdefabcdefa"), C);
+    e.picture.PictureCells[12][12] = 9;
+    e.BrowseTile(1, 1);
+    // Nine full copies across 121 pixels (9 x 13 + 4), the tenth cut after 4 columns.
+    for (int copy = 0; copy < 9; ++copy)
+        EXPECT_EQ(e.view.Get(copy * 13 + 12, 12), 9u);
+    EXPECT_EQ(e.view.Get(120, 12), 4u); // column 3
+    EXPECT_EQ(e.view.Get(120, 13 * 8 + 5), 4u);
+    e.zoomX = e.zoomY = 4;
+    e.ZoomIn();
+    e.ZoomIn(); // stays at 5
+    EXPECT_EQ(e.zoomX, 5);
+    EXPECT_EQ(e.view.Get(4, 4), 1u);
+    EXPECT_EQ(e.view.Get(5, 4), 2u);
+    EXPECT_EQ(e.view.Get(64, 64), 9u); // cell (12, 12) at 60..64
+    EXPECT_EQ(e.view.Get(65, 65), 1u);
+    for (int i = 0; i < 6; ++i)
+        e.ZoomOut();
+    EXPECT_EQ(e.zoomY, 1);
+}
+
+} // namespace
