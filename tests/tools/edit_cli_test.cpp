@@ -3,6 +3,7 @@
 #include "core/archive.h"
 #include "core/fileio.h"
 #include "core/leveltables.h"
+#include "core/png.h"
 #include "core/tilefile.h"
 
 #include <gtest/gtest.h>
@@ -126,8 +127,15 @@ TEST_F(EditCli, GoldenScripts) {
                                                                {"expected.png", "out.png"}};
         for (auto [expected, made] : outputs) {
             if (!fs::exists(c / expected)) continue;
-            EXPECT_EQ(Get(made), core::ReadFileBytes((c / expected).string()))
-                << name << ": " << made << " differs from " << expected;
+            const std::string want = core::ReadFileBytes((c / expected).string());
+            if (std::string(made) == "out.png") {
+                // Pictures are compared by their pixels, whatever the encoder's bytes.
+                const core::PngPicture a = core::DecodePng(Get(made)), b = core::DecodePng(want);
+                EXPECT_TRUE(a.width == b.width && a.height == b.height && a.pixels == b.pixels)
+                    << name << ": " << made << " differs from " << expected;
+            } else {
+                EXPECT_EQ(Get(made), want) << name << ": " << made << " differs from " << expected;
+            }
         }
         if (fs::exists(c / "expected.txt")) {
             EXPECT_EQ(r.out, core::ReadFileBytes((c / "expected.txt").string())) << name;
