@@ -138,21 +138,52 @@ void RedrawRegion(EditorState& s, int x1, int y1, int x2, int y2) {
     y2 = std::min(y2, core::FieldRows);
     if (!s.GroundImg || x1 > x2 || y1 > y2) return;
     ClearMarks(s, x1, y1, x2, y2);
-    // The cells of each look, in search order: copying to them is what CopyIdenticalCells would
-    // do after the first one is drawn, without scanning the region once per look.
-    std::unordered_map<uint64_t, std::vector<CellPos>> looks;
-    looks.reserve(256);
+    // The cells of each look, in search order: copying to them right after the first one is
+    // drawn is what CopyIdenticalCells does, without scanning the region once per look. A small
+    // open-addressed table numbers the looks; it has room for every cell of the field.
+    constexpr int Cells = core::FieldColumns * core::FieldRows;
+    constexpr size_t Slots = 8192;
+    static thread_local std::array<uint64_t, Slots> keys;
+    static thread_local std::array<uint16_t, Slots> slotLook;
+    static thread_local std::array<bool, Slots> used;
+    static thread_local std::array<uint16_t, Cells> cellLook, members, starts, filled;
+    used.fill(false);
+    const int h = y2 - y1 + 1;
+    int looks = 0, n = 0;
     for (int x = x1; x <= x2; ++x)
-        for (int y = y1; y <= y2; ++y)
-            looks[detail::LookKey(Cell(s, x, y))].push_back({int8_t(x), int8_t(y)});
-    for (int x = x1; x <= x2; ++x) {
-        for (int y = y1; y <= y2; ++y) {
+        for (int y = y1; y <= y2; ++y, ++n) {
+            const uint64_t key = detail::LookKey(Cell(s, x, y));
+            size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> 51);
+            while (used[slot] && keys[slot] != key)
+                slot = (slot + 1) % Slots;
+            if (!used[slot]) {
+                used[slot] = true;
+                keys[slot] = key;
+                slotLook[slot] = uint16_t(looks);
+                filled[size_t(looks++)] = 0;
+            }
+            cellLook[size_t(n)] = slotLook[slot];
+            ++filled[cellLook[size_t(n)]];
+        }
+    for (int l = 0, sum = 0; l < looks; ++l) {
+        starts[size_t(l)] = uint16_t(sum);
+        sum += filled[size_t(l)];
+        filled[size_t(l)] = 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        const uint16_t l = cellLook[size_t(i)];
+        members[size_t(starts[l] + filled[l]++)] = uint16_t(i);
+    }
+    for (int x = x1, i = 0; x <= x2; ++x) {
+        for (int y = y1; y <= y2; ++y, ++i) {
             if (Cell(s, x, y).Mark != 0) continue;
             DrawEditCell(s, x, y);
-            for (const CellPos& p : looks[detail::LookKey(Cell(s, x, y))]) {
-                core::TCell& c = Cell(s, p.x, p.y);
+            const uint16_t l = cellLook[size_t(i)];
+            for (int m = starts[l]; m < starts[l] + filled[l]; ++m) {
+                const int px = x1 + members[size_t(m)] / h, py = y1 + members[size_t(m)] % h;
+                core::TCell& c = Cell(s, px, py);
                 if (c.Mark != 0) continue;
-                if (p.x != x || p.y != y) CopyCellSquare(s, x, y, p.x, p.y);
+                if (px != x || py != y) CopyCellSquare(s, x, y, px, py);
                 c.Mark = 1;
             }
         }

@@ -44,7 +44,7 @@ struct Editor {
         s->Tiles->TileCount = uint16_t(tiles);
         for (int n = 1; n <= tiles; ++n) {
             core::TTile& t = s->Tiles->Tiles[size_t(n)];
-            t.Name = n <= 5 ? names[n] : "t" + std::to_string(n);
+            t.Name = n <= 5 ? names[n] : std::string(1, 't').append(std::to_string(n));
             t.Pixels.fill(TileColour(n));
         }
         s->Sprites->SpriteCount = uint16_t(sprites);

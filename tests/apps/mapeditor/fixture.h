@@ -50,7 +50,9 @@ struct EditorFixture {
         s.Tiles->TileCount = uint16_t(tileCount);
         for (int n = 1; n <= tileCount; ++n) {
             core::TTile& t = s.Tiles->Tiles[size_t(n)];
-            t.Name = n == 1 ? "grass000" : n == 2 ? "block000" : "t" + std::to_string(n);
+            t.Name = n == 1   ? "grass000"
+                     : n == 2 ? "block000"
+                              : std::string(1, 't').append(std::to_string(n));
             t.Pixels.fill(0x00100000u + uint32_t(n) * 0x010101u);
         }
         s.Sprites->SpriteCount = 40;
