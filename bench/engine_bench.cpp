@@ -5,6 +5,7 @@
 #include "core/fileio.h"
 #include "core/leveltables.h"
 #include "core/mapfile.h"
+#include "core/sprites.h"
 #include "engine/game.h"
 #include "engine/scriptedshell.h"
 #include "engine/state.h"
@@ -64,21 +65,22 @@ std::string BusyLevel(const core::TileTable& tiles) {
         c.LT = uint16_t(lt);
         c.ST = uint16_t(st);
     };
-    sprite(5, 5, 21);   // right
-    sprite(55, 5, 22);  // down
-    sprite(55, 35, 23); // left
-    sprite(5, 35, 20);  // up
-    sprite(10, 5, 1), sprite(9, 5, 5);
-    sprite(55, 10, 2), sprite(55, 9, 6);
-    sprite(50, 35, 3), sprite(51, 35, 7);
-    sprite(5, 30, 4), sprite(5, 31, 8);
-    sprite(30, 20, 9); // coin 1 inside the loop, out of every worm's way
+    using namespace core::sprites;
+    sprite(5, 5, ArrowRight);
+    sprite(55, 5, ArrowDown);
+    sprite(55, 35, ArrowLeft);
+    sprite(5, 35, ArrowUp);
+    sprite(10, 5, WormStart(1)), sprite(9, 5, WormDirection(1));
+    sprite(55, 10, WormStart(2)), sprite(55, 9, WormDirection(2));
+    sprite(50, 35, WormStart(3)), sprite(51, 35, WormDirection(3));
+    sprite(5, 30, WormStart(4)), sprite(5, 31, WormDirection(4));
+    sprite(30, 20, CoinPlace(1)); // inside the loop, out of every worm's way
     for (int k = 1; k <= 2; ++k) {
         const int y = 14 + 4 * k;
-        sprite(20, y, 33, 1, k, Cart);
-        sprite(21, y, 33, 2, k, 0);
-        sprite(40, y, 33, 3, k, 4);
-        sprite(19, y, 33, 3, k, 2);
+        sprite(20, y, TrailerTrack, TrailerStart, k, Cart);
+        sprite(21, y, TrailerTrack, TrailerHeading, k, 0);
+        sprite(40, y, TrailerTrack, TrailerTurn, k, 4);
+        sprite(19, y, TrailerTrack, TrailerTurn, k, 2);
     }
     return core::MapText(*cells, tiles, "busy");
 }

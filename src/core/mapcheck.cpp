@@ -1,6 +1,7 @@
 #include "core/mapcheck.h"
 
 #include "core/mapfile.h"
+#include "core/sprites.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 namespace core {
 namespace {
 
-constexpr int HighestSprite = 39;
 constexpr int Trailers = 5;
 constexpr int Triggers = 16;
 constexpr int KeyKinds = 8;
@@ -67,8 +67,8 @@ class Checker {
     }
     // A worm's head dies here (a bridge over killing ground is safe).
     bool Deadly(const TCell& c) const {
-        if (t_.Get(c.Builds)) return Kills(c.Builds) || c.Sprite == 39;
-        return Kills(c.Ground) || c.Sprite == 39;
+        if (t_.Get(c.Builds)) return Kills(c.Builds) || c.Sprite == sprites::Deadly;
+        return Kills(c.Ground) || c.Sprite == sprites::Deadly;
     }
 
     // All cells with a sprite, in search order.
@@ -85,11 +85,13 @@ class Checker {
 
     void Worms() {
         for (int k = 1; k <= 4; ++k) {
-            std::vector<Pos> starts = Find(k), dirs = Find(k + 4);
+            const int start = sprites::WormStart(k), direction = sprites::WormDirection(k);
+            std::vector<Pos> starts = Find(start), dirs = Find(direction);
             if (starts.empty())
-                AddWhole("worm " + Num(k) + " has no start cell (sprite " + Num(k) + ")");
+                AddWhole("worm " + Num(k) + " has no start cell (sprite " + Num(start) + ")");
             if (dirs.empty())
-                AddWhole("worm " + Num(k) + " has no direction cell (sprite " + Num(k + 4) + ")");
+                AddWhole("worm " + Num(k) + " has no direction cell (sprite " + Num(direction) +
+                         ")");
             // The game takes the first of each in search order.
             for (size_t i = 1; i < starts.size(); ++i)
                 Add(starts[i],
@@ -129,7 +131,7 @@ class Checker {
         for (int x = 1; x <= FieldColumns; ++x)
             for (int y = 1; y <= FieldRows; ++y) {
                 const TCell& c = c_[size_t(x)][size_t(y)];
-                if (c.Sprite >= 9 && c.Sprite <= 17 && c.LT >= 1 && c.LT <= Triggers)
+                if (sprites::IsCoinPlace(c.Sprite) && c.LT >= 1 && c.LT <= Triggers)
                     defined[c.LT] = true;
             }
         for (int x = 1; x <= FieldColumns; ++x)
@@ -152,45 +154,51 @@ class Checker {
             else if (!defined[size_t(lt)])
                 Add(p, what + " for trigger " + Num(lt) + ", which no coin cell defines");
         };
-        if (s > HighestSprite) {
+        if (!sprites::IsKnown(s)) {
             Add(p, "sprite " + Num(s) + " has no meaning in the game");
-        } else if (s >= 9 && s <= 17) {
+        } else if (sprites::IsCoinPlace(s)) {
             if (lt >= 1 && lt <= Triggers)
-                outside("HT", ht, 0, HighestSprite, "trigger " + Num(lt) + "'s effect sprite");
+                outside("HT", ht, 0, sprites::Highest, "trigger " + Num(lt) + "'s effect sprite");
             else if (lt != 0)
-                Add(p, "coin " + Num(s - 8) + " cell: LT " + Num(lt) +
+                Add(p, "coin " + Num(sprites::CoinOfPlace(s)) + " cell: LT " + Num(lt) +
                            " is no trigger (1..16); the cell is read as the coin's place");
-        } else if (s == 18) {
+        } else if (s == sprites::Teleport) {
             if (ht != 0 && !HasTeleportTarget(ht))
-                Add(p, "teleport HT " + Num(ht) + " finds no target (sprite 18 or 19 with LT " +
-                           Num(ht) + ")");
+                Add(p, "teleport HT " + Num(ht) + " finds no target (sprite " +
+                           Num(sprites::Teleport) + " or " + Num(sprites::TeleportTarget) +
+                           " with LT " + Num(ht) + ")");
             if (!(st <= 4 || (st >= 11 && st <= 14)))
                 Add(p,
                     "teleport: ST " + Num(st) + " is neither a direction 1..4 nor a turn 11..14");
-        } else if (s >= 20 && s <= 23) {
+        } else if (sprites::IsArrow(s)) {
             outside("LT", lt, 0, 4, "arrow (0 all worms, else the worm)");
-        } else if (s == 26) {
-            if (ht == 1) trigger("one-shot mark");
-            if (ht == 2) outside("ST", st, 1, 9, "dodging coin");
-        } else if (s == 28) {
-            outside("HT", ht, 1, 3, "switched cell's layer (1 Ground, 2 Builds, 3 Cover)");
-        } else if (s == 31 || s == 32) {
-            outside("HT", ht, 0, HighestSprite, "converter's new sprite");
-        } else if (s == 33) {
+        } else if (s == sprites::Inert) {
+            if (ht == sprites::InertOneShot) trigger("one-shot mark");
+            if (ht == sprites::InertCoinFlees) outside("ST", st, 1, 9, "dodging coin");
+        } else if (s == sprites::SwitchedCell) {
+            outside("HT", ht, sprites::LayerGround, sprites::LayerCover,
+                    "switched cell's layer (1 Ground, 2 Builds, 3 Cover)");
+        } else if (sprites::IsConverter(s)) {
+            outside("HT", ht, 0, sprites::Highest, "converter's new sprite");
+        } else if (s == sprites::TrailerTrack) {
             outside("LT", lt, 1, Trailers, "trailer cell");
-            outside("HT", ht, 1, 7, "trailer cell");
-            if (ht == 2) outside("ST", st, 0, HighestSprite, "trailer's sprite");
-            if (ht == 3) outside("ST", st, 1, 4, "turning point (1 up, 2 right, 3 down, 4 left)");
-        } else if (s == 34) {
-            outside("ST", st, 0, 3, "controls changer");
-        } else if (s == 35) {
+            outside("HT", ht, sprites::TrailerStart, sprites::TrailerCover, "trailer cell");
+            if (ht == sprites::TrailerHeading)
+                outside("ST", st, 0, sprites::Highest, "trailer's sprite");
+            if (ht == sprites::TrailerTurn)
+                outside("ST", st, 1, 4, "turning point (1 up, 2 right, 3 down, 4 left)");
+        } else if (s == sprites::ControlsChanger) {
+            outside("ST", st, sprites::ControlsNormal, sprites::ControlsMirrored,
+                    "controls changer");
+        } else if (s == sprites::TriggerParams) {
             trigger("trigger parameters");
-        } else if (s == 36) {
+        } else if (s == sprites::Key) {
             outside("LT", lt, 1, KeyKinds, "key kind");
-        } else if (s == 37) {
+        } else if (s == sprites::Lock) {
             outside("HT", ht, 1, KeyKinds, "lock's key kind");
-        } else if (s == 38) {
-            outside("HT", ht, 1, 3, "converter parameter (1 LT, 2 HT, 3 ST)");
+        } else if (s == sprites::ConverterParams) {
+            outside("HT", ht, sprites::ParamLT, sprites::ParamST,
+                    "converter parameter (1 LT, 2 HT, 3 ST)");
         }
     }
 
@@ -198,7 +206,7 @@ class Checker {
         for (int x = 1; x <= FieldColumns; ++x)
             for (int y = 1; y <= FieldRows; ++y) {
                 const TCell& c = c_[size_t(x)][size_t(y)];
-                if ((c.Sprite == 18 || c.Sprite == 19) && c.LT == link) return true;
+                if (sprites::IsTeleportEnd(c.Sprite) && c.LT == link) return true;
             }
         return false;
     }
@@ -208,7 +216,7 @@ class Checker {
     void CoinPlaces() {
         for (int n = 1; n <= 9; ++n) {
             std::vector<Pos> places;
-            ForEachSprite(n + 8, [&](Pos p) {
+            ForEachSprite(sprites::CoinPlace(n), [&](Pos p) {
                 int lt = Cell(p).LT;
                 if (lt < 1 || lt > Triggers) places.push_back(p);
             });
@@ -250,18 +258,18 @@ class Checker {
         for (int x = 1; x <= FieldColumns; ++x)
             for (int y = 1; y <= FieldRows; ++y) {
                 const TCell& c = c_[size_t(x)][size_t(y)];
-                if (c.Sprite != 33 || c.LT < 1 || c.LT > Trailers) continue;
+                if (c.Sprite != sprites::TrailerTrack || c.LT < 1 || c.LT > Trailers) continue;
                 Track& t = tracks[c.LT];
                 if (!t.any) t.first = {x, y};
                 t.any = true;
                 // The reader lets the last such cell win.
-                if (c.HT == 1) {
+                if (c.HT == sprites::TrailerStart) {
                     if (t.hasStart)
                         Add(t.start, "another start cell of trailer " + Num(c.LT) +
                                          "; the game uses " + At(Pos{x, y}));
                     t.hasStart = true;
                     t.start = {x, y};
-                } else if (c.HT == 2) {
+                } else if (c.HT == sprites::TrailerHeading) {
                     if (t.hasSecond)
                         Add(t.second, "another direction cell of trailer " + Num(c.LT) +
                                           "; the game uses " + At(Pos{x, y}));
@@ -294,7 +302,8 @@ class Checker {
         std::set<std::tuple<int, int, int, int>> seen;
         while (seen.insert({p.x, p.y, dx, dy}).second) {
             const TCell& c = Cell(p);
-            if (c.Sprite == 33 && c.LT == k && c.HT == 3 && c.ST >= 1 && c.ST <= 4) {
+            if (c.Sprite == sprites::TrailerTrack && c.LT == k && c.HT == sprites::TrailerTurn &&
+                c.ST >= 1 && c.ST <= 4) {
                 static constexpr int turnX[] = {0, 0, 1, 0, -1}, turnY[] = {0, -1, 0, 1, 0};
                 dx = turnX[c.ST];
                 dy = turnY[c.ST];

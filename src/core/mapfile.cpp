@@ -1,6 +1,7 @@
 #include "core/mapfile.h"
 
 #include "core/fileio.h"
+#include "core/sprites.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -160,7 +161,7 @@ void ReadSpriteEntry(std::string_view entry, TileNames& tiles, const Reindex& re
     const int x = int(uint8_t(entry[0])) - 32;
     const int y = int(uint8_t(entry[1])) - 32;
     const int sprite = int(uint8_t(entry[2])) - 32;
-    if (!InField(x, y) || sprite < 1 || sprite > 128) return;
+    if (!InField(x, y) || sprite <= sprites::Plain || sprite > sprites::MaxStored) return;
     size_t pos = 3;
     TCell& c = cells[size_t(x)][size_t(y)];
     c.Sprite = uint16_t(sprite);
@@ -209,7 +210,7 @@ void ReadMapText(std::string_view bytes, const TileTable& tiles, CellGrid& cells
                 section = Section::Sprites;
                 for (int x = 1; x <= FieldColumns; ++x)
                     for (int y = 1; y <= FieldRows; ++y)
-                        cells[size_t(x)][size_t(y)].Sprite = 0;
+                        cells[size_t(x)][size_t(y)].Sprite = sprites::Plain;
             } else if (key == "MAP_NAME") {
                 // A name line missing at the end of the file reads as an empty name.
                 const std::string name = i + 1 < lines.size() ? lines[++i] : std::string();
@@ -347,14 +348,13 @@ std::string MapText(const CellGrid& cells, const TileTable& tiles, std::string_v
         std::string entries;
         for (int y = 1; y <= FieldRows; ++y) {
             const TCell& c = cells[size_t(x)][size_t(y)];
-            if (c.Sprite < 1 || c.Sprite > 128) continue;
+            if (c.Sprite == sprites::Plain || c.Sprite > sprites::MaxStored) continue;
             entries += char(x + 32);
             entries += char(y + 32);
             entries += char(c.Sprite + 32);
             entries += PaddedLeft(IntToText(c.HT), '0', 5);
             entries += PaddedLeft(IntToText(c.LT), '0', 5);
-            const bool tileRef = (c.Sprite >= 27 && c.Sprite <= 32 && c.ST != 666 && c.ST != 667) ||
-                                 (c.Sprite == 33 && (c.HT == 1 || c.HT == 7));
+            const bool tileRef = sprites::StIsTile(c.Sprite, c.HT, c.ST);
             // A tile on no layer has no local index: name it; an unloaded one has no name.
             const std::string& refName = c.ST <= tileCount ? tiles.Tiles[c.ST].Name : std::string();
             if (tileRef && c.ST <= tileCount && used[c.ST]) {

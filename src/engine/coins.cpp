@@ -1,4 +1,6 @@
 // Coins: placing, dodging, collecting, scoring, extra lives and coin triggers.
+#include "core/sounds.h"
+#include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
 #include "engine/rules.h"
@@ -9,6 +11,8 @@ namespace engine {
 
 using detail::HasTile;
 using detail::TileOf;
+namespace sprites = core::sprites;
+namespace sounds = core::sounds;
 
 namespace {
 
@@ -42,7 +46,7 @@ core::TCell& CellAt(GameState& g, int x, int y) {
 }
 
 bool Acceptable(const GameState& g, const core::TCell& c) {
-    if (c.Sprite != 0 || HasTile(g, c.Cover)) return false;
+    if (c.Sprite != sprites::Plain || HasTile(g, c.Cover)) return false;
     const core::TTile* builds = TileOf(g, c.Builds);
     if (builds && builds->Kill) return false;
     const core::TTile* ground = TileOf(g, c.Ground);
@@ -85,9 +89,10 @@ std::array<bool, 4> CoinNeighbours(const GameState& g, int number, bool strict) 
         }
         const core::TCell& c = g.Cells[size_t(x)][size_t(y)];
         const core::TTile* ground = TileOf(g, c.Ground);
-        bool b = detail::DeadlyGround(g, c) || c.Sprite == 39;
+        bool b = detail::DeadlyGround(g, c) || c.Sprite == sprites::Deadly;
         if (strict)
-            b = b || c.Sprite == 26 || c.Occupant != OccupantNone || (ground && ground->NoCtrl);
+            b = b || c.Sprite == sprites::Inert || c.Occupant != OccupantNone ||
+                (ground && ground->NoCtrl);
         blocked[size_t(k)] = b;
     }
     return blocked;
@@ -100,7 +105,8 @@ void PlaceCoin(GameState& g, int n) {
     int fx = 0, fy = 0;
     for (int x = 1; x <= core::FieldColumns; ++x)
         for (int y = 1; y <= core::FieldRows; ++y)
-            if (g.Cells[size_t(x)][size_t(y)].Sprite == n + 9 && fx != x) fx = x, fy = y;
+            if (g.Cells[size_t(x)][size_t(y)].Sprite == sprites::CoinPlace(n + 1) && fx != x)
+                fx = x, fy = y;
     bool fixed = fx != 0;
     int x = 0, y = 0;
     bool placed = false;
@@ -173,7 +179,7 @@ void CoinStep(GameState& g, int number) {
 
     const int d = detail::Difficulty(g);
     if (n >= 9) {
-        PlaySound(g, 2);
+        PlaySound(g, sounds::LastCoin);
         g.Running = 0;
         p.Points += PointsFor(d, int64_t(n) * g.Level * 4);
         p.Coins += 1;
@@ -185,7 +191,7 @@ void CoinStep(GameState& g, int number) {
             LoadLevel(g, g.Level, true);
         }
     } else {
-        PlaySound(g, 1);
+        PlaySound(g, sounds::Coin);
         p.TargetLength = uint8_t(p.TargetLength + GrowthFor(d, n));
         p.Points += g.LevelSequence ? PointsFor(d, int64_t(n) * g.Level) : PointsFor(d, n);
         p.Coins += 1;
@@ -208,7 +214,7 @@ void CoinStep(GameState& g, int number) {
             trigger.ST = uint16_t(t.ST);
             p.OnSwitch = 0;
             ApplyCellEffect(g, number, TriggerX, TriggerY, true, EffectMode::Triggered);
-            trigger.Sprite = 26;
+            trigger.Sprite = sprites::Inert;
             trigger.HT = trigger.LT = trigger.ST = 0;
             if (t.OneShot) t.Active = 0;
         }

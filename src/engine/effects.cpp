@@ -1,5 +1,7 @@
 // What special cells do to a worm: switches and locks, gates, converters, pushable blocks,
 // teleports, arrows, reversers, stops, controls changers, keys and deadly cells.
+#include "core/sounds.h"
+#include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
 #include "engine/rules.h"
@@ -11,6 +13,8 @@ namespace engine {
 
 using detail::HasTile;
 using detail::TileOf;
+namespace sprites = core::sprites;
+namespace sounds = core::sounds;
 
 namespace {
 
@@ -20,12 +24,12 @@ core::TCell& CellAt(GameState& g, int x, int y) {
 
 // 666 and 667 step the layer between two neighbouring tiles; any other ST swaps with it.
 void ToggleLayer(uint16_t& layer, uint16_t& st) {
-    if (st == 666) {
+    if (st == sprites::ToggleDown) {
         layer = uint16_t(layer - 1);
-        st = 667;
-    } else if (st == 667) {
+        st = sprites::ToggleUp;
+    } else if (st == sprites::ToggleUp) {
         layer = uint16_t(layer + 1);
-        st = 666;
+        st = sprites::ToggleDown;
     } else {
         std::swap(layer, st);
     }
@@ -38,11 +42,9 @@ void CountUse(uint16_t& ht) {
     if (ht == 0) ht = UsedUp;
 }
 
-bool IsSwitchSprite(int s) {
-    return s == 27 || s == 29 || s == 31 || s == 32;
+void SetDirection(TPlayer& p, int code) {
+    detail::TurnByCode(code, p.DX, p.DY);
 }
-
-void SetDirection(TPlayer& p, int code) { detail::TurnByCode(code, p.DX, p.DY); }
 
 void RedrawSwitchedSegments(GameState& g, int number, int from, int to) {
     const TPlayer& p = g.Players[size_t(number)];
@@ -50,7 +52,7 @@ void RedrawSwitchedSegments(GameState& g, int number, int from, int to) {
         const TPos s = p.Segments[size_t(i)];
         if (!core::InField(s.x, s.y)) continue;
         const uint16_t sprite = g.Cells[s.x][s.y].Sprite;
-        if (sprite == 28 || sprite == 30) DrawSegment(g, number, i);
+        if (sprites::IsSwitched(sprite)) DrawSegment(g, number, i);
     }
 }
 
@@ -75,13 +77,13 @@ void Switch(GameState& g, int number, int x, int y) {
     for (int dx = 1; dx <= core::FieldColumns; ++dx)
         for (int dy = 1; dy <= core::FieldRows; ++dy) {
             core::TCell& d = CellAt(g, dx, dy);
-            if (d.Sprite != 37 || d.LT != link) continue;
+            if (d.Sprite != sprites::Lock || d.LT != link) continue;
             if (d.HT < 1 || d.HT > KeyKinds) continue;
             TKey& key = g.KeyRing[d.HT];
             if (key.Count > 0) {
                 key.Count -= 1;
                 DrawKeyRing(g);
-                d.Sprite = 26;
+                d.Sprite = sprites::Inert;
                 d.HT = d.LT = d.ST = 0;
             } else {
                 failed = true;
@@ -97,14 +99,14 @@ void Switch(GameState& g, int number, int x, int y) {
     bool paramsNoted = false;
     uint16_t newHT = 0, newLT = 0, newST = 0;
     if (!p.OnSwitch) {
-        PlaySound(g, 4);
+        PlaySound(g, sounds::Switch);
         ToggleSwitchTiles(g, x, y);
-        if (c.HT & 2) {
+        if (c.HT & sprites::SwitchLinked) {
             for (int dx = 1; dx <= core::FieldColumns; ++dx)
                 for (int dy = 1; dy <= core::FieldRows; ++dy) {
                     if (dx == x && dy == y) continue;
                     const core::TCell& d = CellAt(g, dx, dy);
-                    if (IsSwitchSprite(d.Sprite) && d.LT == link) ToggleSwitchTiles(g, dx, dy);
+                    if (sprites::IsSwitch(d.Sprite) && d.LT == link) ToggleSwitchTiles(g, dx, dy);
                 }
         }
         bool gateExists = false, allOpen = true;
@@ -112,36 +114,36 @@ void Switch(GameState& g, int number, int x, int y) {
             for (int dy = 1; dy <= core::FieldRows; ++dy) {
                 core::TCell& d = CellAt(g, dx, dy);
                 if (d.LT != link) continue;
-                if (d.Sprite == 28) {
+                if (d.Sprite == sprites::SwitchedCell) {
                     switch (d.HT) {
-                    case 1:
+                    case sprites::LayerGround:
                         ToggleLayer(d.Ground, d.ST);
                         break;
-                    case 2:
+                    case sprites::LayerBuilds:
                         ToggleLayer(d.Builds, d.ST);
                         break;
-                    case 3:
+                    case sprites::LayerCover:
                         ToggleLayer(d.Cover, d.ST);
                         break;
                     default:
                         // No layer named: 666 and 667 still swap over.
-                        if (d.ST == 666)
-                            d.ST = 667;
-                        else if (d.ST == 667)
-                            d.ST = 666;
+                        if (d.ST == sprites::ToggleDown)
+                            d.ST = sprites::ToggleUp;
+                        else if (d.ST == sprites::ToggleUp)
+                            d.ST = sprites::ToggleDown;
                         break;
                     }
                     DrawCell(g, dx, dy);
-                } else if (d.Sprite == 30) {
+                } else if (d.Sprite == sprites::Gate) {
                     gateExists = true;
                     if (HasTile(g, d.Builds)) allOpen = false;
-                } else if (d.Sprite == 38) {
+                } else if (d.Sprite == sprites::ConverterParams) {
                     paramsNoted = true;
-                    if (d.HT == 1)
+                    if (d.HT == sprites::ParamLT)
                         newLT = d.ST;
-                    else if (d.HT == 2)
+                    else if (d.HT == sprites::ParamHT)
                         newHT = d.ST;
-                    else if (d.HT == 3)
+                    else if (d.HT == sprites::ParamST)
                         newST = d.ST;
                 }
             }
@@ -149,7 +151,7 @@ void Switch(GameState& g, int number, int x, int y) {
             for (int dx = 1; dx <= core::FieldColumns; ++dx)
                 for (int dy = 1; dy <= core::FieldRows; ++dy) {
                     core::TCell& d = CellAt(g, dx, dy);
-                    if (d.Sprite != 30 || d.LT != link) continue;
+                    if (d.Sprite != sprites::Gate || d.LT != link) continue;
                     d.Builds = d.ST;
                     DrawCell(g, dx, dy);
                 }
@@ -160,7 +162,7 @@ void Switch(GameState& g, int number, int x, int y) {
         for (int dx = 1; dx <= core::FieldColumns; ++dx)
             for (int dy = 1; dy <= core::FieldRows; ++dy) {
                 core::TCell& d = CellAt(g, dx, dy);
-                if (d.LT != link || (d.Sprite != 30 && d.Sprite != 28)) continue;
+                if (d.LT != link || !sprites::IsSwitched(d.Sprite)) continue;
                 if (dx == x && dy == y) continue;
                 d.Sprite = c.HT;
                 d.HT = paramsNoted ? newHT : 0;
@@ -169,28 +171,28 @@ void Switch(GameState& g, int number, int x, int y) {
             }
     };
     switch (c.Sprite) {
-    case 27:
-        if (c.HT & 1) p.Blocked = 1;
+    case sprites::Switch:
+        if (c.HT & sprites::SwitchBlocks) p.Blocked = 1;
         p.OnSwitch = 1;
         break;
-    case 29: {
-        if (c.HT & 1) p.Blocked = 1;
+    case sprites::OneShotSwitch: {
+        if (c.HT & sprites::SwitchBlocks) p.Blocked = 1;
         const bool kills = detail::TileKills(g, c.Ground) || detail::TileKills(g, c.Builds);
-        c.Sprite = kills ? 25 : 26;
+        c.Sprite = kills ? sprites::Stop : sprites::Inert;
         c.HT = c.LT = c.ST = 0;
         p.OnSwitch = 1;
         break;
     }
-    case 31:
+    case sprites::ConverterToStop:
         convert();
-        c.Sprite = 25;
+        c.Sprite = sprites::Stop;
         c.HT = c.LT = c.ST = 0;
         p.OnSwitch = 1;
         p.Blocked = 1;
         break;
-    case 32:
+    case sprites::ConverterToInert:
         convert();
-        c.Sprite = 26;
+        c.Sprite = sprites::Inert;
         c.HT = c.LT = c.ST = 0;
         break;
     default:
@@ -268,7 +270,7 @@ void Push(GameState& g, int number, int x, int y) {
     for (int q = 0; q < 4; ++q)
         if (!detail::TileKills(g, CellAt(g, nx + q % 2, ny + q / 2).Ground)) sinks = false;
     if (!sinks) return;
-    PlaySound(g, 6);
+    PlaySound(g, sounds::Sinking);
     for (int q = 0; q < 4; ++q) {
         uint16_t floor = 0;
         for (int t = 1; t <= g.Tiles->TileCount; ++t)
@@ -290,9 +292,9 @@ void Teleport(GameState& g, int number, int x, int y, EffectMode mode) {
         for (int dx = 1; dx <= core::FieldColumns; ++dx)
             for (int dy = 1; dy <= core::FieldRows; ++dy) {
                 const core::TCell& d = CellAt(g, dx, dy);
-                if ((d.Sprite == 18 || d.Sprite == 19) && d.LT == c.HT) {
+                if (sprites::IsTeleportEnd(d.Sprite) && d.LT == c.HT) {
                     tx = dx, ty = dy, found = true;
-                    PlaySound(g, 5);
+                    PlaySound(g, sounds::Teleport);
                 }
             }
         // A triggered teleport without a target would drop the worm on the trigger cell,
@@ -302,7 +304,7 @@ void Teleport(GameState& g, int number, int x, int y, EffectMode mode) {
         const int hx = p.Segments[1].x, hy = p.Segments[1].y;
         tx = hx <= 3 ? 61 - hx - p.DX : (hx >= 58 ? 63 - hx - p.DX : hx);
         ty = hy <= 3 ? 41 - hy - p.DY : (hy >= 38 ? 43 - hy - p.DY : hy);
-        PlaySound(g, 5);
+        PlaySound(g, sounds::Teleport);
     }
     p.Teleported = 1;
     p.TeleportLock = 1;
@@ -325,46 +327,48 @@ void ControlsChanger(GameState& g, int number, core::TCell& c) {
     g.ControlsChanged = 1;
     ControlRow& row = g.Controls[size_t(number)];
     switch (c.ST) {
-    case 0:
+    case sprites::ControlsNormal:
         g.Controls = g.ControlsBackup;
         g.ControlsChanged = 0;
         ShowGameMessage(g, "Controls normal", Red);
         break;
-    case 1:
+    case sprites::ControlsSwapped:
         std::swap(row[CtrlUp], row[CtrlDown]);
         std::swap(row[CtrlLeft], row[CtrlRight]);
         ShowGameMessage(g, "Controls swapped", Red);
         break;
-    case 2:
-    case 3:
+    case sprites::ControlsRotated:
+    case sprites::ControlsMirrored:
         std::swap(row[CtrlUp], row[CtrlLeft]);
         std::swap(row[CtrlDown], row[CtrlRight]);
-        if (c.ST == 3) std::swap(row[CtrlLeft], row[CtrlRight]);
+        if (c.ST == sprites::ControlsMirrored) std::swap(row[CtrlLeft], row[CtrlRight]);
         ShowGameMessage(g, "Controls rotated", Red);
         break;
     default:
         break;
     }
     CountUse(c.HT);
-    PlaySound(g, 1);
+    PlaySound(g, sounds::Coin);
 }
 
 void Key(GameState& g, int number, int x, int y) {
     core::TCell& c = CellAt(g, x, y);
-    PlaySound(g, 1);
+    PlaySound(g, sounds::Coin);
     // Kinds outside 1..8 have no place on the ring: the key is taken but not counted.
     if (c.LT >= 1 && c.LT <= KeyKinds) {
         g.KeyRing[c.LT].Count += 1;
         g.KeyRing[c.LT].Tile = c.Builds;
     }
-    const bool ground = c.HT & 1, builds = c.HT & 2, cover = c.HT & 4;
-    if (c.ST == 666 || c.ST == 667) {
+    const bool ground = c.HT & sprites::KeyGround, builds = c.HT & sprites::KeyBuilds,
+               cover = c.HT & sprites::KeyCover;
+    if (sprites::IsToggleStep(c.ST)) {
         // Every named layer steps the same way; ST flips once.
-        const int step = c.ST == 666 ? -1 : 1;
+        const int step = c.ST == sprites::ToggleDown ? -1 : 1;
         if (ground) c.Ground = uint16_t(c.Ground + step);
         if (builds) c.Builds = uint16_t(c.Builds + step);
         if (cover) c.Cover = uint16_t(c.Cover + step);
-        if (ground || builds || cover) c.ST = c.ST == 666 ? 667 : 666;
+        if (ground || builds || cover)
+            c.ST = c.ST == sprites::ToggleDown ? sprites::ToggleUp : sprites::ToggleDown;
     } else if (builds) {
         std::swap(c.Builds, c.ST);
     } else if (cover) {
@@ -374,7 +378,7 @@ void Key(GameState& g, int number, int x, int y) {
     }
     DrawCell(g, x, y);
     DrawSegment(g, number, 1);
-    c.Sprite = 26;
+    c.Sprite = sprites::Inert;
     c.HT = c.LT = c.ST = 0;
     DrawKeyRing(g);
 }
@@ -397,22 +401,17 @@ void ApplyCellEffect(GameState& g, int number, int x, int y, bool act, EffectMod
     if (mode == EffectMode::Entering || mode == EffectMode::Triggered) {
         const uint16_t sprite = CellAt(g, x, y).Sprite;
         switch (sprite) {
-        case 0:
+        case sprites::Plain:
             p.OnSwitch = 0;
             break;
-        case 24:
+        case sprites::Reverser:
             Reverse(g, p);
             break;
-        case 25:
+        case sprites::Stop:
             p.Blocked = 1;
             break;
-        case 27:
-        case 29:
-        case 31:
-        case 32:
-            if (act) Switch(g, number, x, y);
-            break;
         default:
+            if (act && sprites::IsSwitch(sprite)) Switch(g, number, x, y);
             break;
         }
         const core::TTile* b = TileOf(g, CellAt(g, x, y).Builds);
@@ -421,25 +420,25 @@ void ApplyCellEffect(GameState& g, int number, int x, int y, bool act, EffectMod
     if (mode == EffectMode::Standing || mode == EffectMode::Triggered) {
         core::TCell& c = CellAt(g, x, y);
         switch (c.Sprite) {
-        case 18:
+        case sprites::Teleport:
             Teleport(g, number, x, y, mode);
             break;
-        case 20:
-        case 21:
-        case 22:
-        case 23:
+        case sprites::ArrowUp:
+        case sprites::ArrowRight:
+        case sprites::ArrowDown:
+        case sprites::ArrowLeft:
             if (c.HT != UsedUp && (c.LT == 0 || c.LT == number)) {
-                SetDirection(p, c.Sprite - 19);
+                SetDirection(p, sprites::ArrowCode(c.Sprite));
                 CountUse(c.HT);
             }
             break;
-        case 34:
+        case sprites::ControlsChanger:
             if (act) ControlsChanger(g, number, c);
             break;
-        case 36:
+        case sprites::Key:
             Key(g, number, x, y);
             break;
-        case 39:
+        case sprites::Deadly:
             p.Dead = 1;
             break;
         default:

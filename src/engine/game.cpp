@@ -1,6 +1,8 @@
 // The game loop: setting up a game, one step, worm movement and the steering queue.
 #include "engine/game.h"
 
+#include "core/sounds.h"
+#include "core/sprites.h"
 #include "core/text.h"
 #include "engine/rules.h"
 
@@ -187,10 +189,14 @@ void MoveWorm(GameState& g, int number) {
 
 void NewGame(GameState& g) {
     ScaleTiles(g);
-    std::array<int, 9> sx{}, sy{};
-    std::array<bool, 9> found{};
-    for (int n = 1; n <= 8; ++n)
-        found[size_t(n)] = FindSprite(g, n, sx[size_t(n)], sy[size_t(n)]);
+    // Each worm's start cell and the direction cell it points away from.
+    std::array<int, MaxPlayers + 1> sx{}, sy{}, px{}, py{};
+    std::array<bool, MaxPlayers + 1> found{};
+    for (size_t k = 1; k <= MaxPlayers; ++k) {
+        const bool start = FindSprite(g, core::sprites::WormStart(int(k)), sx[k], sy[k]);
+        const bool direction = FindSprite(g, core::sprites::WormDirection(int(k)), px[k], py[k]);
+        found[k] = start && direction;
+    }
     const int half = g.surface ? g.surface->Width() / 2 : 400;
     static const char* const tileNames[5] = {"", "worm100", "worm200", "worm300", "worm400"};
     const int statusX[5] = {0, 0, 0, half, half};
@@ -200,14 +206,13 @@ void NewGame(GameState& g) {
         const bool plays =
             g.LevelSequence ? p.Alive != 0 : (g.shell && g.shell->MenuPlayerChecked(k));
         // A worm whose start or direction cell the map lacks has nowhere to be: it sits out.
-        if (!plays || !found[size_t(k)] || !found[size_t(k + 4)]) {
+        if (!plays || !found[size_t(k)]) {
             p.Alive = 0;
             continue;
         }
         const std::string name = g.LevelSequence ? p.Name : g.shell->MenuPlayerName(k);
-        InitPlayer(g, k, sx[size_t(k)], sy[size_t(k)],
-                   core::SignOf(sx[size_t(k)] - sx[size_t(k + 4)]),
-                   core::SignOf(sy[size_t(k)] - sy[size_t(k + 4)]), tileNames[k], 3, p.Lives, name,
+        InitPlayer(g, k, sx[size_t(k)], sy[size_t(k)], core::SignOf(sx[size_t(k)] - px[size_t(k)]),
+                   core::SignOf(sy[size_t(k)] - py[size_t(k)]), tileNames[k], 3, p.Lives, name,
                    statusX[k], statusY[k]);
     }
     DrawTitle(g);
@@ -289,7 +294,7 @@ void OneGameStep(GameState& g) {
         }
     }
     if (g.DeathThisStep) {
-        PlaySound(g, 3);
+        PlaySound(g, core::sounds::Death);
         for (int k = 1; k <= MaxPlayers; ++k) {
             TPlayer& p = g.Players[size_t(k)];
             if (!p.Alive || (g.ILmatch && !p.Dead)) continue;

@@ -3,11 +3,15 @@
 #include "core/fileio.h"
 #include "core/leveltables.h"
 #include "core/mapfile.h"
+#include "core/sounds.h"
+#include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
 #include "engine/rules.h"
 
 namespace engine {
+
+namespace sprites = core::sprites;
 
 namespace {
 
@@ -29,7 +33,7 @@ void ResetForMap(GameState& g) {
         t.HT = t.LT = t.ST = 0;
         t.Cover = 0;
         // A trailer of this map without a sprite cell carries none, whatever the last map said.
-        t.Sprite = 0;
+        t.Sprite = sprites::Plain;
     }
     for (TKey& k : g.KeyRing)
         k = TKey{};
@@ -47,52 +51,52 @@ void ReadSpecials(GameState& g) {
         for (int y = 1; y <= core::FieldRows; ++y) {
             core::TCell& c = g.Cells[size_t(x)][size_t(y)];
             const int s = c.Sprite;
-            if (s >= 9 && s <= 17) {
+            if (sprites::IsCoinPlace(s)) {
                 if (c.LT >= 1 && c.LT <= MaxTriggers) {
                     TTrigger& t = g.Triggers[c.LT];
                     t.Active = 1;
-                    t.Coin = s - 8;
+                    t.Coin = sprites::CoinOfPlace(s);
                     t.Sprite = c.HT;
                     t.LT = c.ST;
-                    c.Sprite = 26;
+                    c.Sprite = sprites::Inert;
                     ClearTags(c);
                 }
-            } else if (s == 26) {
-                if (c.HT == 1 && c.LT >= 1 && c.LT <= MaxTriggers)
+            } else if (s == sprites::Inert) {
+                if (c.HT == sprites::InertOneShot && c.LT >= 1 && c.LT <= MaxTriggers)
                     g.Triggers[c.LT].OneShot = 1;
-                else if (c.HT == 2 && c.ST >= 1 && c.ST <= 9)
+                else if (c.HT == sprites::InertCoinFlees && c.ST >= 1 && c.ST <= 9)
                     g.CoinFlees[c.ST] = 1;
                 ClearTags(c);
-            } else if (s == 35) {
+            } else if (s == sprites::TriggerParams) {
                 if (c.LT >= 1 && c.LT <= MaxTriggers) {
                     g.Triggers[c.LT].HT = c.HT;
                     g.Triggers[c.LT].ST = c.ST;
-                    c.Sprite = 26;
+                    c.Sprite = sprites::Inert;
                     ClearTags(c);
                 }
-            } else if (s == 33) {
+            } else if (s == sprites::TrailerTrack) {
                 if (c.LT < 1 || c.LT > MaxTrailers) continue; // no such trailer: ignored
                 TTrailer& t = g.Trailers[c.LT];
                 switch (c.HT) {
-                case 1:
+                case sprites::TrailerStart:
                     t.Active = 1;
                     t.X = x, t.Y = y;
                     t.Builds = c.ST;
                     break;
-                case 2:
+                case sprites::TrailerHeading:
                     t.SecondX = x, t.SecondY = y;
                     t.Sprite = c.ST;
                     break;
-                case 4:
+                case sprites::TrailerHT:
                     t.HT = c.ST;
                     break;
-                case 5:
+                case sprites::TrailerLT:
                     t.LT = c.ST;
                     break;
-                case 6:
+                case sprites::TrailerST:
                     t.ST = c.ST;
                     break;
-                case 7:
+                case sprites::TrailerCover:
                     t.Cover = c.ST;
                     break;
                 default:
@@ -121,7 +125,7 @@ bool FindSprite(const GameState& g, int n, int& x, int& y) {
 }
 
 void PlaySound(GameState& g, int n) {
-    if (g.Sounds && g.shell && n >= 1 && n <= 6) g.shell->PlaySound(n);
+    if (g.Sounds && g.shell && core::sounds::IsSound(n)) g.shell->PlaySound(n);
 }
 
 void ReadMapBytes(GameState& g, std::string_view bytes) {
@@ -153,7 +157,7 @@ void LoadLevel(GameState& g, int n, bool start) {
         for (int y = 1; y <= core::FieldRows; ++y) {
             core::TCell& c = g.Cells[size_t(x)][size_t(y)];
             ClearTags(c);
-            c.Sprite = 0;
+            c.Sprite = sprites::Plain;
             c.Occupant = OccupantNone;
             c.Ground = c.Builds = c.Cover = blank;
         }

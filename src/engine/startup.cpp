@@ -82,8 +82,8 @@ StartupResult LoadStartup(GameState& g, const std::string& folder, const Startup
 
     result.IniFile = AbsoluteName(folder, IniFileName);
     result.ArchiveFile = AbsoluteName(folder, ArchiveFileName);
-    for (size_t n = 1; n < SoundFileNames.size(); ++n)
-        result.SoundFiles[n] = AbsoluteName(folder, SoundFileNames[n]);
+    for (size_t n = 1; n < core::sounds::FileNames.size(); ++n)
+        result.SoundFiles[n] = AbsoluteName(folder, core::sounds::FileNames[n]);
     g.ArchiveName = result.ArchiveFile;
 
     // A damaged table stops the start-up here with its error, before any level is played.

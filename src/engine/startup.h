@@ -2,6 +2,7 @@
 // The game's start-up loading, without its window and sounds: the checks of the essential files,
 // the absolute file names, the level tables out of the archive, the tiles through the catalogue
 // and its load cache, and the coin tiles. The start-up window shows the labels and the result.
+#include "core/sounds.h"
 #include "engine/state.h"
 
 #include <array>
@@ -16,16 +17,6 @@ inline constexpr const char* ChecksumEntry = "maps\\chksum.dat";
 inline constexpr const char* PasswordEntry = "password.dat";
 inline constexpr const char* LevelEntryPrefix = "maps\\level";
 inline constexpr const char* NoMapName = "map_noname";
-// Sounds 1..6: coin, last coin, death, switch, teleport, sinking block.
-inline constexpr std::array<const char*, 7> SoundFileNames = {
-    "",
-    "sounds\\coin.wav",
-    "sounds\\coin9.wav",
-    "sounds\\boom.wav",
-    "sounds\\switcher.wav",
-    "sounds\\teleport.wav",
-    "sounds\\drown.wav",
-};
 inline constexpr const char* InitProblemsText = "Quoxel will be closed due to init problems.";
 
 struct StartupResult {
@@ -36,7 +27,7 @@ struct StartupResult {
     // Absolute names (current folder, "/", the name with "\" turned into "/").
     std::string IniFile;
     std::string ArchiveFile;
-    std::array<std::string, 7> SoundFiles; // [1..6]
+    std::array<std::string, core::sounds::Count + 1> SoundFiles; // [Coin..Sinking]
 };
 
 // Every label text the start-up window shows, in order: each failed check's message, then each

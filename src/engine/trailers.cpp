@@ -1,5 +1,6 @@
 // Trailers: objects of the map that run along a track of sprite 33 cells, stamping their look
 // and an optional special sprite onto the cell they occupy.
+#include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
 #include "engine/rules.h"
@@ -35,7 +36,7 @@ void StampTrailer(GameState& g, TTrailer& t) {
     c.HT = uint16_t(t.HT);
     c.LT = uint16_t(t.LT);
     c.ST = uint16_t(t.ST);
-    if (t.Sprite != 0) c.Sprite = uint16_t(t.Sprite);
+    if (t.Sprite != core::sprites::Plain) c.Sprite = uint16_t(t.Sprite);
     if (t.Builds != 0) c.Builds = t.Builds;
     if (t.Cover != 0) c.Cover = t.Cover;
     DrawCell(g, t.X, t.Y);
@@ -61,11 +62,13 @@ void MoveTrailer(GameState& g, TTrailer& t) {
     if ((o >= 1 && o <= MaxPlayers) || (o >= 11 && o <= 10 + MaxPlayers)) {
         const int worm = o > 10 ? o - 10 : o;
         DrawWormTileAt(g, worm, t.X, t.Y);
-        if (t.Sprite == 0) g.Players[size_t(worm)].Dead = 1; // caught by the trailer
+        if (t.Sprite == core::sprites::Plain)
+            g.Players[size_t(worm)].Dead = 1; // caught by the trailer
     } else if (o == OccupantCoin) {
         DrawCoin(g, t.X, t.Y);
     }
-    if (c.Sprite == 33 && c.LT == t.Number && c.HT == 3) {
+    if (c.Sprite == core::sprites::TrailerTrack && c.LT == t.Number &&
+        c.HT == core::sprites::TrailerTurn) {
         detail::TurnByCode(c.ST, t.DX, t.DY);
     }
     // At the field's edge the trailer stops and stays on its last cell.

@@ -47,7 +47,7 @@ bool SoundPlayer::Open() {
 }
 
 void SoundPlayer::Load(int n, const std::string& path) {
-    if (n < 1 || n > kSounds) return;
+    if (!core::sounds::IsSound(n)) return;
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
@@ -77,11 +77,11 @@ void SoundPlayer::Load(int n, const std::string& path) {
 }
 
 bool SoundPlayer::Loaded(int n) const {
-    return n >= 1 && n <= kSounds && !voices_[n - 1].samples.empty();
+    return core::sounds::IsSound(n) && !voices_[n - 1].samples.empty();
 }
 
 void SoundPlayer::Play(int n, bool enabled) {
-    if (!enabled || n < 1 || n > kSounds) return;
+    if (!enabled || !core::sounds::IsSound(n)) return;
     Voice& v = voices_[n - 1];
     if (device_) SDL_LockAudioDevice(device_);
     ++v.starts;
@@ -91,7 +91,7 @@ void SoundPlayer::Play(int n, bool enabled) {
 }
 
 int SoundPlayer::Starts(int n) const {
-    return n >= 1 && n <= kSounds ? voices_[n - 1].starts : 0;
+    return core::sounds::IsSound(n) ? voices_[n - 1].starts : 0;
 }
 
 void SoundPlayer::Callback(void* self, uint8_t* stream, int len) {

@@ -2,6 +2,8 @@
 // The game's six sounds through SDL2's audio. Every sound is decoded from its WAV file at
 // start-up into the device's format; a small mixer in the audio callback plays them, so one
 // sound restarting does not cut the others.
+#include "core/sounds.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,7 +13,6 @@ namespace platform {
 
 class SoundPlayer {
   public:
-    static constexpr int kSounds = 6;
     SoundPlayer();
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
@@ -22,13 +23,13 @@ class SoundPlayer {
     bool Open();
     bool HasDevice() const { return device_ != 0; }
 
-    // Loads sound n (1..6) from a WAV file. Throws core::IoError naming the file when it is
+    // Loads sound n (core::sounds) from a WAV file. Throws core::IoError naming the file when it is
     // missing or not a WAV that SDL can read.
     void Load(int n, const std::string& path);
     bool Loaded(int n) const;
 
     // Plays sound n from its beginning, restarting it if it is playing; nothing when `enabled`
-    // is false, n is out of 1..6 or there is no device.
+    // is false, n is no sound or there is no device.
     void Play(int n, bool enabled = true);
     // How often sound n was started (counts plays without a device too).
     int Starts(int n) const;
@@ -47,7 +48,7 @@ class SoundPlayer {
     bool audioInit_ = false;
     int frequency_ = 44100;
     int channels_ = 2;
-    std::array<Voice, kSounds> voices_;
+    std::array<Voice, core::sounds::Count> voices_;
 };
 
 } // namespace platform

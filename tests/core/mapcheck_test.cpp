@@ -1,6 +1,7 @@
 // The structural map checker over small fields built in code.
 #include "core/mapcheck.h"
 #include "core/mapfile.h"
+#include "core/sprites.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 using core::CellGrid;
 using core::MapFinding;
+using namespace core::sprites;
 
 namespace {
 
@@ -43,26 +45,26 @@ std::unique_ptr<CellGrid> CleanMap() {
                 c.Builds = Wall;
         }
     for (int k = 1; k <= 4; ++k) {
-        Set(*g, 10 * k, 10, k);
-        Set(*g, 10 * k - 1, 10, k + 4);
+        Set(*g, 10 * k, 10, WormStart(k));
+        Set(*g, 10 * k - 1, 10, WormDirection(k));
     }
-    Set(*g, 30, 30, 9);         // coin 1's place
-    Set(*g, 5, 5, 10, 25, 3);   // trigger 3 on coin 2: a stop cell
-    Set(*g, 6, 5, 35, 7, 3, 8); // its parameters
-    Set(*g, 7, 5, 26, 1, 3);    // fire once
+    Set(*g, 30, 30, CoinPlace(1));         // coin 1's place
+    Set(*g, 5, 5, CoinPlace(2), Stop, 3);  // trigger 3 on coin 2: a stop cell
+    Set(*g, 6, 5, TriggerParams, 7, 3, 8); // its parameters
+    Set(*g, 7, 5, Inert, InertOneShot, 3); // fire once
     // Trailer 2 runs round the square 20..24 x 20..24 clockwise.
-    Set(*g, 21, 20, 33, 1, 2, Glass);
-    Set(*g, 22, 20, 33, 2, 2, 25);
-    Set(*g, 24, 20, 33, 3, 2, 3);
-    Set(*g, 24, 24, 33, 3, 2, 4);
-    Set(*g, 20, 24, 33, 3, 2, 1);
-    Set(*g, 20, 20, 33, 3, 2, 2);
-    Set(*g, 40, 30, 18, 4, 0, 12); // teleport to link 4, turning twice
-    Set(*g, 50, 30, 19, 0, 4);
-    Set(*g, 12, 30, 36, 0, 8); // key of kind 8
-    Set(*g, 13, 30, 37, 8, 1); // its lock
-    Set(*g, 14, 30, 27, 0, 1); // the switch
-    Set(*g, 15, 30, 28, 3, 1, 666);
+    Set(*g, 21, 20, TrailerTrack, TrailerStart, 2, Glass);
+    Set(*g, 22, 20, TrailerTrack, TrailerHeading, 2, Stop);
+    Set(*g, 24, 20, TrailerTrack, TrailerTurn, 2, 3);
+    Set(*g, 24, 24, TrailerTrack, TrailerTurn, 2, 4);
+    Set(*g, 20, 24, TrailerTrack, TrailerTurn, 2, 1);
+    Set(*g, 20, 20, TrailerTrack, TrailerTurn, 2, 2);
+    Set(*g, 40, 30, Teleport, 4, 0, 12); // teleport to link 4, turning twice
+    Set(*g, 50, 30, TeleportTarget, 0, 4);
+    Set(*g, 12, 30, Key, 0, 8);    // key of kind 8
+    Set(*g, 13, 30, Lock, 8, 1);   // its lock
+    Set(*g, 14, 30, Switch, 0, 1); // the switch
+    Set(*g, 15, 30, SwitchedCell, LayerCover, 1, ToggleDown);
     return g;
 }
 
@@ -84,39 +86,39 @@ TEST(MapCheck, EachFaultGivesOneFindingAtItsCell) {
     auto cell = [](CellGrid& g, int x, int y) -> core::TCell& { return g[size_t(x)][size_t(y)]; };
     const std::vector<Case> cases = {
         {"no start",
-         [](CellGrid& g) { Set(g, 30, 10, 0); },
+         [](CellGrid& g) { Set(g, 30, 10, Plain); },
          {0, 0, "worm 3 has no start cell (sprite 3)"}},
         {"no direction",
-         [](CellGrid& g) { Set(g, 39, 10, 0); },
+         [](CellGrid& g) { Set(g, 39, 10, Plain); },
          {0, 0, "worm 4 has no direction cell (sprite 8)"}},
         {"second start",
-         [](CellGrid& g) { Set(g, 45, 12, 2); },
+         [](CellGrid& g) { Set(g, 45, 12, WormStart(2)); },
          {45, 12, "another start cell of worm 2; the game uses 20,10"}},
         {"diagonal",
          [](CellGrid& g) {
-             Set(g, 9, 10, 0);
-             Set(g, 9, 11, 5);
+             Set(g, 9, 10, Plain);
+             Set(g, 9, 11, WormDirection(1));
          },
          {9, 11, "direction cell of worm 1 is not in line with its start at 10,10"}},
         {"body off field",
          [&](CellGrid& g) {
-             Set(g, 9, 10, 0);
-             Set(g, 10, 10, 0);
-             Set(g, 2, 3, 1);
-             Set(g, 1, 3, 5);
+             Set(g, 9, 10, Plain);
+             Set(g, 10, 10, Plain);
+             Set(g, 2, 3, WormStart(1));
+             Set(g, 1, 3, WormDirection(1));
              cell(g, 1, 3).Builds = 0;
          },
          {2, 3, "no room for worm 1: its body cell 0,3 is outside the field"}},
         {"body on wall",
          [](CellGrid& g) {
-             Set(g, 9, 10, 0);
-             Set(g, 10, 10, 0);
-             Set(g, 2, 3, 1);
-             Set(g, 1, 3, 5);
+             Set(g, 9, 10, Plain);
+             Set(g, 10, 10, Plain);
+             Set(g, 2, 3, WormStart(1));
+             Set(g, 1, 3, WormDirection(1));
          },
          {2, 3, "no room for worm 1: its body cell 1,3 is a wall or kills"}},
         {"body on deadly sprite",
-         [](CellGrid& g) { Set(g, 38, 10, 39); },
+         [](CellGrid& g) { Set(g, 38, 10, Deadly); },
          {40, 10, "no room for worm 4: its body cell 38,10 is a wall or kills"}},
         {"coin under cover",
          [&](CellGrid& g) { cell(g, 30, 30).Cover = Glass; },
@@ -135,81 +137,81 @@ TEST(MapCheck, EachFaultGivesOneFindingAtItsCell) {
          {30, 30, "coin 1's place is on ground where worms cannot steer"}},
         {"coin under a worm",
          [](CellGrid& g) {
-             Set(g, 30, 30, 0);
-             Set(g, 18, 10, 9);
+             Set(g, 30, 30, Plain);
+             Set(g, 18, 10, CoinPlace(1));
          },
          {18, 10, "coin 1's place lies under worm 2 at its start"}},
         {"two places of coin 9",
          [](CellGrid& g) {
-             Set(g, 44, 7, 17);
-             Set(g, 44, 4, 17);
+             Set(g, 44, 7, CoinPlace(9));
+             Set(g, 44, 4, CoinPlace(9));
          },
          {44, 7, "another place of coin 9 that is never used; the game uses 44,4"}},
         {"coin LT beyond triggers",
-         [](CellGrid& g) { Set(g, 30, 30, 9, 0, 17); },
+         [](CellGrid& g) { Set(g, 30, 30, CoinPlace(1), 0, 17); },
          {30, 30,
           "coin 1 cell: LT 17 is no trigger (1..16); the cell is read as the coin's place"}},
         {"trigger effect sprite",
-         [](CellGrid& g) { Set(g, 5, 5, 10, 40, 3); },
+         [](CellGrid& g) { Set(g, 5, 5, CoinPlace(2), 40, 3); },
          {5, 5, "trigger 3's effect sprite: HT 40 is outside 0..39"}},
         {"parameters without trigger",
-         [](CellGrid& g) { Set(g, 6, 5, 35, 7, 4, 8); },
+         [](CellGrid& g) { Set(g, 6, 5, TriggerParams, 7, 4, 8); },
          {6, 5, "trigger parameters for trigger 4, which no coin cell defines"}},
         {"one-shot LT",
-         [](CellGrid& g) { Set(g, 7, 5, 26, 1, 17); },
+         [](CellGrid& g) { Set(g, 7, 5, Inert, InertOneShot, 17); },
          {7, 5, "one-shot mark: LT 17 is outside 1..16"}},
         {"dodging coin",
-         [](CellGrid& g) { Set(g, 8, 5, 26, 2, 0, 10); },
+         [](CellGrid& g) { Set(g, 8, 5, Inert, InertCoinFlees, 0, 10); },
          {8, 5, "dodging coin: ST 10 is outside 1..9"}},
         {"key kind",
-         [](CellGrid& g) { Set(g, 12, 30, 36, 0, 9); },
+         [](CellGrid& g) { Set(g, 12, 30, Key, 0, 9); },
          {12, 30, "key kind: LT 9 is outside 1..8"}},
         {"lock kind",
-         [](CellGrid& g) { Set(g, 13, 30, 37, 0, 1); },
+         [](CellGrid& g) { Set(g, 13, 30, Lock, 0, 1); },
          {13, 30, "lock's key kind: HT 0 is outside 1..8"}},
         {"switched layer",
-         [](CellGrid& g) { Set(g, 15, 30, 28, 4, 1, 666); },
+         [](CellGrid& g) { Set(g, 15, 30, SwitchedCell, 4, 1, ToggleDown); },
          {15, 30, "switched cell's layer (1 Ground, 2 Builds, 3 Cover): HT 4 is outside 1..3"}},
         {"converter parameter",
-         [](CellGrid& g) { Set(g, 16, 30, 38, 0, 1, 5); },
+         [](CellGrid& g) { Set(g, 16, 30, ConverterParams, 0, 1, 5); },
          {16, 30, "converter parameter (1 LT, 2 HT, 3 ST): HT 0 is outside 1..3"}},
         {"converter sprite",
-         [](CellGrid& g) { Set(g, 17, 30, 31, 99, 1); },
+         [](CellGrid& g) { Set(g, 17, 30, ConverterToStop, 99, 1); },
          {17, 30, "converter's new sprite: HT 99 is outside 0..39"}},
         {"controls changer",
-         [](CellGrid& g) { Set(g, 18, 30, 34, 0, 0, 4); },
+         [](CellGrid& g) { Set(g, 18, 30, ControlsChanger, 0, 0, 4); },
          {18, 30, "controls changer: ST 4 is outside 0..3"}},
         {"arrow for worm 5",
-         [](CellGrid& g) { Set(g, 19, 30, 21, 0, 5); },
+         [](CellGrid& g) { Set(g, 19, 30, ArrowRight, 0, 5); },
          {19, 30, "arrow (0 all worms, else the worm): LT 5 is outside 0..4"}},
         {"teleport without target",
-         [](CellGrid& g) { Set(g, 50, 30, 19, 0, 5); },
+         [](CellGrid& g) { Set(g, 50, 30, TeleportTarget, 0, 5); },
          {40, 30, "teleport HT 4 finds no target (sprite 18 or 19 with LT 4)"}},
         {"teleport direction",
-         [](CellGrid& g) { Set(g, 40, 30, 18, 4, 0, 7); },
+         [](CellGrid& g) { Set(g, 40, 30, Teleport, 4, 0, 7); },
          {40, 30, "teleport: ST 7 is neither a direction 1..4 nor a turn 11..14"}},
         {"unknown sprite",
          [](CellGrid& g) { Set(g, 25, 35, 40); },
          {25, 35, "sprite 40 has no meaning in the game"}},
         {"trailer number",
-         [](CellGrid& g) { Set(g, 30, 35, 33, 3, 6, 1); },
+         [](CellGrid& g) { Set(g, 30, 35, TrailerTrack, TrailerTurn, 6, 1); },
          {30, 35, "trailer cell: LT 6 is outside 1..5"}},
         {"turning point",
-         [](CellGrid& g) { Set(g, 22, 24, 33, 3, 2, 5); },
+         [](CellGrid& g) { Set(g, 22, 24, TrailerTrack, TrailerTurn, 2, 5); },
          {22, 24, "turning point (1 up, 2 right, 3 down, 4 left): ST 5 is outside 1..4"}},
         {"track leaves the field",
-         [](CellGrid& g) { Set(g, 24, 20, 0); },
+         [](CellGrid& g) { Set(g, 24, 20, Plain); },
          {61, 20, "trailer 2's track leaves the field here, going right"}},
         {"track without start",
-         [](CellGrid& g) { Set(g, 21, 20, 0); },
+         [](CellGrid& g) { Set(g, 21, 20, Plain); },
          {20, 20, "trailer 2 has no start cell (HT 1)"}},
         {"track without direction",
-         [](CellGrid& g) { Set(g, 22, 20, 0); },
+         [](CellGrid& g) { Set(g, 22, 20, Plain); },
          {21, 20, "trailer 2 has no direction cell (HT 2)"}},
         {"diagonal track",
          [](CellGrid& g) {
-             Set(g, 22, 20, 0);
-             Set(g, 22, 21, 33, 2, 2);
+             Set(g, 22, 20, Plain);
+             Set(g, 22, 21, TrailerTrack, TrailerHeading, 2);
          },
          {22, 21, "direction cell of trailer 2 is not in line with its start at 21,20"}},
     };

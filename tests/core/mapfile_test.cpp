@@ -1,4 +1,5 @@
 #include "core/mapfile.h"
+#include "core/sprites.h"
 
 #include "core/error.h"
 
@@ -96,7 +97,7 @@ TEST(MapFile, FreshMapIsWrittenByteForByte) {
             for (int y = 1; y <= 41; ++y) {
                 const TCell& c = (*back)[x][y];
                 ASSERT_EQ(Layers(c.Ground, c.Builds, c.Cover), (*cells)[x][y]) << x << "," << y;
-                ASSERT_EQ(c.Sprite, 0);       // the sprite section clears every sprite
+                ASSERT_EQ(c.Sprite, core::sprites::Plain); // the sprite section clears every sprite
                 ASSERT_EQ(c.HT, Sentinel.HT); // tags of cells without sprites are not stored
             }
         ExpectOutsideUntouched(*back, "fresh map");
@@ -143,6 +144,7 @@ TEST(MapFile, CellTextsRunsAndLineRepeatsRoundTrip) {
 }
 
 TEST(MapFile, SpriteEntries) {
+    using namespace core::sprites;
     auto tiles = MakeTiles(12, {{3, "lava"}, {4, "water"}, {5, "big Wall"}});
     auto cells = EmptyGrid();
     (*cells)[1][1] = Layers(4, 0, 0); // "water" lies on a layer: local index 1
@@ -151,14 +153,14 @@ TEST(MapFile, SpriteEntries) {
         uint16_t sprite, ht, lt, st;
         const char* entry;
     } cases[] = {
-        {1, 1, 65, 0, 0, 0, "!!a000000000000000 "},    // 65..90 become lowercase letters
-        {1, 2, 28, 1, 2, 666, "!\"<000010000200666 "}, // 666 and 667 stay numbers
-        {2, 5, 28, 0, 0, 3, "\"%<0000000000{:lava} "}, // tile on no layer: by name
-        {3, 41, 30, 5, 6, 4, "#I>0000500006{1} "},     // tile on a layer: local index
-        {4, 1, 33, 2, 1, 4, "$!A000020000100004 "},    // trailer HT 2: a plain number
-        {5, 1, 33, 7, 1, 4, "%!A0000700001{1} "},      // trailer HT 7: a tile
-        {6, 1, 29, 0, 0, 5, "&!=000000000000005 "},    // a name with a space: the number
-        {61, 41, 128, 65535, 999, 12,
+        {1, 1, 65, 0, 0, 0, "!!a000000000000000 "}, // 65..90 become lowercase letters
+        {1, 2, SwitchedCell, 1, 2, ToggleDown, "!\"<000010000200666 "}, // steps stay numbers
+        {2, 5, SwitchedCell, 0, 0, 3, "\"%<0000000000{:lava} "},        // tile on no layer: by name
+        {3, 41, Gate, 5, 6, 4, "#I>0000500006{1} "},                    // tile on a layer
+        {4, 1, TrailerTrack, TrailerHeading, 1, 4, "$!A000020000100004 "}, // a plain number
+        {5, 1, TrailerTrack, TrailerCover, 1, 4, "%!A0000700001{1} "},     // a tile
+        {6, 1, OneShotSwitch, 0, 0, 5, "&!=000000000000005 "}, // a name with a space: the number
+        {61, 41, MaxStored, 65535, 999, 12,
          "]I\xA0"
          "655350099900012 "},
     };
@@ -299,11 +301,11 @@ TEST(MapFile, MalformedInputStaysInsideTheField) {
     auto cells = EmptyGrid();
     std::string name;
     ReadMapText(inputs[5], *tiles, *cells, name, MapReader::Editor);
-    EXPECT_EQ((*cells)[1][1].Sprite, 1);
+    EXPECT_EQ((*cells)[1][1].Sprite, core::sprites::WormStart(1));
     int sprites = 0;
     for (int x = 1; x <= 61; ++x)
         for (int y = 1; y <= 41; ++y)
-            sprites += (*cells)[x][y].Sprite != 0;
+            sprites += (*cells)[x][y].Sprite != core::sprites::Plain;
     EXPECT_EQ(sprites, 1);
 }
 

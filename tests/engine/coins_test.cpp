@@ -55,7 +55,7 @@ TEST(Scoring, CollectingACoinOnEachDifficulty) {
         EXPECT_EQ(t.P(1).Coins, 1) << c.d;
         EXPECT_EQ(t.P(1).PendingPoints, 0) << c.d; // open field: no corner bonus
         EXPECT_EQ(t.g.CoinNumber, c.n + 1) << c.d;
-        EXPECT_EQ(t.shell.Count(1), 1) << c.d;
+        EXPECT_EQ(t.shell.Count(sounds::Coin), 1) << c.d;
     }
 }
 
@@ -100,7 +100,7 @@ TEST(Scoring, NinthCoinOfAChosenMapReturnsToMenu) {
     EXPECT_EQ(t.P(1).Points, 94); // round(1.3 x 9 x 2 x 4) = round(93.6)
     EXPECT_EQ(t.g.MenuRequest, 1);
     EXPECT_EQ(t.g.Running, 0);
-    EXPECT_EQ(t.shell.Count(2), 1);
+    EXPECT_EQ(t.shell.Count(sounds::LastCoin), 1);
 }
 
 TEST(Dodging, StepsAsideUnlessCornered) {
@@ -129,9 +129,9 @@ TEST(Dodging, StepsAsideUnlessCornered) {
 
 TEST(Placing, FixedPlaceUnlessOccupied) {
     Game t;
-    t.Sprite(20, 5, 10); // a place of coin 2 in an earlier column
-    t.Sprite(30, 8, 10);
-    t.Sprite(30, 3, 10);
+    t.Sprite(20, 5, sprites::CoinPlace(2)); // a place of coin 2 in an earlier column
+    t.Sprite(30, 8, sprites::CoinPlace(2));
+    t.Sprite(30, 3, sprites::CoinPlace(2));
     PlaceCoin(t.g, 1);
     EXPECT_EQ(t.g.CoinNumber, 2);
     EXPECT_EQ(t.g.CoinX, 30); // last column, first row
@@ -139,7 +139,7 @@ TEST(Placing, FixedPlaceUnlessOccupied) {
     t.C(30, 3).Occupant = 2;
     PlaceCoin(t.g, 1);
     EXPECT_FALSE(t.g.CoinX == 30 && t.g.CoinY == 3);
-    EXPECT_EQ(t.g.Cells[size_t(t.g.CoinX)][size_t(t.g.CoinY)].Sprite, 0);
+    EXPECT_EQ(t.g.Cells[size_t(t.g.CoinX)][size_t(t.g.CoinY)].Sprite, sprites::Plain);
 }
 
 TEST(Placing, FightNeverShowsCoinNine) {
@@ -178,7 +178,7 @@ TEST(Placing, WhichCellsARandomCoinMayTake) {
     } cases[] = {
         {"floor", [](Game&, core::TCell&) {}, true},
         {"cover", [](Game& t, core::TCell& c) { c.Cover = t.floor; }, false},
-        {"sprite", [](Game&, core::TCell& c) { c.Sprite = 26; }, false},
+        {"sprite", [](Game&, core::TCell& c) { c.Sprite = sprites::Inert; }, false},
         {"occupied", [](Game&, core::TCell& c) { c.Occupant = 3; }, false},
         {"block", [](Game& t, core::TCell& c) { c.Builds = t.push[2]; }, false},
         {"ice", [](Game& t, core::TCell& c) { c.Ground = t.ice; }, false},
@@ -207,13 +207,13 @@ TEST(Triggers, FireThroughTheTriggerCellAndOneShotsOnce) {
     t.g.Triggers[3] = {1, 1, 1, 36, 0, 2, 0}; // coin 1 gives a key of kind 2, once
     t.g.Triggers[4] = {1, 0, 2, 36, 0, 5, 0}; // coin 2: another trigger, not fired
     CoinAhead(t, 1);
-    t.Sprite(11, 10, 26); // entering an inert cell leaves OnSwitch as it is
+    t.Sprite(11, 10, sprites::Inert); // entering an inert cell leaves OnSwitch as it is
     t.P(1).OnSwitch = 1;
     t.Steps(1);
     EXPECT_EQ(t.g.KeyRing[2].Count, 1);
     EXPECT_EQ(t.g.KeyRing[5].Count, 0);
     EXPECT_EQ(t.g.Triggers[3].Active, 0);
-    EXPECT_EQ(t.C(TriggerX, TriggerY).Sprite, 26);
+    EXPECT_EQ(t.C(TriggerX, TriggerY).Sprite, sprites::Inert);
     EXPECT_EQ(t.C(TriggerX, TriggerY).LT, 0);
     EXPECT_EQ(t.P(1).OnSwitch, 1); // restored after the triggers
 }

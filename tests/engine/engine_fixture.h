@@ -1,6 +1,8 @@
 #pragma once
 // A small game for the engine's tests: an 800 x 600 pixel surface, a shell that records what
 // the game shows, and a handful of solid tiles made in code.
+#include "core/sounds.h"
+#include "core/sprites.h"
 #include "engine/game.h"
 #include "engine/surface.h"
 
@@ -8,6 +10,9 @@
 
 #include <string>
 #include <vector>
+
+namespace sprites = core::sprites;
+namespace sounds = core::sounds;
 
 namespace enginetest {
 

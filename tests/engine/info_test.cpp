@@ -130,17 +130,17 @@ TEST(Menu, GameModesFromTheBoxes) {
 
 TEST(Menu, SoundsOnlyWhileSwitchedOn) {
     Game t;
-    for (int n : {0, 1, 6, 7})
+    for (int n : {0, sounds::Coin, sounds::Sinking, sounds::Count + 1})
         PlaySound(t.g, n);
     t.g.Sounds = 0;
-    PlaySound(t.g, 3);
-    EXPECT_EQ(t.shell.sounds, (std::vector<int>{1, 6}));
+    PlaySound(t.g, sounds::Death);
+    EXPECT_EQ(t.shell.sounds, (std::vector<int>{sounds::Coin, sounds::Sinking}));
 }
 
 TEST(NewGame, NarrowSurfaceShowsTheNoticeOncePerRun) {
     Game t(700, 500);
-    t.Sprite(10, 10, 1);
-    t.Sprite(9, 10, 5);
+    t.Sprite(10, 10, sprites::WormStart(1));
+    t.Sprite(9, 10, sprites::WormDirection(1));
     NewGame(t.g);
     ASSERT_EQ(t.shell.infos.size(), 1u);
     EXPECT_EQ(t.shell.infos[0].method, "InfoResolution");

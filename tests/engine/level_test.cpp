@@ -22,8 +22,8 @@ std::string MapBytes(Game& t, const std::string& name, void (*extra)(core::CellG
     for (int x = 1; x <= 61; ++x)
         for (int y = 1; y <= 41; ++y)
             cells[size_t(x)][size_t(y)].Ground = t.floor;
-    cells[10][10].Sprite = 1;
-    cells[9][10].Sprite = 5;
+    cells[10][10].Sprite = sprites::WormStart(1);
+    cells[9][10].Sprite = sprites::WormDirection(1);
     if (extra) extra(cells);
     return core::MapText(cells, *t.g.Tiles, name);
 }
@@ -58,30 +58,31 @@ class InFolder : public ::testing::Test {
 TEST(ReadMap, SpecialSpritesBecomeTables) {
     Game t;
     const std::string bytes = MapBytes(t, "Pond", [](core::CellGrid& c) {
-        Put(c, 5, 5, 9, 0, 0, 0);     // place of coin 1
-        Put(c, 6, 6, 9, 36, 3, 2);    // trigger 3: coin 1 plays a key (sprite 36) with LT 2
-        Put(c, 7, 7, 35, 0, 3, 0);    // its HT and ST
-        Put(c, 8, 8, 26, 1, 3, 0);    // fires once
-        Put(c, 8, 9, 26, 2, 0, 4);    // coin 4 dodges
-        Put(c, 8, 10, 26, 2, 0, 12);  // no coin 12: ignored
-        Put(c, 20, 10, 33, 1, 2, 0);  // trailer 2 starts here
-        Put(c, 20, 15, 33, 2, 2, 25); // heading down, carrying a stop
-        Put(c, 20, 16, 33, 1, 9, 0);  // no trailer 9: ignored
+        using namespace sprites;
+        Put(c, 5, 5, CoinPlace(1), 0, 0, 0);              // place of coin 1
+        Put(c, 6, 6, CoinPlace(1), Key, 3, 2);            // trigger 3: coin 1 plays a key with LT 2
+        Put(c, 7, 7, TriggerParams, 0, 3, 0);             // its HT and ST
+        Put(c, 8, 8, Inert, InertOneShot, 3, 0);          // fires once
+        Put(c, 8, 9, Inert, InertCoinFlees, 0, 4);        // coin 4 dodges
+        Put(c, 8, 10, Inert, InertCoinFlees, 0, 12);      // no coin 12: ignored
+        Put(c, 20, 10, TrailerTrack, TrailerStart, 2, 0); // trailer 2 starts here
+        Put(c, 20, 15, TrailerTrack, TrailerHeading, 2, Stop); // heading down, carrying a stop
+        Put(c, 20, 16, TrailerTrack, TrailerStart, 9, 0);      // no trailer 9: ignored
     });
     t.g.KeyRing[1].Count = 4;
     t.g.Triggers[5].Active = 1;
     ReadMapBytes(t.g, bytes);
     EXPECT_EQ(t.g.MapName, "Pond");
-    EXPECT_EQ(t.C(5, 5).Sprite, 9);
-    EXPECT_EQ(t.C(6, 6).Sprite, 26);
+    EXPECT_EQ(t.C(5, 5).Sprite, sprites::CoinPlace(1));
+    EXPECT_EQ(t.C(6, 6).Sprite, sprites::Inert);
     EXPECT_EQ(t.C(6, 6).LT, 0);
-    EXPECT_EQ(t.C(7, 7).Sprite, 26);
+    EXPECT_EQ(t.C(7, 7).Sprite, sprites::Inert);
     EXPECT_EQ(t.C(8, 9).ST, 0);
     const TTrigger& tr = t.g.Triggers[3];
     EXPECT_EQ(tr.Active, 1);
     EXPECT_EQ(tr.OneShot, 1);
     EXPECT_EQ(tr.Coin, 1);
-    EXPECT_EQ(tr.Sprite, 36);
+    EXPECT_EQ(tr.Sprite, sprites::Key);
     EXPECT_EQ(tr.LT, 2);
     EXPECT_EQ(t.g.Triggers[5].Active, 0);
     EXPECT_EQ(t.g.KeyRing[1].Count, 0);
@@ -90,7 +91,7 @@ TEST(ReadMap, SpecialSpritesBecomeTables) {
     const TTrailer& trailer = t.g.Trailers[2];
     EXPECT_EQ(trailer.Number, 2);
     EXPECT_EQ(trailer.DY, 1);
-    EXPECT_EQ(trailer.Sprite, 25);
+    EXPECT_EQ(trailer.Sprite, sprites::Stop);
     EXPECT_EQ(t.g.Trailers[1].Active, 0);
 
     // Collecting coin 1 now gives a key of kind 2.
@@ -204,7 +205,8 @@ TEST_F(InFolder, MissingBadAndOutOfRangeLevels) {
         EXPECT_EQ(t.shell.infos.empty() ? "" : t.shell.infos.back().method, std::string(c.info))
             << c.level;
         if (c.level == 10) {
-            EXPECT_EQ(t.C(30, 30).Sprite, 0); // the field was cleared, nothing was read
+            EXPECT_EQ(t.C(30, 30).Sprite,
+                      sprites::Plain); // the field was cleared, nothing was read
             EXPECT_EQ(t.C(10, 10).Ground, 0);
             CloseInfo(t.g, t.shell.infos.back());
             EXPECT_EQ(t.g.MenuRequest, 1);

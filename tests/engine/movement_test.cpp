@@ -53,7 +53,7 @@ TEST(Movement, DeathsByWhatLiesAhead) {
          false},
         {"deadly sprite",
          [](Game& t) {
-             t.Sprite(11, 10, 39);
+             t.Sprite(11, 10, sprites::Deadly);
              t.Steps(1);
          },
          true},
@@ -73,7 +73,7 @@ TEST(Movement, DeathsByWhatLiesAhead) {
         c.setup(t);
         t.g.Running = 1;
         t.Steps(1);
-        EXPECT_EQ(t.shell.Count(3), c.dies ? 1 : 0) << c.what;
+        EXPECT_EQ(t.shell.Count(sounds::Death), c.dies ? 1 : 0) << c.what;
         EXPECT_EQ(t.P(1).Lives, c.dies ? 2 : 3) << c.what;
     }
 }
@@ -103,12 +103,12 @@ TEST(Movement, HeadOnMeetingKillsBoth) {
 TEST(Movement, BlockedWormKeepsItsLength) {
     Game t;
     t.Worm(1, 10, 10, 1, 0);
-    t.Sprite(11, 10, 25);
+    t.Sprite(11, 10, sprites::Stop);
     t.P(1).TargetLength = 6;
     t.Steps(2);
     EXPECT_EQ(t.P(1).Length, 3);
     EXPECT_EQ(t.P(1).Segments[1], (TPos{10, 10}));
-    t.Sprite(11, 10, 0);
+    t.Sprite(11, 10, sprites::Plain);
     t.Steps(1);
     EXPECT_EQ(t.P(1).Length, 4);
 }

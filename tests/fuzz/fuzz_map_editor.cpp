@@ -1,5 +1,7 @@
 #include "map_fuzz.h"
 
+#include "core/sprites.h"
+
 // The editor's reader over any bytes; then what the writer makes of the result must read back
 // into the same layers, sprites and first two tags (a tile reference in ST to a tile that is
 // not loaded cannot survive, so ST is left out).
@@ -20,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const core::TCell& a = (*cells)[size_t(x)][size_t(y)];
             const core::TCell& b = (*back)[size_t(x)][size_t(y)];
             if (a.Ground != b.Ground || a.Builds != b.Builds || a.Cover != b.Cover ||
-                a.Sprite != b.Sprite || (a.Sprite != 0 && (a.HT != b.HT || a.LT != b.LT)))
+                a.Sprite != b.Sprite ||
+                (a.Sprite != core::sprites::Plain && (a.HT != b.HT || a.LT != b.LT)))
                 __builtin_trap();
         }
     return 0;

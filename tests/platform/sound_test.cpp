@@ -47,16 +47,16 @@ class SoundTest : public QObject {
         WriteWav(wav, 2000);
         platform::SoundPlayer player;
         QVERIFY(player.Open());
-        player.Load(1, wav);
-        QVERIFY(player.Loaded(1));
-        QVERIFY(!player.Loaded(2));
-        player.Play(1);
-        player.Play(1); // restarts
-        QCOMPARE(player.Starts(1), 2);
-        player.Play(1, false); // sounds off: nothing
-        player.Play(7);        // no such sound
+        player.Load(core::sounds::Coin, wav);
+        QVERIFY(player.Loaded(core::sounds::Coin));
+        QVERIFY(!player.Loaded(core::sounds::LastCoin));
+        player.Play(core::sounds::Coin);
+        player.Play(core::sounds::Coin); // restarts
+        QCOMPARE(player.Starts(core::sounds::Coin), 2);
+        player.Play(core::sounds::Coin, false); // sounds off: nothing
+        player.Play(core::sounds::Count + 1);   // no such sound
         player.Play(0);
-        QCOMPARE(player.Starts(1), 2);
+        QCOMPARE(player.Starts(core::sounds::Coin), 2);
     }
 
     void signalsStillEndTheProgram() {
@@ -92,13 +92,13 @@ class SoundTest : public QObject {
         player.Open();
         for (const std::string& path : {dir.filePath("none.wav").toStdString(), bad}) {
             try {
-                player.Load(3, path);
+                player.Load(core::sounds::Death, path);
                 QFAIL("expected an IoError");
             } catch (const core::IoError& e) {
                 QCOMPARE(e.file(), path);
             }
         }
-        QVERIFY(!player.Loaded(3));
+        QVERIFY(!player.Loaded(core::sounds::Death));
     }
 
     void withoutDeviceTheGameStaysSilent() {
@@ -111,9 +111,9 @@ class SoundTest : public QObject {
             platform::SoundPlayer player;
             QVERIFY(!player.Open());
             QVERIFY(!player.HasDevice());
-            player.Load(6, wav);
-            player.Play(6);
-            QCOMPARE(player.Starts(6), 1);
+            player.Load(core::sounds::Sinking, wav);
+            player.Play(core::sounds::Sinking);
+            QCOMPARE(player.Starts(core::sounds::Sinking), 1);
         }
         qputenv("SDL_AUDIODRIVER", "dummy");
     }

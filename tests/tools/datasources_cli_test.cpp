@@ -3,6 +3,7 @@
 #include "core/catalogue.h"
 #include "core/fileio.h"
 #include "core/mapfile.h"
+#include "core/sprites.h"
 #include "core/tiles.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,11 @@ TEST_F(DataSourcesCli, BuildmapWritesTheLayersSpritesAndTagsOfTheSource) {
     EXPECT_EQ((*cells)[1][1], (core::TCell{.Ground = 1, .Builds = 2}));
     EXPECT_EQ((*cells)[30][20], (core::TCell{.Ground = 1}));
     EXPECT_EQ((*cells)[61][41].Builds, 2);
-    EXPECT_EQ((*cells)[5][6], (core::TCell{.HT = 1, .LT = 3, .ST = 3, .Sprite = 27, .Ground = 1}));
-    EXPECT_EQ((*cells)[7][8], (core::TCell{.HT = 2, .ST = 11, .Sprite = 18, .Ground = 1}));
+    EXPECT_EQ(
+        (*cells)[5][6],
+        (core::TCell{.HT = 1, .LT = 3, .ST = 3, .Sprite = core::sprites::Switch, .Ground = 1}));
+    EXPECT_EQ((*cells)[7][8],
+              (core::TCell{.HT = 2, .ST = 11, .Sprite = core::sprites::Teleport, .Ground = 1}));
 }
 
 TEST_F(DataSourcesCli, FaultySourcesStopWithOneLineAndNoOutput) {

@@ -1,6 +1,7 @@
 // "quoxtool check" run as the real binary over maps written into a scratch folder.
 #include "core/fileio.h"
 #include "core/mapfile.h"
+#include "core/sprites.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ TEST(MapCheckCli, ReportsEachMapAndFailsOnAnyFault) {
         for (int y = 1; y <= core::FieldRows; ++y)
             (*cells)[size_t(x)][size_t(y)].Ground = 1;
     for (int k = 1; k <= 4; ++k) {
-        (*cells)[size_t(10 * k)][10].Sprite = uint16_t(k);
-        (*cells)[size_t(10 * k - 1)][10].Sprite = uint16_t(k + 4);
+        (*cells)[size_t(10 * k)][10].Sprite = core::sprites::WormStart(k);
+        (*cells)[size_t(10 * k - 1)][10].Sprite = core::sprites::WormDirection(k);
     }
     core::WriteFileAtomic((dir / "good.qmf").string(), core::MapText(*cells, tiles, "good"));
     (*cells)[19][10].Builds = 2; // a wall behind worm 2's head

@@ -3,6 +3,7 @@
 #include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
 #include "platform/imagesurface.h"
+#include "quox_version.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -29,6 +30,7 @@ TAboutBox::TAboutBox(Program& program)
     const char* lines[] = {
         "QUOXEL - a worm game for one",
         "to four players at one keyboard.",
+        "Version " QUOX_VERSION,
         "",
         "Made by the Quoxel developers.",
         "Contact: quoxel@example.org",

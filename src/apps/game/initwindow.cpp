@@ -46,7 +46,7 @@ bool TInitWindow::Init() {
         program_.state.SoundFiles = r.SoundFiles;
         // Without an audio device the game plays silently; a missing wave still stops here.
         program_.sounds.Open();
-        for (int n = 1; n <= platform::SoundPlayer::kSounds; ++n)
+        for (int n = 1; n <= core::sounds::Count; ++n)
             program_.sounds.Load(n, r.SoundFiles[size_t(n)]);
     } catch (const core::IoError& e) {
         platform::ShowIoError(this, e);

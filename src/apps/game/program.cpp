@@ -12,8 +12,10 @@
 #include "core/settings.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
+#include "quox_version.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -25,30 +27,47 @@ namespace quoxel {
 
 Options ParseOptions(const QStringList& arguments) {
     Options o;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if ((a == "--data" || a == "--surface") && i + 1 >= arguments.size()) {
-            o.error = a + " needs a value";
-            return o;
-        }
-        if (a == "--data") {
-            o.dataDir = arguments[++i];
-        } else if (a == "--surface") {
-            if (!platform::ParseSurfaceSize(arguments[++i], o.surfaceWidth, o.surfaceHeight)) {
-                o.error = "--surface takes WIDTHxHEIGHT, e.g. 800x600";
-                return o;
-            }
-        } else {
-            o.error = "unknown argument " + a;
-            return o;
-        }
+    QCommandLineParser parser;
+    parser.setApplicationDescription("The worm game for one to four players at one keyboard.");
+    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
+    const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
+    const QCommandLineOption data("data", "Run in DIR, the folder of the game's data.", "DIR");
+    const QCommandLineOption surface(
+        "surface", "Draw on a surface of WIDTHxHEIGHT pixels (default 800x600).", "WxH");
+    const QCommandLineOption map("map",
+                                 "Play this map file alone, with the settings of "
+                                 "quoxel.ini, as the menu's \"Choose...\" does.",
+                                 "FILE");
+    parser.addOptions({help, version, data, surface, map});
+    o.usage = parser.helpText();
+    // helpText() names the program from the application object; there may be none yet.
+    const qsizetype usageEnd = o.usage.indexOf('\n');
+    o.usage.replace(0, usageEnd, "Usage: quoxel [options]");
+    if (!parser.parse(arguments)) {
+        o.error = parser.errorText();
+        return o;
     }
+    o.help = parser.isSet(help);
+    o.version = parser.isSet(version);
+    if (!parser.positionalArguments().isEmpty()) {
+        o.error = "unexpected argument " + parser.positionalArguments().first();
+        return o;
+    }
+    o.dataDir = parser.value(data);
+    if (parser.isSet(surface) &&
+        !platform::ParseSurfaceSize(parser.value(surface), o.surfaceWidth, o.surfaceHeight)) {
+        o.error = "--surface takes WIDTHxHEIGHT, e.g. 800x600 (each 1 to 8192)";
+        return o;
+    }
+    // Named from where the program was started, before --data changes the folder.
+    if (parser.isSet(map)) o.mapFile = QFileInfo(parser.value(map)).absoluteFilePath();
     return o;
 }
 
 Program::Program(const Options& options)
     : surface(
-          std::make_unique<platform::ImageSurface>(options.surfaceWidth, options.surfaceHeight)) {
+          std::make_unique<platform::ImageSurface>(options.surfaceWidth, options.surfaceHeight)),
+      mapFile_(options.mapFile) {
     state.game.surface = surface.get();
     state.game.shell = this;
 }
@@ -67,7 +86,11 @@ bool Program::Create() {
     if (!InitWindow->Init()) return false;
     CreateShellWindows();
     if (auto error = QuoxelMenu->LoadINI()) platform::ShowMessage(QuoxelMenu, *error);
-    QuoxelMenu->ShowMenu();
+    if (mapFile_.isEmpty()) {
+        QuoxelMenu->ShowMenu();
+    } else {
+        QuoxelMenu->ChosenMap(mapFile_);
+    }
     return true;
 }
 
@@ -165,14 +188,28 @@ void Program::OpenHelp() {
 }
 
 int RunGame(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("QUOXEL");
-    Options options = ParseOptions(QApplication::arguments());
+    // The command line is read before there is an application object, so --help, --version
+    // and mistakes are answered on any terminal, with or without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Options options = ParseOptions(arguments);
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "quoxel: %s\nusage: quoxel [--data DIR] [--surface WxH]\n",
-                     options.error.toLocal8Bit().constData());
+        std::fprintf(stderr, "quoxel: %s\n%s", options.error.toLocal8Bit().constData(),
+                     options.usage.toLocal8Bit().constData());
         return 2;
     }
+    if (options.help) {
+        std::fputs(options.usage.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quoxel %s\n", QUOX_VERSION);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("QUOXEL");
+    QApplication::setApplicationVersion(QUOX_VERSION);
     if (!platform::EnterDataFolder("quoxel", options.dataDir)) return 1;
     Program program(options);
     if (!program.Create()) return 1;

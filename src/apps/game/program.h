@@ -41,24 +41,31 @@ struct AppState {
     std::array<std::string, 7> SoundFiles{}; // [1..6]
 };
 
-// The command line: quoxel [--data DIR] [--surface WxH].
+// The command line: quoxel [--data DIR] [--surface WxH] [--map FILE] [--help] [--version].
 struct Options {
     QString dataDir;
     int surfaceWidth = 800;
     int surfaceHeight = 600;
-    QString error; // not empty: the line was wrong; this says why
+    QString mapFile; // absolute: played alone at start, as the menu's "Choose..." plays it
+    bool help = false;
+    bool version = false;
+    QString error; // not empty: the line was wrong; this says why, in one line
+    QString usage; // the help text
 };
+// Needs neither an application object nor a display; arguments[0] is the program.
 Options ParseOptions(const QStringList& arguments);
 
 class Program : public engine::Shell {
   public:
     explicit Program(const Options& options);
+
     ~Program() override;
 
     // Creates the windows in their order: the play window, the start-up window (which loads
     // everything), then, when loading succeeded, the message window, the menu (which reads the
     // settings file and shows itself), the quit confirmation, the about box, the password window
-    // and the key setup. False when start-up failed; the failure has been reported.
+    // and the key setup. With a map file in the options, that map is then played instead of
+    // showing the menu. False when start-up failed; the failure has been reported.
     bool Create();
     // The steps of Create, for tests that build the windows without start-up loading.
     void CreatePlayWindow();
@@ -96,6 +103,7 @@ class Program : public engine::Shell {
     bool exited = false;
 
   private:
+    QString mapFile_;
     std::unique_ptr<TQuoxelMain> main_;
     std::unique_ptr<TInitWindow> init_;
     std::unique_ptr<TInfoWindow> info_;

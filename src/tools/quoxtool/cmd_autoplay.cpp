@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/fileio.h"
+#include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
 #include "engine/scriptedshell.h"
@@ -16,8 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -30,6 +31,7 @@ namespace quoxtool {
 namespace {
 
 using engine::GameState;
+namespace sprites = core::sprites;
 
 constexpr const char* Usage =
     "[--data DIR] --level N [--seed 1] [--difficulty 3] [--max-steps 20000] OUT.keys";
@@ -123,10 +125,9 @@ class Solver {
             const bool done = o == Outcome::Collected && s.MenuRequest;
             // A coin is taken at once unless the growth it brings keeps the body on a track
             // until a trailer comes.
-            const long score = o != Outcome::Collected ? Score(s)
-                               : trailers_ && !done && BodyMeetsTrailer(s)
-                                   ? 300000
-                                   : -1000000;
+            const long score = o != Outcome::Collected                     ? Score(s)
+                               : trailers_ && !done && BodyMeetsTrailer(s) ? 300000
+                                                                           : -1000000;
             scored.push_back({options[i], i, score, done});
         }
         if (scored.empty()) return 0; // every choice dies: nothing helps
@@ -233,8 +234,8 @@ class Solver {
     }
 
     static bool IsSpecial(int sprite) {
-        return sprite == 18 || sprite == 27 || sprite == 29 || sprite == 31 || sprite == 32 ||
-               sprite == 34 || sprite == 36;
+        return sprite == sprites::Teleport || sprites::IsSwitch(sprite) ||
+               sprite == sprites::ControlsChanger || sprite == sprites::Key;
     }
 
     // Whether a worm may enter the cell at all; specials whose effect the plain search cannot
@@ -244,20 +245,10 @@ class Solver {
         const core::TTile* builds = s.Tiles->Get(c.Builds);
         const core::TTile* ground = s.Tiles->Get(c.Ground);
         if (builds ? (builds->Kill || builds->Push) : (ground && ground->Kill)) return false;
-        switch (c.Sprite) {
-        case 18:
-        case 24:
-        case 25:
-        case 27:
-        case 29:
-        case 31:
-        case 32:
-        case 37:
-        case 39:
+        if (c.Sprite == sprites::Teleport || c.Sprite == sprites::Reverser ||
+            c.Sprite == sprites::Stop || sprites::IsSwitch(c.Sprite) || c.Sprite == sprites::Lock ||
+            c.Sprite == sprites::Deadly)
             return false;
-        default:
-            break;
-        }
         return !(c.Occupant >= engine::HeadOffset + 1 && c.Occupant <= engine::HeadOffset + 4);
     }
 
@@ -337,10 +328,11 @@ class Solver {
                 const core::TCell& c = s.Cells[size_t(x)][size_t(y)];
                 const core::TTile* ground = s.Tiles->Get(c.Ground);
                 move_[i] = ground && ground->NoCtrl && !s.Tiles->Get(c.Builds) ? -2 : -1;
-                if (c.Sprite >= 20 && c.Sprite <= 23 && c.HT != engine::UsedUp &&
+                if (sprites::IsArrow(c.Sprite) && c.HT != engine::UsedUp &&
                     (c.LT == 0 || c.LT == Worm)) {
-                    static constexpr signed char arrowDir[4] = {0, 3, 1, 2}; // up right down left
-                    move_[i] = arrowDir[c.Sprite - 20];
+                    // Arrow codes 1..4 (up right down left) as indices of a Controls row.
+                    static constexpr signed char arrowDir[5] = {0, 0, 3, 1, 2};
+                    move_[i] = arrowDir[sprites::ArrowCode(c.Sprite)];
                 }
             }
         // Bodies: only worm 1's own tail is sure to move on; other worms steer.
@@ -384,8 +376,8 @@ class Solver {
                 const int next = cell + delta[md];
                 if (r.distance == Unreachable && goal(next / Side, next % Side)) r.distance = t + 1;
                 if (t + 1 < free_[next] || free_[next] == Blocked) continue;
-                if (trailers_ &&
-                    TrailerCrosses(next, offset + t + 1, Occupied(s, next / Side, next % Side, length)))
+                if (trailers_ && TrailerCrosses(next, offset + t + 1,
+                                                Occupied(s, next / Side, next % Side, length)))
                     continue;
                 const int ns = next * 4 + md;
                 if (dist_[ns] >= 0) continue;

@@ -62,7 +62,7 @@ class EndToEndTest : public QObject {
         QVERIFY(!program.InitWindow->isVisible());
         QVERIFY(g.Tiles->TileCount > 0);
         QVERIFY(g.Passwords[1] != 0);
-        for (int n = 1; n <= 6; ++n)
+        for (int n = core::sounds::Coin; n <= core::sounds::Count; ++n)
             QVERIFY(program.sounds.Loaded(n));
         QVERIFY(!QFile::exists("TEMP.CHK") && !QFile::exists("temp.pwd"));
         QCOMPARE(messages.size(), 1);
@@ -160,6 +160,34 @@ class EndToEndTest : public QObject {
             menu.SlideTimerTimer();
         QCOMPARE(shownCount(), 1); // every level was shown: the round starts again
         QCOMPARE(int(program.state.game.Running), 0);
+    }
+
+    // quoxel --map FILE: after the start-up, that map is played alone, as "Choose..." plays it,
+    // with the players of the settings file.
+    void mapFromTheCommandLine() {
+        platform::SetMessageHook([](const QString&) {});
+        QTemporaryDir elsewhere;
+        const std::string map = elsewhere.filePath("test.qmf").toStdString();
+        core::ArchiveExtract("quoxel.grpa", "maps\\level02.qmf", map);
+        QFile::remove("quoxel.ini");
+        {
+            QFile ini("quoxel.ini");
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[P2]=1,Bea\r\n");
+        }
+        const QStringList args{"quoxel", "--map", QString::fromStdString(map)};
+        quoxel::Program program(quoxel::ParseOptions(args));
+        QVERIFY(program.Create());
+        program.QuoxelMain->Timer1->stop();
+        engine::GameState& g = program.state.game;
+        QVERIFY(!program.QuoxelMenu->isVisible());
+        QCOMPARE(int(g.LevelSequence), 0);
+        QCOMPARE(g.MapPath, map);
+        QVERIFY(g.MapName != "map_noname");
+        QVERIFY(!g.Players[1].Alive);
+        QVERIFY(g.Players[2].Alive);
+        QCOMPARE(g.Players[2].Name, std::string("Bea"));
+        QFile::remove("quoxel.ini");
     }
 
     void startupFailures() {

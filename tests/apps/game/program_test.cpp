@@ -4,8 +4,10 @@
 #include "core/fileio.h"
 #include "core/leveltables.h"
 #include "fixture.h"
+#include "quox_version.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
 
 class ProgramTest : public QObject {
@@ -17,12 +19,20 @@ class ProgramTest : public QObject {
         QTest::addColumn<QString>("data");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("nothing") << QStringList{} << true << "" << 800 << 600;
+        QTest::addColumn<QString>("map");
+        QTest::newRow("nothing") << QStringList{} << true << "" << 800 << 600 << "";
         QTest::newRow("both") << QStringList{"--data", "d", "--surface", "640x480"} << true << "d"
-                              << 640 << 480;
-        QTest::newRow("bad size") << QStringList{"--surface", "640"} << false << "" << 800 << 600;
-        QTest::newRow("missing value") << QStringList{"--data"} << false << "" << 800 << 600;
-        QTest::newRow("stranger") << QStringList{"--fast"} << false << "" << 800 << 600;
+                              << 640 << 480 << "";
+        QTest::newRow("map, made absolute")
+            << QStringList{"--map", "maps/a.qmf"} << true << "" << 800 << 600
+            << QDir::current().absoluteFilePath("maps/a.qmf");
+        QTest::newRow("value after =")
+            << QStringList{"--data=d"} << true << "d" << 800 << 600 << "";
+        QTest::newRow("bad size") << QStringList{"--surface", "640"} << false << "" << 800 << 600
+                                  << "";
+        QTest::newRow("missing value") << QStringList{"--data"} << false << "" << 800 << 600 << "";
+        QTest::newRow("stranger") << QStringList{"--fast"} << false << "" << 800 << 600 << "";
+        QTest::newRow("positional") << QStringList{"a.qmf"} << false << "" << 800 << 600 << "";
     }
     void commandLine() {
         QFETCH(QStringList, args);
@@ -30,13 +40,63 @@ class ProgramTest : public QObject {
         QFETCH(QString, data);
         QFETCH(int, width);
         QFETCH(int, height);
+        QFETCH(QString, map);
         args.prepend("quoxel");
         quoxel::Options o = quoxel::ParseOptions(args);
         QCOMPARE(o.error.isEmpty(), ok);
+        QVERIFY(!o.error.contains('\n'));
+        QVERIFY(o.usage.startsWith("Usage: quoxel [options]\n"));
         if (!ok) return;
         QCOMPARE(o.dataDir, data);
         QCOMPARE(o.surfaceWidth, width);
         QCOMPARE(o.surfaceHeight, height);
+        QCOMPARE(o.mapFile, map);
+    }
+
+    // The program itself, with no display at all: help and version on stdout with status 0,
+    // a mistake as one line and the usage on stderr with status 2, before any window is made.
+    void commandLineWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--map <FILE>"
+                              << "";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "Usage: quoxel [options]"
+                            << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "quoxel " QUOX_VERSION "\n"
+                                 << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                        << "quoxel: Unknown option 'bogus'.\nUsage:";
+        QTest::newRow("bad value") << QStringList{"--surface", "wide"} << 2 << ""
+                                   << "quoxel: --surface takes WIDTHxHEIGHT";
+        QTest::newRow("missing value") << QStringList{"--map"} << 2 << ""
+                                       << "quoxel: Missing value after '--map'.\nUsage:";
+    }
+    void commandLineWithoutADisplay() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess quoxel;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        quoxel.setProcessEnvironment(env);
+        quoxel.start(QStringLiteral(QUOXEL), args);
+        QVERIFY(quoxel.waitForFinished(30000));
+        const QString stdOut = QString::fromLocal8Bit(quoxel.readAllStandardOutput());
+        const QString stdErr = QString::fromLocal8Bit(quoxel.readAllStandardError());
+        QCOMPARE(quoxel.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quoxel.exitCode(), status);
+        if (status == 0) {
+            QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+            QCOMPARE(stdErr, QString());
+        } else {
+            QVERIFY2(stdErr.startsWith(err), qPrintable(stdErr));
+            QVERIFY(stdErr.count(QLatin1Char('\n')) > 1); // the usage follows
+            QCOMPARE(stdOut, QString());
+        }
     }
 
     void shellReachesTheWindows() {
@@ -61,11 +121,11 @@ class ProgramTest : public QObject {
         GameFixture f;
         quoxel::Program& p = *f.program;
         f.g().Sounds = 1;
-        p.PlaySound(3);
-        p.PlaySound(3);
+        p.PlaySound(core::sounds::Death);
+        p.PlaySound(core::sounds::Death);
         f.g().Sounds = 0;
-        p.PlaySound(3);
-        QCOMPARE(p.sounds.Starts(3), 2);
+        p.PlaySound(core::sounds::Death);
+        QCOMPARE(p.sounds.Starts(core::sounds::Death), 2);
     }
 
     // The level's work file "TEMP.QMF" cannot be written (a folder of that name stands in for a

@@ -1,0 +1,556 @@
+#include "apps/tileeditor/mainwindow.h"
+
+#include "core/error.h"
+#include "core/text.h"
+#include "platform/look.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+namespace tileeditor {
+
+namespace {
+
+constexpr const char* Title = "ZIDA 24bit (VE24) editor[*]";
+constexpr const char* TileFilter = "ZIDA 24bit (*.t24)";
+constexpr const char* PngFilter = "PNG pictures (*.png)";
+
+QPushButton* Button(QWidget* parent, const QString& name, const QString& text, QRect geometry,
+                    const QString& hint = {}) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+QLabel* Label(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    return l;
+}
+
+QLineEdit* Edit(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setGeometry(geometry);
+    return e;
+}
+
+// An up-down control: the up arrow raises the position.
+QScrollBar* UpDown(QWidget* parent, const QString& name, QRect geometry) {
+    auto* u = new QScrollBar(Qt::Vertical, parent);
+    u->setObjectName(name);
+    u->setRange(1, 30);
+    u->setValue(9);
+    u->setInvertedAppearance(true);
+    u->setInvertedControls(true);
+    u->setGeometry(geometry);
+    return u;
+}
+
+QString SwatchStyle(uint32_t c) {
+    return QString("background-color: rgb(%1, %2, %3); border: 1px solid black;")
+        .arg(c & 0xFF)
+        .arg((c >> 8) & 0xFF)
+        .arg((c >> 16) & 0xFF);
+}
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Leaves the text (and the cursor of a box being typed in) alone when it already reads so.
+void SetText(QLineEdit* edit, const QString& text) {
+    if (edit->text() != text) edit->setText(text);
+}
+std::string S(const QString& s) {
+    return s.toStdString();
+}
+
+} // namespace
+
+TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), editor(e) {
+    setObjectName("Form_Main");
+    setWindowTitle(Title);
+    setFixedSize(545, 405);
+    // Small type, as on the desktop the window's layout was drawn for.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->setGeometry(0, 0, 545, 405);
+    TabSheet_Zida = new QWidget;
+    TabSheet_Zida->setObjectName("TabSheet_Zida");
+    TabSheet_Misc = new QWidget;
+    TabSheet_Misc->setObjectName("TabSheet_Misc");
+    TabSheet_Grouper = new QWidget;
+    TabSheet_Grouper->setObjectName("TabSheet_Grouper");
+    PageControl1->addTab(TabSheet_Zida, "ZIDA");
+    PageControl1->addTab(TabSheet_Misc, "Misc");
+    PageControl1->addTab(TabSheet_Grouper, "GRPA Grouper");
+    BuildZidaPage();
+    BuildMiscPage();
+    BuildGrouperPage();
+    Form_view5x5 = new TForm_view5x5(editor, this);
+
+    chooseFiles = [this](const FileRequest& r) {
+        QFileDialog dialog(this, r.title, ".", r.filter);
+        dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(r.save       ? QFileDialog::AnyFile
+                           : r.multiple ? QFileDialog::ExistingFiles
+                                        : QFileDialog::ExistingFile);
+        if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
+        if (!r.defaultName.isEmpty()) dialog.selectFile(r.defaultName);
+        const QStringList filters = r.filter.split(";;");
+        if (r.selectedFilter < filters.size()) dialog.selectNameFilter(filters[r.selectedFilter]);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList{};
+    };
+    ask = [this](const QString& text, QMessageBox::StandardButtons buttons) {
+        QMessageBox box(QMessageBox::Question, "ZIDA 24bit (VE24) editor", text, buttons, this);
+        return QMessageBox::StandardButton(box.exec());
+    };
+
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, [this] { Do([this] { editor.Undo(); }); });
+    for (const QKeySequence& k : {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}) {
+        auto* redo = new QShortcut(k, this);
+        connect(redo, &QShortcut::activated, this, [this] { Do([this] { editor.Redo(); }); });
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Refresh();
+}
+
+// ---- building the pages ----
+
+void TForm_Main::BuildZidaPage() {
+    QWidget* p = TabSheet_Zida;
+    DrawingArea = new PixelView(p, "DrawingArea", editor.drawingArea);
+    DrawingArea->move(4, 4);
+    image_1to1 = new PixelView(p, "image_1to1", editor.preview1);
+    image_1to1->move(4, 198);
+    Image_2to1 = new PixelView(p, "Image_2to1", editor.preview2);
+    Image_2to1->move(38, 198);
+    connect(DrawingArea, &PixelView::moved, this,
+            [this](int x, int y) { Do([&] { editor.DrawBlock(x, y); }); });
+    connect(DrawingArea, &PixelView::pressed, this, [this](int x, int y, Qt::MouseButton b) {
+        if (b != Qt::LeftButton && b != Qt::RightButton) return;
+        Do([&] {
+            editor.UpdateMouseCoords(x, y);
+            editor.BeginDrawing(b == Qt::LeftButton ? tilepaint::Button::Left
+                                                    : tilepaint::Button::Right);
+        });
+    });
+    connect(DrawingArea, &PixelView::released, this,
+            [this] { Do([this] { editor.EndDrawing(); }); });
+
+    int y = 4;
+    auto column = [&](const QString& name, const QString& text, const QString& hint = {}) {
+        QPushButton* b = Button(p, name, text, QRect(196, y, 76, 22), hint);
+        y += 24;
+        return b;
+    };
+    loadTileButton = column("Button_LoadTile", "Load tile");
+    saveTileButton = column("Button_SaveTile", "Save tile");
+    newTileButton = column("Button_NewTile", "New tile");
+    regenViewButton = column("Button_RegenView", "Regen view");
+    loadTransparentButton = column("Button_LoadTransparent", "Load Trnsprnt");
+    importPngButton = column("Button_ImportPng", "Import PNG");
+    exportPngButton = column("Button_ExportPng", "Export PNG");
+    multipleViewButton = column("Button_Show5x5", "Multiple vw", "Show more tiles");
+    undoButton = Button(p, "Button_Undo", "Undo", QRect(196, y, 37, 22), "Undo (Ctrl+Z)");
+    redoButton =
+        Button(p, "Button_Redo", "Redo", QRect(235, y, 37, 22), "Redo (Ctrl+Shift+Z, Ctrl+Y)");
+    y += 24;
+    exitButton = column("Button_Exit", "Exit");
+
+    connect(loadTileButton, &QPushButton::clicked, this, [this] {
+        if (!MaySpoilPicture()) return;
+        const QString f = ChooseOne(OpenRequest("Open Tile", TileFilter));
+        if (!f.isEmpty()) Do([&] { editor.LoadTile(S(f)); });
+    });
+    connect(saveTileButton, &QPushButton::clicked, this, [this] {
+        const QString f = ChooseOne(SaveRequest("Save tile", TileFilter, {}, "t24"));
+        if (!f.isEmpty()) Do([&] { editor.SaveTile(S(f)); });
+    });
+    connect(newTileButton, &QPushButton::clicked, this,
+            [this] { Do([this] { editor.NewTile(); }); });
+    connect(regenViewButton, &QPushButton::clicked, this,
+            [this] { Do([this] { editor.RegenView(); }); });
+    connect(loadTransparentButton, &QPushButton::clicked, this, [this] {
+        const QString f = ChooseOne(OpenRequest("Open Tile", TileFilter));
+        if (!f.isEmpty()) Do([&] { editor.LoadTransparent(S(f)); });
+    });
+    connect(importPngButton, &QPushButton::clicked, this, [this] {
+        const QString f = ChooseOne(OpenRequest("Import PNG", PngFilter));
+        if (!f.isEmpty()) Do([&] { editor.ImportPng(S(f)); });
+    });
+    connect(exportPngButton, &QPushButton::clicked, this, [this] {
+        const QString f = ChooseOne(SaveRequest("Export PNG", PngFilter, {}, "png"));
+        if (!f.isEmpty()) Do([&] { editor.ExportPng(S(f)); });
+    });
+    connect(multipleViewButton, &QPushButton::clicked, this, [this] { Form_view5x5->ShowView(); });
+    connect(undoButton, &QPushButton::clicked, this, [this] { Do([this] { editor.Undo(); }); });
+    connect(redoButton, &QPushButton::clicked, this, [this] { Do([this] { editor.Redo(); }); });
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+
+    // The glyph buttons in their cross: flips to the left, the turns beside "up".
+    auto* controls = new QGroupBox("Controls", p);
+    controls->setObjectName("GroupBox_Controls");
+    controls->setGeometry(100, 194, 92, 64);
+    auto glyph = [&](const QString& name, const char* text, const QString& hint, int col, int row,
+                     void (tilepaint::TileEditor::*op)()) {
+        QPushButton* b = Button(controls, name, QString::fromUtf8(text),
+                                QRect(4 + 21 * col, 18 + 21 * row, 20, 20), hint);
+        connect(b, &QPushButton::clicked, this, [this, op] { Do([&] { (editor.*op)(); }); });
+        return b;
+    };
+    using E = tilepaint::TileEditor;
+    flipHorizontalButton =
+        glyph("Button_flipHorizontal", "\u21c6", "Flip horizontal", 0, 0, &E::FlipHorizontal);
+    flipVerticalButton =
+        glyph("Button_FlipVertical", "\u21c5", "Flip vertical", 0, 1, &E::FlipVertical);
+    rotateAnticlockwiseButton = glyph("Button_RotateAnticlockwise", "\u21ba",
+                                      "Rotate anticlockwise", 1, 0, &E::RotateAnticlockwise);
+    moveUpButton = glyph("Button_moveUp", "\u2191", "Move up", 2, 0, &E::MoveUp);
+    rotateClockwiseButton =
+        glyph("Button_RotateClockwise", "\u21bb", "Rotate clockwise", 3, 0, &E::RotateClockwise);
+    moveLeftButton = glyph("Button_moveLeft", "\u2190", "Move left", 1, 1, &E::MoveLeft);
+    moveDownButton = glyph("button_moveDown", "\u2193", "Move down", 2, 1, &E::MoveDown);
+    moveRightButton = glyph("Button_moveRight", "\u2192", "Move right", 3, 1, &E::MoveRight);
+
+    auto action = [&](const QString& name, const QString& text, int col, uint16_t a) {
+        QPushButton* b = Button(p, name, text, QRect(4 + 67 * col, 262, 66, 22));
+        connect(b, &QPushButton::clicked, this, [this, a] { Do([&] { editor.ChooseAction(a); }); });
+        return b;
+    };
+    noActionButton = action("Button_NoAction", "No action", 0, tilepaint::NoAction);
+    changeColorButton = action("Button_ChangeColor", "Change color", 1, tilepaint::ChangeColor);
+    colorAroundButton = action("Button_ColorAround", "Color around", 2, tilepaint::ColorAround);
+    randomizeButton = action("Button_Randomize", "Randomize", 3, tilepaint::Randomize);
+
+    specialActionGroup = new QGroupBox("Special action", p);
+    specialActionGroup->setObjectName("GroupBox_SpecialAction");
+    specialActionGroup->setGeometry(4, 288, 268, 88);
+    Label_Special = Label(specialActionGroup, "Label_Special", "", QRect(8, 18, 110, 18));
+    CheckBox_PersistentSpecial = new QCheckBox("Persistent", specialActionGroup);
+    CheckBox_PersistentSpecial->setObjectName("CheckBox_PersistentSpecial");
+    CheckBox_PersistentSpecial->setGeometry(150, 18, 110, 18);
+    Label_SpecialTrack = Label(specialActionGroup, "Label_SpecialTrack", "", QRect(8, 40, 60, 18));
+    TrackBar_Special = new QSlider(Qt::Horizontal, specialActionGroup);
+    TrackBar_Special->setObjectName("TrackBar_Special");
+    TrackBar_Special->setGeometry(70, 40, 190, 20);
+    TrackBar_Special->setTickPosition(QSlider::TicksBelow);
+    CheckBox_Special = new QCheckBox(specialActionGroup);
+    CheckBox_Special->setObjectName("CheckBox_Special");
+    CheckBox_Special->setGeometry(8, 64, 200, 18);
+    connect(CheckBox_PersistentSpecial, &QCheckBox::toggled, this,
+            [this](bool on) { Do([&] { editor.SetPersistent(on); }); });
+    connect(TrackBar_Special, &QSlider::valueChanged, this,
+            [this](int v) { Do([&] { editor.SetTrack(v); }); });
+    connect(CheckBox_Special, &QCheckBox::toggled, this,
+            [this](bool on) { Do([&] { editor.SetCheck(on); }); });
+
+    BuildColourControls(p);
+}
+
+void TForm_Main::BuildColourControls(QWidget* page) {
+    auto* g = new QGroupBox("Palette", page);
+    g->setObjectName("GroupBox_Palette");
+    g->setGeometry(278, 4, 259, 372);
+    const char* names[3] = {"Red", "Green", "Blue"};
+    for (int c = 0; c < 3; ++c) {
+        const int y = 18 + 22 * c;
+        const QString n = names[c];
+        channelEdits[size_t(c)] = Edit(g, "Edit_" + n, "0", QRect(6, y, 38, 20));
+        channelChecks[size_t(c)] = new QCheckBox(g);
+        channelChecks[size_t(c)]->setObjectName("CheckBox_" + n);
+        channelChecks[size_t(c)]->setToolTip("Percentage change applies to " + n.toLower());
+        channelChecks[size_t(c)]->setGeometry(48, y + 1, 18, 18);
+        channelSwatches[size_t(c)] = Label(g, "Shape_" + n, "", QRect(68, y + 2, 16, 16));
+        auto* bar = new QScrollBar(Qt::Horizontal, g);
+        bar->setObjectName("ScrollBar_" + n);
+        bar->setRange(0, 255);
+        bar->setPageStep(8);
+        bar->setGeometry(88, y + 2, 164, 16);
+        channelScrollBars[size_t(c)] = bar;
+        connect(channelEdits[size_t(c)], &QLineEdit::textEdited, this,
+                [this, c](const QString& t) { Do([&] { editor.SetChannelText(c, S(t)); }); });
+        connect(channelChecks[size_t(c)], &QCheckBox::toggled, this,
+                [this, c](bool on) { Do([&] { editor.SetChannelTicked(c, on); }); });
+        connect(bar, &QScrollBar::valueChanged, this,
+                [this, c](int v) { Do([&] { editor.SetChannelScroll(c, v); }); });
+    }
+    Edit_RGB = Edit(g, "Edit_RGB", "0", QRect(6, 86, 80, 20));
+    Edit_RGB->setEnabled(false);
+    Shape_RGB = Label(g, "Shape_RGB", "", QRect(90, 86, 30, 20));
+    specialColours = new QComboBox(g);
+    specialColours->setObjectName("ComboBox_SpecialColors");
+    specialColours->addItems({"Special colors", "Transparent", "Darker (~15%)", "Lighter (~15%)"});
+    specialColours->setGeometry(124, 86, 128, 22);
+    connect(specialColours, &QComboBox::activated, this, [this](int i) {
+        if (i >= 1 && i <= 3) Do([&] { editor.SetSpecialColour(tilepaint::SpecialColour(i - 1)); });
+    });
+    ScrollBar_RGB = new QScrollBar(Qt::Horizontal, g);
+    ScrollBar_RGB->setObjectName("ScrollBar_RGB");
+    ScrollBar_RGB->setRange(-100, 100);
+    ScrollBar_RGB->setPageStep(5);
+    ScrollBar_RGB->setGeometry(6, 114, 170, 16);
+    Label_DeltaRGB = Label(g, "Label_DeltaRGB", "0%", QRect(180, 112, 60, 20));
+    actualizeColourButton =
+        Button(g, "Button_ActualizeColor", "Actualize color", QRect(6, 136, 110, 22));
+    connect(ScrollBar_RGB, &QScrollBar::valueChanged, this,
+            [this](int v) { Do([&] { editor.SetPercent(v); }); });
+    connect(actualizeColourButton, &QPushButton::clicked, this,
+            [this] { Do([this] { editor.ActualizeColour(); }); });
+
+    Image_Palette = new PixelView(g, "Image_Palette", editor.strip);
+    Image_Palette->move(6, 166);
+    ScrollBar_Palette = new QScrollBar(Qt::Horizontal, g);
+    ScrollBar_Palette->setObjectName("ScrollBar_Palette");
+    ScrollBar_Palette->setGeometry(6, 188, 220, 16);
+    connect(Image_Palette, &PixelView::moved, this,
+            [this](int x, int y) { editor.UpdateMouseCoords(x, y); });
+    connect(Image_Palette, &PixelView::pressed, this, [this](int x, int y, Qt::MouseButton b) {
+        Do([&] {
+            editor.UpdateMouseCoords(x, y);
+            if (b == Qt::LeftButton) editor.SelectRepositoryColor();
+            if (b == Qt::RightButton && !editor.MarkRepositoryColor()) QApplication::beep();
+        });
+    });
+    connect(ScrollBar_Palette, &QScrollBar::valueChanged, this,
+            [this](int v) { Do([&] { editor.UpdatePalette(v); }); });
+    addColourButton = Button(g, "Button_AddColor", "Add color", QRect(6, 212, 60, 22));
+    insertColourButton = Button(g, "Button_Insert", "Insert", QRect(68, 212, 58, 22));
+    removeColourButton = Button(g, "Button_Remove", "Remove", QRect(128, 212, 58, 22),
+                                "Remove first color on Palette window from palette");
+    seekColourButton = Button(g, "Button_SeekColor", "Seek color", QRect(188, 212, 64, 22));
+    autoSeekCheck = new QCheckBox("Automatic seek", g);
+    autoSeekCheck->setObjectName("CheckBox_AutoSeek");
+    autoSeekCheck->setGeometry(128, 238, 124, 18);
+    loadPaletteButton = Button(g, "Button_LoadPalette", "Load palette", QRect(6, 262, 80, 22));
+    savePaletteButton = Button(g, "Button_SavePalette", "Save palette", QRect(88, 262, 80, 22));
+    newPaletteButton = Button(g, "Button_NewPalette", "New Palette", QRect(170, 262, 82, 22));
+    connect(addColourButton, &QPushButton::clicked, this,
+            [this] { Do([this] { editor.AddColour(); }); });
+    connect(insertColourButton, &QPushButton::clicked, this,
+            [this] { Do([this] { editor.InsertColour(); }); });
+    connect(removeColourButton, &QPushButton::clicked, this,
+            [this] { Do([this] { editor.RemoveColour(); }); });
+    connect(seekColourButton, &QPushButton::clicked, this,
+            [this] { Do([this] { editor.SeekOnPalette(); }); });
+    connect(autoSeekCheck, &QCheckBox::toggled, this,
+            [this](bool on) { Do([&] { editor.autoSeek = on; }); });
+    connect(loadPaletteButton, &QPushButton::clicked, this, [this] {
+        if (!MaySpoilPalette()) return;
+        const QString f = ChooseOne(OpenRequest("Open palette", "24bit ZIDA palette (*.p24)"));
+        if (!f.isEmpty()) Do([&] { editor.LoadPalette(S(f)); });
+    });
+    connect(savePaletteButton, &QPushButton::clicked, this, [this] {
+        const QString f =
+            ChooseOne(SaveRequest("Save palette", "24bit ZIDA Palette (*.p24)", {}, "p24"));
+        if (!f.isEmpty()) Do([&] { editor.SavePalette(S(f)); });
+    });
+    connect(newPaletteButton, &QPushButton::clicked, this, [this] {
+        if (MaySpoilPalette()) Do([this] { editor.NewPalette(); });
+    });
+}
+
+void TForm_Main::BuildMiscPage() {
+    QWidget* p = TabSheet_Misc;
+    auto* picture = new QGroupBox("Picture", p);
+    picture->setObjectName("GroupBox_Picture");
+    picture->setGeometry(4, 4, 220, 110);
+    Label(picture, "Label_Width", "Width", QRect(8, 22, 50, 20));
+    Edit_Width = Edit(picture, "Edit_Width", "9", QRect(60, 22, 40, 21));
+    UpDown_Width = UpDown(picture, "UpDown_Width", QRect(100, 22, 16, 21));
+    Label(picture, "Label_Height", "Height", QRect(8, 48, 50, 20));
+    Edit_Height = Edit(picture, "Edit_Height", "9", QRect(60, 48, 40, 21));
+    UpDown_Height = UpDown(picture, "UpDown_Height", QRect(100, 48, 16, 21));
+    actualizeSizeButton =
+        Button(picture, "Button_ActualizePictureSize", "Actualize", QRect(8, 78, 90, 22));
+    getActualSizeButton =
+        Button(picture, "Button_GetActual", "Get actual size", QRect(102, 78, 110, 22));
+
+    auto* fragger = new QGroupBox("Tile fragger", p);
+    fragger->setObjectName("GroupBox_TileFragger");
+    fragger->setGeometry(232, 4, 300, 110);
+    Label(fragger, "Label_FragWidth", "Width", QRect(8, 22, 50, 20));
+    Edit_FragWidth = Edit(fragger, "Edit_FragWidth", "9", QRect(60, 22, 40, 21));
+    UpDown_FragWidth = UpDown(fragger, "UpDown_FragWidth", QRect(100, 22, 16, 21));
+    Label(fragger, "Label_FragHeight", "Height", QRect(8, 48, 50, 20));
+    Edit_FragHeight = Edit(fragger, "Edit_FragHeight", "9", QRect(60, 48, 40, 21));
+    UpDown_FragHeight = UpDown(fragger, "UpDown_FragHeight", QRect(100, 48, 16, 21));
+    Label(fragger, "Label_FragFile", "Filename", QRect(130, 22, 60, 20));
+    Edit_FragFile = Edit(fragger, "Edit_FragFile", "tile_#2.t24", QRect(190, 22, 100, 21));
+    fragItButton = Button(fragger, "Button_FragIt", "Frag It !", QRect(190, 78, 100, 22));
+
+    using E = tilepaint::TileEditor;
+    auto pair = [this](QLineEdit* edit, QScrollBar* upDown, void (E::*onText)(const std::string&),
+                       void (E::*onUpDown)(int)) {
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, onText](const QString& t) { Do([&] { (editor.*onText)(S(t)); }); });
+        connect(upDown, &QScrollBar::actionTriggered, this, [this, upDown, onUpDown](int) {
+            // The position the click is moving to.
+            const int v = upDown->sliderPosition();
+            Do([&] { (editor.*onUpDown)(v); });
+        });
+    };
+    pair(Edit_Width, UpDown_Width, &E::SetWidthText, &E::SetWidthUpDown);
+    pair(Edit_Height, UpDown_Height, &E::SetHeightText, &E::SetHeightUpDown);
+    pair(Edit_FragWidth, UpDown_FragWidth, &E::SetFragWidthText, &E::SetFragWidthUpDown);
+    pair(Edit_FragHeight, UpDown_FragHeight, &E::SetFragHeightText, &E::SetFragHeightUpDown);
+    connect(Edit_FragFile, &QLineEdit::textEdited, this,
+            [this](const QString& t) { editor.fragFile = S(t); });
+    connect(actualizeSizeButton, &QPushButton::clicked, this,
+            [this] { Do([this] { editor.ActualizePictureSize(); }); });
+    connect(getActualSizeButton, &QPushButton::clicked, this,
+            [this] { Do([this] { editor.GetActualSize(); }); });
+    connect(fragItButton, &QPushButton::clicked, this, [this] { Do([this] { editor.FragIt(); }); });
+}
+
+// ---- events ----
+
+void TForm_Main::Do(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const core::IoError& e) {
+        Refresh();
+        platform::ShowIoError(this, Q(e.file()), Q(e.reason()));
+    } catch (const tilepaint::Refusal& e) {
+        Refresh();
+        platform::ShowMessage(this, Q(e.what()));
+    }
+    Refresh();
+}
+
+QString TForm_Main::ChooseOne(const FileRequest& request) {
+    const QStringList files = chooseFiles(request);
+    return files.isEmpty() ? QString() : files.front();
+}
+
+bool TForm_Main::MaySpoilPicture() {
+    if (!editor.PictureModified()) return true;
+    const auto answer =
+        ask("Save changes?", QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Discard) return true;
+    if (answer != QMessageBox::Save) return false;
+    const QString f = ChooseOne(SaveRequest("Save tile", TileFilter, {}, "t24"));
+    if (f.isEmpty()) return false;
+    Do([&] { editor.SaveTile(S(f)); });
+    return !editor.PictureModified();
+}
+
+bool TForm_Main::MaySpoilPalette() {
+    if (!editor.PaletteModified()) return true;
+    const auto answer =
+        ask("Save changes?", QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Discard) return true;
+    if (answer != QMessageBox::Save) return false;
+    const QString f =
+        ChooseOne(SaveRequest("Save palette", "24bit ZIDA Palette (*.p24)", {}, "p24"));
+    if (f.isEmpty()) return false;
+    Do([&] { editor.SavePalette(S(f)); });
+    return !editor.PaletteModified();
+}
+
+void TForm_Main::closeEvent(QCloseEvent* e) {
+    if (MaySpoilPicture() && MaySpoilPalette()) {
+        Form_view5x5->hide();
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+void TForm_Main::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The pages take the focus once the window is shown.
+    if (!started_) QTimer::singleShot(0, this, [this] { StartUp(); });
+}
+
+void TForm_Main::StartUp() {
+    if (started_) return;
+    started_ = true;
+    PageControl1->setFocus();
+    Do([this] { editor.Start(); });
+}
+
+void TForm_Main::keyPressEvent(QKeyEvent* e) {
+    // Both "Exit" buttons are the window's cancel buttons.
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TForm_Main::Refresh() {
+    const tilepaint::TileEditor& ed = editor;
+    const tilepaint::SpecialAction& a = ed.SpecialActions[ed.action];
+    for (QObject* o : findChildren<QObject*>())
+        o->blockSignals(true);
+
+    Label_Special->setText(a.name);
+    CheckBox_PersistentSpecial->setEnabled(ed.action != tilepaint::NoAction);
+    CheckBox_PersistentSpecial->setChecked(ed.persistent);
+    TrackBar_Special->setRange(a.trackMin, a.trackMax);
+    TrackBar_Special->setValue(a.trackPosition);
+    TrackBar_Special->setEnabled(a.trackEnabled);
+    Label_SpecialTrack->setText(a.trackLabel);
+    Label_SpecialTrack->setEnabled(a.trackEnabled);
+    CheckBox_Special->setText(a.checkCaption);
+    CheckBox_Special->setEnabled(a.checkEnabled);
+    CheckBox_Special->setChecked(a.checked);
+
+    for (int c = 0; c < 3; ++c) {
+        const size_t i = size_t(c);
+        SetText(channelEdits[i], Q(ed.channelText[i]));
+        channelChecks[i]->setChecked(ed.channelTicked[i]);
+        channelScrollBars[i]->setValue(ed.channelScroll[i]);
+        channelSwatches[i]->setStyleSheet(SwatchStyle(uint32_t(ed.channelScroll[i]) << (8 * c)));
+    }
+    SetText(Edit_RGB, QString::number(ed.colour));
+    Shape_RGB->setStyleSheet(SwatchStyle(ed.shapeColour));
+    ScrollBar_RGB->setValue(ed.percent);
+    Label_DeltaRGB->setText(Q(ed.PercentLabel()));
+    Label_DeltaRGB->setEnabled(ed.actualizeColourEnabled);
+    actualizeColourButton->setEnabled(ed.actualizeColourEnabled);
+    ScrollBar_Palette->setRange(ed.paletteMin, ed.palette.Count);
+    ScrollBar_Palette->setValue(ed.paletteFirst);
+    removeColourButton->setEnabled(ed.removeEnabled);
+    autoSeekCheck->setChecked(ed.autoSeek);
+    undoButton->setEnabled(ed.UndoCount() > 0);
+    redoButton->setEnabled(ed.RedoCount() > 0);
+
+    SetText(Edit_Width, Q(ed.widthText));
+    SetText(Edit_Height, Q(ed.heightText));
+    UpDown_Width->setValue(ed.widthUpDown);
+    UpDown_Height->setValue(ed.heightUpDown);
+    SetText(Edit_FragWidth, Q(ed.fragWidthText));
+    SetText(Edit_FragHeight, Q(ed.fragHeightText));
+    UpDown_FragWidth->setValue(ed.fragWidthUpDown);
+    UpDown_FragHeight->setValue(ed.fragHeightUpDown);
+    SetText(Edit_FragFile, Q(ed.fragFile));
+
+    for (QObject* o : findChildren<QObject*>())
+        o->blockSignals(false);
+    setWindowModified(ed.PictureModified() || ed.PaletteModified());
+    DrawingArea->update();
+    image_1to1->update();
+    Image_2to1->update();
+    Image_Palette->update();
+}
+
+} // namespace tileeditor
