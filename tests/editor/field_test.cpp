@@ -1,6 +1,8 @@
 // The field, its filling operations and the pixel mapping of the picture.
 #include "fixture.h"
 
+#include "core/sprites.h"
+
 namespace editor::test {
 namespace {
 
@@ -29,7 +31,7 @@ TEST(Field, FillFieldSetsLayersAndClearsSpritesAndTags) {
 
 TEST(Field, SetFrameCellsChangesTheEdgeOnlyAndKeepsSpritesAndTags) {
     Editor e;
-    e.cell(1, 1).Sprite = 18;
+    e.cell(1, 1).Sprite = core::sprites::Teleport;
     e.cell(1, 1).LT = 5;
     SetFrameCells(*e, "---", "block000", "---", 1, 1, 61, 41);
     int changed = 0;
@@ -38,7 +40,7 @@ TEST(Field, SetFrameCellsChangesTheEdgeOnlyAndKeepsSpritesAndTags) {
             changed += e.cell(x, y).Builds == 2;
     EXPECT_EQ(changed, 200);
     EXPECT_EQ(e.cell(2, 2).Builds, 0);
-    EXPECT_EQ(e.cell(1, 1).Sprite, 18);
+    EXPECT_EQ(e.cell(1, 1).Sprite, core::sprites::Teleport);
     EXPECT_EQ(e.cell(1, 1).LT, 5);
 }
 

@@ -1,6 +1,8 @@
 // The main window's events and its File and Edit commands.
 #include "fixture.h"
 
+#include "core/sprites.h"
+
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/mapfile.h"
@@ -84,7 +86,7 @@ TEST(MainWindow, OpenReadsOverTheFieldAndNamesAMapWithoutNameUntitled) {
 TEST(MainWindow, SaveWritesWhatTheCoreWriterWrites) {
     Editor e;
     New(*e);
-    e.cell(5, 5).Sprite = 18;
+    e.cell(5, 5).Sprite = core::sprites::Teleport;
     e.cell(5, 5).LT = 4;
     SetMapName(*e, "A name longer than twenty characters");
     EXPECT_EQ(e->MapName, "A name longer than t");
@@ -180,12 +182,12 @@ TEST(MainWindow, RightClickPicksUpACellForTheNextPaint) {
 TEST(MainWindow, SKeySetsTheSpriteUnderTheCursor) {
     Editor e;
     New(*e);
-    e->CurrentSprite = 18;
+    e->CurrentSprite = core::sprites::Teleport;
     KeyPress(*e, 's'); // cursor still outside the field: nothing
     e.Point(7, 8);
     KeyPress(*e, 'S');
-    EXPECT_EQ(e.cell(7, 8).Sprite, 18);
-    EXPECT_EQ(e.CellPixel(7, 8), SpriteColour(18));
+    EXPECT_EQ(e.cell(7, 8).Sprite, core::sprites::Teleport);
+    EXPECT_EQ(e.CellPixel(7, 8), SpriteColour(core::sprites::Teleport));
 }
 
 TEST(MainWindow, ClickSelectsOneCellAndDragSelectsARectangle) {

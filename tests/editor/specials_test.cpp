@@ -1,6 +1,8 @@
 // The Specials menu and the tag editor.
 #include "fixture.h"
 
+#include "core/sprites.h"
+
 #include <cmath>
 #include <set>
 
@@ -8,16 +10,21 @@ namespace editor::test {
 namespace {
 
 TEST(Specials, FirstFreeLTCountsOnlyCellsWithASprite) {
+    using namespace core::sprites;
     struct Case {
         const char* what;
         std::vector<std::array<int, 4>> cells; // x, y, sprite, LT
         int expected;
     } cases[] = {
         {"no sprites", {}, 1},
-        {"sprites with LT 0", {{3, 3, 18, 0}, {4, 4, 27, 0}}, 1},
-        {"1, 2 and 4 in any order", {{9, 9, 28, 4}, {3, 3, 27, 2}, {50, 2, 18, 1}}, 3},
-        {"LT without a sprite", {{3, 3, 0, 1}, {4, 4, 27, 2}}, 1},
-        {"a chain found over several scans", {{2, 2, 18, 3}, {3, 3, 18, 2}, {4, 4, 18, 1}}, 4},
+        {"sprites with LT 0", {{3, 3, Teleport, 0}, {4, 4, Switch, 0}}, 1},
+        {"1, 2 and 4 in any order",
+         {{9, 9, SwitchedCell, 4}, {3, 3, Switch, 2}, {50, 2, Teleport, 1}},
+         3},
+        {"LT without a sprite", {{3, 3, Plain, 1}, {4, 4, Switch, 2}}, 1},
+        {"a chain found over several scans",
+         {{2, 2, Teleport, 3}, {3, 3, Teleport, 2}, {4, 4, Teleport, 1}},
+         4},
     };
     for (const Case& c : cases) {
         Editor e;
@@ -92,17 +99,17 @@ TEST(Specials, ChangeReplacesEveryCellThatLooksLikeTheTemplate) {
     e.cell(11, 11).Cover = 4;  // differs in a layer
     e.cell(12, 12).LT = 6;     // same look, tags differ
     e->CurrentGround = 5;
-    e->CurrentSprite = 18;
+    e->CurrentSprite = core::sprites::Teleport;
     e.Click(20, 20);
     Change(*e);
-    EXPECT_EQ(e.cell(20, 20).Sprite, 18);
-    EXPECT_EQ(e.cell(2, 2).Sprite, 18);
-    EXPECT_EQ(e.cell(12, 12).Sprite, 18);
+    EXPECT_EQ(e.cell(20, 20).Sprite, core::sprites::Teleport);
+    EXPECT_EQ(e.cell(2, 2).Sprite, core::sprites::Teleport);
+    EXPECT_EQ(e.cell(12, 12).Sprite, core::sprites::Teleport);
     EXPECT_EQ(e.cell(12, 12).LT, 6);
     EXPECT_EQ(e.cell(10, 10).Sprite, 3);
     EXPECT_EQ(e.cell(11, 11).Sprite, 0);
     EXPECT_EQ(e.cell(1, 1).Sprite, 0);
-    EXPECT_EQ(e.CellPixel(40, 30), SpriteColour(18));
+    EXPECT_EQ(e.CellPixel(40, 30), SpriteColour(core::sprites::Teleport));
 }
 
 TEST(Specials, ChangeAndCircleDoNothingBeforeAnySelection) {

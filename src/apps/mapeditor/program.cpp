@@ -5,8 +5,11 @@
 #include "apps/mapeditor/smallwindows.h"
 #include "core/error.h"
 #include "platform/codepage.h"
+#include "platform/datafolder.h"
+#include "quox_version.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -28,15 +31,30 @@ const QString MapFilter = "Quoxel maps (*.qmf)";
 
 Options ParseOptions(const QStringList& arguments) {
     Options o;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (a == "--data" && i + 1 < arguments.size()) {
-            o.dataDir = arguments[++i];
-        } else {
-            o.error = a == "--data" ? "--data needs a folder" : "unknown argument " + a;
-            return o;
-        }
+    QCommandLineParser parser;
+    parser.setApplicationDescription("The map editor of the Quoxel worm game.");
+    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
+    const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
+    const QCommandLineOption data("data", "Work in DIR, the folder of the game's data.", "DIR");
+    parser.addOptions({help, version, data});
+    parser.addPositionalArgument("FILE.qmf", "A map to open at start.", "[FILE.qmf]");
+    o.usage = parser.helpText();
+    // helpText() names the program from the application object; there may be none yet.
+    o.usage.replace(0, o.usage.indexOf('\n'), "Usage: quoxedit [options] [FILE.qmf]");
+    if (!parser.parse(arguments)) {
+        o.error = parser.errorText();
+        return o;
     }
+    o.help = parser.isSet(help);
+    o.version = parser.isSet(version);
+    o.dataDir = parser.value(data);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        o.error = "unexpected argument " + files[1];
+        return o;
+    }
+    // Named from where the program was started, before --data changes the folder.
+    if (!files.isEmpty()) o.mapFile = QFileInfo(files[0]).absoluteFilePath();
     return o;
 }
 
@@ -251,23 +269,40 @@ void Program::ShowWindows() {
 }
 
 int RunEditor(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Quoxel editor");
-    const Options options = ParseOptions(QApplication::arguments());
+    // The command line is read before there is an application object, so --help, --version
+    // and mistakes are answered on any terminal, with or without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Options options = ParseOptions(arguments);
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "quoxedit: %s\nusage: quoxedit [--data DIR]\n",
-                     options.error.toLocal8Bit().constData());
+        std::fprintf(stderr, "quoxedit: %s\n%s", options.error.toLocal8Bit().constData(),
+                     options.usage.toLocal8Bit().constData());
         return 2;
     }
-    if (!options.dataDir.isEmpty() && !QDir::setCurrent(options.dataDir)) {
-        std::fprintf(stderr, "quoxedit: cannot change into %s\n",
-                     options.dataDir.toLocal8Bit().constData());
-        return 1;
+    if (options.help) {
+        std::fputs(options.usage.toLocal8Bit().constData(), stdout);
+        return 0;
     }
+    if (options.version) {
+        std::printf("quoxedit %s\n", QUOX_VERSION);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Quoxel editor");
+    QApplication::setApplicationVersion(QUOX_VERSION);
+    if (!platform::EnterDataFolder("quoxedit", options.dataDir)) return 1;
     Program program;
     program.Create();
     program.ShowWindows();
     if (!program.loadError.isEmpty()) program.dialogs->Message(program.EditMain, program.loadError);
+    if (!options.mapFile.isEmpty()) {
+        editor::New(program.state);
+        program.Guard(
+            [&] { editor::Open(program.state, options.mapFile.toLocal8Bit().toStdString()); });
+        program.FormMapName->ShowName();
+        program.Refresh();
+    }
     return app.exec();
 }
 

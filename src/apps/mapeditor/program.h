@@ -20,10 +20,14 @@ class TForm_AboutBox;
 class TFormMapName;
 class TCheckWindow;
 
-// The command line: quoxedit [--data DIR].
+// The command line: quoxedit [--data DIR] [--help] [--version] [FILE.qmf].
 struct Options {
     QString dataDir;
+    QString mapFile; // absolute: opened on a new field at start
+    bool help = false;
+    bool version = false;
     QString error; // not empty: the line was wrong; this says why
+    QString usage; // the help text
 };
 Options ParseOptions(const QStringList& arguments);
 

@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include "core/fileio.h"
+#include "core/sprites.h"
 
 #include <QDir>
 #include <QLabel>
@@ -145,8 +146,8 @@ class WindowsTest : public QObject {
         editor::New(f.s());
         f.main()->CheckMapClick();
         QListWidget* list = f.program->CheckWindow->FindingList;
-        QVERIFY(list->count() > 0);        // a new map has no worm starts yet
-        f.s().EditCells[9][8].Sprite = 45; // no special of the game
+        QVERIFY(list->count() > 0); // a new map has no worm starts yet
+        f.s().EditCells[9][8].Sprite = core::sprites::Highest + 6; // no special of the game
         f.main()->CheckMapClick();
         int row = -1;
         for (int i = 0; i < list->count(); ++i)
