@@ -13,7 +13,7 @@ CMAKE_TEST    = cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(L
                 -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
                 -DQUOX_SANITIZE=ON -DQUOX_FUZZ=ON
 
-.PHONY: all deps build data run run-editor run-tilepaint install package test bench fuzz clean
+.PHONY: all deps build data run run-editor run-tilepaint xrun-tilepaint install package test bench fuzz clean
 
 all: build
 
