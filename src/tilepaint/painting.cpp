@@ -33,8 +33,9 @@ void PixelImage::Fill(int x1, int y1, int x2, int y2, uint32_t c) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, width);
     y2 = std::min(y2, height);
+    if (x1 >= x2) return;
     for (int y = y1; y < y2; ++y)
-        std::fill_n(pixels.begin() + y * width + x1, std::max(0, x2 - x1), c);
+        std::fill_n(pixels.begin() + y * width + x1, x2 - x1, c);
 }
 
 void PixelImage::Line(int x1, int y1, int x2, int y2, uint32_t c) {

@@ -57,9 +57,10 @@ TEST(TileCli, ScriptsGiveTheExpectedTilesPalettesAndState) {
 
 TEST(TileCli, SavedTilesReadBackThroughTheGamesReader) {
     const fs::path dir = Scratch("game");
+    // A press far beyond the picture paints nothing.
     core::WriteFileAtomic((dir / "script").string(),
                           "size 13 13\nselect 4660\nnewtile\nselect 16711168\npress 12 0 left\n"
-                          "release\nsave t.t24\n");
+                          "release\npress 2000000000 -2000000000 left\nrelease\nsave t.t24\n");
     ASSERT_EQ(Quoxtool(dir, "tile script"), 0) << Read(dir / "err");
     EXPECT_EQ(fs::file_size(dir / "t.t24"), 688u);
     core::TileTable table;

@@ -48,6 +48,11 @@ int Int(const std::string& text) {
     return v;
 }
 
+// A cell or pixel coordinate: anything far beyond the picture is simply outside it.
+int Coordinate(const std::string& text) {
+    return std::clamp(Int(text), -100000, 100000);
+}
+
 uint32_t Colour(const std::string& text) {
     uint32_t v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -201,13 +206,13 @@ void Do(TileEditor& e, const Line& l) {
         e.SetPersistent(Flag(w[1]));
     } else if (op == "press") {
         need(4);
-        Press(e, Int(w[1]), Int(w[2]), ButtonOf(w[3]));
+        Press(e, Coordinate(w[1]), Coordinate(w[2]), ButtonOf(w[3]));
     } else if (op == "drag") {
         need(3);
-        e.DrawBlock(Int(w[1]) * (e.BlockWidth + 1), Int(w[2]) * (e.BlockHeight + 1));
+        e.DrawBlock(Coordinate(w[1]) * (e.BlockWidth + 1), Coordinate(w[2]) * (e.BlockHeight + 1));
     } else if (op == "pixel") {
         need(3);
-        e.DrawBlock(Int(w[1]), Int(w[2]));
+        e.DrawBlock(Coordinate(w[1]), Coordinate(w[2]));
     } else if (op == "size") {
         need(3);
         e.SetWidthText(w[1]);
