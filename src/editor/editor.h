@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "core/spritelist.h"
 #include "core/tiles.h"
+#include "engine/fielddraw.h"
 #include "engine/surface.h"
 
 #include <cstdint>
@@ -21,8 +22,8 @@
 
 namespace editor {
 
-constexpr int TopStrip = 17; // status strip above the field, in picture pixels
-constexpr int MaxTileSize = 13;
+constexpr int TopStrip = engine::TitleHeight; // status strip above the field, in picture pixels
+constexpr int MaxTileSize = engine::MaxTileSize;
 constexpr int PaletteSlot = 13;
 constexpr int PaletteWidth = 275;
 constexpr int TilePictureHeight = 666;

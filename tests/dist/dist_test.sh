@@ -1,7 +1,7 @@
 #!/bin/sh
 # Checks of what `make install` and `make package` ship.
 #   dist_test.sh CHECK SOURCE_DIR BUILD_DIR QUOXTOOL
-# CHECK: desktop | metainfo | manpages | completion | install | package.
+# CHECK: desktop | metainfo | manpages | completion | install | package | help.
 # Exit 77 (skipped) when the checker program is not installed.
 set -eu
 check=$1 src=$2 build=$3 quoxtool=$4
@@ -40,7 +40,7 @@ manpages)
         lexgrog "$page" >/dev/null || fail "$(basename "$f"): no NAME section"
     done
     # quoxtool's page lists every subcommand.
-    for c in $("$quoxtool" --help 2>&1 | sed -n 's/^  quoxtool \([a-z0-9]*\).*/\1/p'); do
+    for c in $("$quoxtool" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z0-9]\{1,\}\) .*/\1/p'); do
         grep -q "^\*$c\*\|, \*$c\*" "$src/docs/man/quoxtool.1.scd" || fail "quoxtool.1 misses $c"
     done
     ;;
@@ -56,7 +56,7 @@ completion)
     [ "$(complete quoxtool s)" = "sim sounds " ] || fail "quoxtool s -> $(complete quoxtool s)"
     [ "$(complete quoxtool sim --fi)" = "--fight " ] || fail "sim --fi -> $(complete quoxtool sim --fi)"
     # The same subcommands as quoxtool itself.
-    want=$("$quoxtool" --help 2>&1 | sed -n 's/^  quoxtool \([a-z0-9]*\).*/\1/p' | sort | tr "\n" " ")
+    want=$("$quoxtool" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z0-9]\{1,\}\) .*/\1/p' | sort | tr "\n" " ")
     got=$(complete quoxtool "" | tr " " "\n" | grep -v '^-' | grep . | sort | tr "\n" " ")
     [ "$want" = "$got" ] || fail "completion lists '$got', quoxtool has '$want'"
     ;;
@@ -106,6 +106,29 @@ package)
     dpkg-deb --field "$deb" Section | grep -qx games || fail "section is not games"
     dpkg-deb --contents "$deb" | grep "./usr/bin/quoxtool$" >/dev/null || fail "no quoxtool in the package"
     lintian --fail-on error --tag-display-limit 0 "$deb"
+    ;;
+help)
+    # Every program answers --help and --version on a terminal without a display, all with the
+    # project's version, and refuses an unknown option with status 2.
+    version=$5
+    bin=$(dirname "$quoxtool")
+    for program in quoxel quoxedit tilepaint quoxtool; do
+        [ -x "$bin/$program" ] || fail "$program is not built"
+        out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/$program" --help 2>&1) ||
+            fail "$program --help: $out"
+        echo "$out" | grep -qi "usage" || fail "$program --help prints no usage: $out"
+        out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/$program" --version 2>&1) ||
+            fail "$program --version: $out"
+        echo "$out" | grep -qF "$version" || fail "$program --version: $out"
+        status=0
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/$program" --no-such-option \
+            >"$tmp/out" 2>&1 || status=$?
+        [ $status -eq 2 ] || fail "$program --no-such-option: status $status"
+    done
+    out=$("$quoxtool" sim --help)
+    for option in --level --map --players --difficulty --keys --png; do
+        echo "$out" | grep -q -- "$option" || fail "quoxtool sim --help lacks $option"
+    done
     ;;
 *)
     fail "unknown check $check"

@@ -133,10 +133,11 @@ TEST_F(ArchiveCli, BadInputFailsWithOneLineAndNoOutput) {
         std::vector<std::string> args;
         const char* mentions;
         const char* output; // must not exist afterwards
+        int status = 1;     // 2: a bad command line
     } cases[] = {
         {{"pack", "missing.grs", "out.grpa"}, "not-there.t24", "out.grpa"},
         {{"pack", "nothing.grs", "out.grpa"}, "nothing.grs", "out.grpa"},
-        {{"pack", "ok.grs"}, "usage", "out.grpa"},
+        {{"pack", "ok.grs"}, "OUT.grpa is required", "out.grpa", 2},
         {{"list", "junk.grpa"}, "junk.grpa", ""},
         {{"list", "nothing.grpa"}, "nothing.grpa", ""},
         {{"extract", "ok.grpa", "b.t24", "out.bin"}, "b.t24", "out.bin"},
@@ -147,7 +148,7 @@ TEST_F(ArchiveCli, BadInputFailsWithOneLineAndNoOutput) {
     for (const auto& c : cases) {
         Result r = Tool(c.args);
         const std::string what = c.args[0] + " " + c.args[1];
-        EXPECT_EQ(r.status, 1) << what;
+        EXPECT_EQ(r.status, c.status) << what;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << what << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << ": " << r.err;
         if (*c.output) EXPECT_FALSE(fs::exists(Path(c.output))) << what;

@@ -52,8 +52,9 @@ class MapsCli : public ::testing::Test {
     fs::path dir_;
 };
 
-void ExpectOneLineFailure(const Result& r, const std::string& mentions) {
-    EXPECT_EQ(r.code, 1);
+// Status 1 for a bad input file, 2 for a bad command line.
+void ExpectOneLineFailure(const Result& r, const std::string& mentions, int status = 1) {
+    EXPECT_EQ(r.code, status);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find(mentions), std::string::npos) << r.err;
@@ -132,17 +133,18 @@ TEST_F(MapsCli, BadInputFailsWithOneLineAndNoOutput) {
         const char* args;
         const char* mentions;
         const char* mustNotExist;
+        int status = 1;
     } cases[] = {
         {"checksums maps/level01.qmf maps/absent.qmf", "absent.qmf", "chksum.dat"},
-        {"checksums", "usage", "chksum.dat"},
-        {"passwords out.dat --seed x1", "--seed", "out.dat"},
+        {"checksums", "MAP is required", "chksum.dat", 2},
+        {"passwords out.dat --seed x1", "--seed", "out.dat", 2},
         {"passwords nofolder/out.dat", "nofolder/out.dat", "nofolder"},
         {"tables absent.grpa", "absent.grpa", ""},
         {"tables notes.txt", "notes.txt", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        ExpectOneLineFailure(Tool(c.args), c.mentions);
+        ExpectOneLineFailure(Tool(c.args), c.mentions, c.status);
         if (*c.mustNotExist) EXPECT_FALSE(Exists(c.mustNotExist));
     }
 

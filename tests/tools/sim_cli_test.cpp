@@ -30,7 +30,7 @@ Result RunTool(const fs::path& dir, const std::string& args) {
     return r;
 }
 
-TEST(QuoxtoolSim, BadInputGivesOneLineAndStatusOne) {
+TEST(QuoxtoolSim, BadInputGivesOneLineAndItsStatus) {
     const fs::path dir = fs::temp_directory_path() / ("quox-sim-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "graphics.ini") << "floor,floor.t24,\r\n";
@@ -40,12 +40,13 @@ TEST(QuoxtoolSim, BadInputGivesOneLineAndStatusOne) {
     struct Case {
         const char* args;
         const char* message;
+        int status = 1; // 2: a bad command line
     } cases[] = {
-        {"sim --steps 1", "sim needs one of --level N and --map FILE"},
-        {"sim --level 1 --map m.qmf", "sim needs one of --level N and --map FILE"},
-        {"sim --map m.qmf --difficulty 6", "--difficulty must be a number from 1 to 5: 6"},
-        {"sim --map m.qmf --players 1,5", "--players must be a number from 1 to 4: 5"},
-        {"sim --map m.qmf --surface 800", "--surface must be WIDTHxHEIGHT: 800"},
+        {"sim --steps 1", "sim needs one of --level N and --map FILE", 2},
+        {"sim --level 1 --map m.qmf", "sim needs one of --level N and --map FILE", 2},
+        {"sim --map m.qmf --difficulty 6", "--difficulty must be a number from 1 to 5: 6", 2},
+        {"sim --map m.qmf --players 1,5", "--players must be a number from 1 to 4: 5", 2},
+        {"sim --map m.qmf --surface 800", "--surface must be WIDTHxHEIGHT: 800", 2},
         {"sim --map m.qmf --keys keys", "keys:2: expected \"STEP KEYCODE\""},
         // The start-up checks: no archive here.
         {"sim --map m.qmf",
@@ -54,7 +55,7 @@ TEST(QuoxtoolSim, BadInputGivesOneLineAndStatusOne) {
     };
     for (const Case& c : cases) {
         const Result r = RunTool(dir, c.args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << c.args << "\n" << r.out;
     }

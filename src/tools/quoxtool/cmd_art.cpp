@@ -88,9 +88,8 @@ bool SafeFileName(const std::string& name) {
     return name.find_first_of("/\\,: ") == std::string::npos && name != "." && name != "..";
 }
 
-int Run(const Args& a) {
-    Args args = a;
-    ExpectPositional(args, 3, "art SRC_DIR OUT_DIR STAGE_DIR");
+int Run(const Parsed& p) {
+    const Args& args = p.args;
     const fs::path src = args[0], out = args[1], stage = args[2];
 
     core::ArtBook book;
@@ -173,7 +172,14 @@ int Run(const Args& a) {
     return 0;
 }
 
-Registrar reg({"art", "SRC_DIR OUT_DIR STAGE_DIR", Run});
+Registrar reg({"art",
+               "builds the tiles, sprites and palette of the default data from their sources",
+               {{"SRC_DIR", "the data sources (data/)"},
+                {"OUT_DIR", "the data folder to fill"},
+                {"STAGE_DIR", "where the files that go into the archive are staged"}},
+               {},
+               "quoxtool art data build/data build/data-stage",
+               Run});
 
 } // namespace
 } // namespace quoxtool

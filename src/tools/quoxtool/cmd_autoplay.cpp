@@ -33,8 +33,6 @@ namespace {
 using engine::GameState;
 namespace sprites = core::sprites;
 
-constexpr const char* Usage =
-    "[--data DIR] --level N [--seed 1] [--difficulty 3] [--max-steps 20000] OUT.keys";
 constexpr int Worm = 1;
 constexpr int Unreachable = INT_MAX / 4;
 
@@ -50,57 +48,20 @@ int Reverse(int d) {
     return d ^ 1;
 }
 
-// Everything the rules read and write, without the tile table (shared read-only by the copies),
-// the surface and the shell (the copies draw and show nothing). The level sequence is switched
-// off so that a copy that takes coin 9 only asks for the menu instead of loading a level.
+// The rules' state, sharing the tile table; the copy keeps its own session and seams (no
+// surface, no shell: it draws and shows nothing). The level sequence is switched off so that a
+// copy that takes coin 9 only asks for the menu instead of loading a level.
 void CopyGame(const GameState& f, GameState& t) {
-    t.Cells = f.Cells;
-    t.Players = f.Players;
-    t.CoinX = f.CoinX;
-    t.CoinY = f.CoinY;
-    t.CoinNumber = f.CoinNumber;
-    t.CoinSprites = f.CoinSprites;
-    t.CoinFlees = f.CoinFlees;
-    t.CoinStepCounter = f.CoinStepCounter;
-    t.KeyRing = f.KeyRing;
-    t.Triggers = f.Triggers;
-    t.Trailers = f.Trailers;
-    t.TrailersPresent = f.TrailersPresent;
-    t.Controls = f.Controls;
-    t.ControlsBackup = f.ControlsBackup;
-    t.ControlsChanged = f.ControlsChanged;
-    t.Difficulty = f.Difficulty;
-    t.Level = f.Level;
+    t.Play() = f.Play();
     t.LevelSequence = 0;
-    t.Running = f.Running;
-    t.MenuRequest = f.MenuRequest;
-    t.ILmatch = f.ILmatch;
-    t.Fight = f.Fight;
     t.Sounds = 0;
-    t.Trainer = f.Trainer;
-    t.MessageText = f.MessageText;
-    t.MessageShown = f.MessageShown;
-    t.MessageFaded = f.MessageFaded;
-    t.MessageSteps = f.MessageSteps;
-    t.TileSize = f.TileSize;
-    t.FieldWidth = f.FieldWidth;
-    t.FieldHeight = f.FieldHeight;
-    t.TilesScaled = f.TilesScaled;
-    t.DeathThisStep = f.DeathThisStep;
-    t.DeadList = f.DeadList;
-    t.MapName = f.MapName;
-    t.Random = f.Random;
-    t.surface = nullptr;
-    t.shell = nullptr;
 }
 
 class Solver {
   public:
     explicit Solver(GameState& g) : g_(g) {
-        for (auto& s : states_) {
+        for (auto& s : states_)
             s = std::make_unique<GameState>();
-            *s->Tiles = *g.Tiles;
-        }
     }
 
     // The key to press before the coming step, or 0 for none.
@@ -414,20 +375,14 @@ class Solver {
     }
 };
 
-int Run(const Args& a) {
-    Args args = a;
-    const std::string data = TakeOption(args, "--data");
-    const std::string levelText = TakeOption(args, "--level");
-    const std::string seedText = TakeOption(args, "--seed", "1");
-    const int difficulty = Number(TakeOption(args, "--difficulty", "3"), "--difficulty", 1, 5);
-    const int maxSteps =
-        Number(TakeOption(args, "--max-steps", "20000"), "--max-steps", 1, 10000000);
-    ExpectPositional(args, 1, Usage);
-    if (levelText.empty()) throw Failure("autoplay needs --level N");
-    const int level = Number(levelText, "--level", 1, engine::MaxLevels);
-    char* seedEnd = nullptr;
-    const unsigned long long seed = std::strtoull(seedText.c_str(), &seedEnd, 10);
-    if (seedText.empty() || *seedEnd != 0) throw Failure("--seed must be a number: " + seedText);
+int Run(const Parsed& p) {
+    const Args& args = p.args;
+    const std::string& data = p.Value("--data");
+    if (!p.Given("--level")) throw UsageError("autoplay needs --level N");
+    const int level = p.Int("--level");
+    const int difficulty = p.Int("--difficulty");
+    const int maxSteps = p.Int("--max-steps");
+    const unsigned long long seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
     const std::string out = std::filesystem::absolute(args[0]).string();
 
     if (!data.empty()) {
@@ -471,7 +426,7 @@ int Run(const Args& a) {
             // The header is the command that replays the walk; sim skips "#" lines.
             std::string text = "# quoxtool sim --level " + std::to_string(level) +
                                " --players 1 --difficulty " + std::to_string(difficulty) +
-                               " --seed " + seedText + " --steps " + std::to_string(s) +
+                               " --seed " + p.Value("--seed") + " --steps " + std::to_string(s) +
                                " --keys " + std::filesystem::path(out).filename().string() +
                                "\n# ends with level " + std::to_string(g->Level) + " loaded.\n";
             for (const auto& [step, key] : presses)
@@ -490,7 +445,16 @@ int Run(const Args& a) {
                   " steps (coin " + std::to_string(g->CoinNumber) + " on the field)");
 }
 
-Registrar reg({"autoplay", Usage, Run});
+Registrar reg({"autoplay",
+               "searches a walkthrough of a level for worm 1 and writes its key file",
+               {{"OUT.keys", "the key file to write"}},
+               {{"--data", "DIR", "the data folder (default: here)"},
+                {"--level", "N", "the level", "", NumberIn(1, engine::MaxLevels)},
+                {"--seed", "S", "the game's random seed", "1", Unsigned()},
+                {"--difficulty", "D", "1 (Easiest) to 5 (Inhuman)", "3", NumberIn(1, 5)},
+                {"--max-steps", "N", "give up after N steps", "20000", NumberIn(1, 10000000)}},
+               "quoxtool autoplay --data build/data --level 4 level04.keys",
+               Run});
 
 } // namespace
 } // namespace quoxtool

@@ -136,10 +136,9 @@ class Builder {
     size_t line_ = 0;
 };
 
-int Run(const Args& a) {
-    Args args = a;
-    const std::string catalogue = TakeOption(args, "--catalogue", "graphics.ini");
-    ExpectPositional(args, 2, "buildmap SRC.txt OUT.qmf [--catalogue graphics.ini]");
+int Run(const Parsed& p) {
+    const Args& args = p.args;
+    const std::string& catalogue = p.Value("--catalogue");
     const auto tiles = ReadCatalogueNames(catalogue);
     auto cells = std::make_unique<core::CellGrid>();
     std::string name;
@@ -148,7 +147,13 @@ int Run(const Args& a) {
     return 0;
 }
 
-Registrar reg({"buildmap", "SRC.txt OUT.qmf [--catalogue graphics.ini]", Run});
+Registrar
+    reg({"buildmap",
+         "builds a map from a 61 x 41 character grid and its legend",
+         {{"SRC.txt", "the grid and legend"}, {"OUT.qmf", "the map to write"}},
+         {{"--catalogue", "FILE", "the catalogue that names the tiles", "graphics.ini"}},
+         "quoxtool buildmap data/maps/level01.txt level01.qmf --catalogue build/data/graphics.ini",
+         Run});
 
 } // namespace
 } // namespace quoxtool

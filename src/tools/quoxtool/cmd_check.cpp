@@ -12,8 +12,6 @@
 namespace quoxtool {
 namespace {
 
-constexpr const char* Usage = "[--data DIR] MAP.qmf...";
-
 // Names and attributes are all the check needs, so no tile file is opened and no cache written.
 std::unique_ptr<core::TileTable> CatalogueTiles(const std::string& folder) {
     const std::string path =
@@ -24,11 +22,9 @@ std::unique_ptr<core::TileTable> CatalogueTiles(const std::string& folder) {
     return tiles;
 }
 
-int Run(const Args& a) {
-    Args args = a;
-    const std::string data = TakeOption(args, "--data");
-    if (args.empty()) throw Failure(std::string("usage: quoxtool check ") + Usage);
-    ExpectPositional(args, args.size(), Usage);
+int Run(const Parsed& p) {
+    const Args& args = p.args;
+    const std::string& data = p.Value("--data");
     const auto tiles = CatalogueTiles(data);
     bool fault = false;
     for (const std::string& map : args) {
@@ -47,7 +43,13 @@ int Run(const Args& a) {
     return fault ? 1 : 0;
 }
 
-Registrar reg({"check", Usage, Run});
+Registrar
+    reg({"check",
+         "what would stop a level from playing: starts, coin places, tags, trailer tracks",
+         {{"MAP.qmf", "the maps to check", true}},
+         {{"--data", "DIR", "the data folder whose graphics.ini names the tiles (default: here)"}},
+         "quoxtool check --data build/data mylevel.qmf",
+         Run});
 
 } // namespace
 } // namespace quoxtool

@@ -8,10 +8,8 @@
 namespace quoxtool {
 namespace {
 
-int Run(const Args& a) {
-    Args args = a;
-    if (args.empty()) throw Failure("usage: quoxtool checksums MAP...");
-    ExpectPositional(args, args.size(), "checksums MAP...");
+int Run(const Parsed& p) {
+    const Args& args = p.args;
     const std::vector<core::MapSum> sums = core::SumMapFiles(args);
     std::vector<int32_t> values;
     for (const auto& s : sums)
@@ -22,7 +20,12 @@ int Run(const Args& a) {
     return 0;
 }
 
-Registrar reg({"checksums", "MAP...", Run});
+Registrar reg({"checksums",
+               "writes the level checksum table chksum.dat here, for the maps in file-name order",
+               {{"MAP", "the level maps (.qmf)", true}},
+               {},
+               "quoxtool checksums maps/level*.qmf",
+               Run});
 
 } // namespace
 } // namespace quoxtool

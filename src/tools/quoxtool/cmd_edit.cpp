@@ -20,8 +20,6 @@
 namespace quoxtool {
 namespace {
 
-const char* Usage = "edit [--data DIR] [--surface WxH] [--seed S] SCRIPT";
-
 using Words = std::vector<std::string>;
 
 Words Split(const std::string& line) {
@@ -214,22 +212,14 @@ struct Session {
     }
 };
 
-int Run(const Args& a) {
-    Args args = a;
-    const std::string data = TakeOption(args, "--data");
-    const std::string surfaceText = TakeOption(args, "--surface", "800x580");
-    const std::string seedText = TakeOption(args, "--seed", "1");
-    ExpectPositional(args, 1, Usage);
+int Run(const Parsed& p) {
+    const std::string& data = p.Value("--data");
     int width = 0, height = 0;
-    char extra = 0;
-    if (std::sscanf(surfaceText.c_str(), "%dx%d%c", &width, &height, &extra) != 2 || width < 1 ||
-        height < 1 || width > 8192 || height > 8192)
-        throw Failure("--surface must be WIDTHxHEIGHT: " + surfaceText);
-    char* seedEnd = nullptr;
-    const unsigned long long seed = std::strtoull(seedText.c_str(), &seedEnd, 10);
-    if (seedText.empty() || *seedEnd != 0) throw Failure("--seed must be a number: " + seedText);
+    ParseSize(p.Value("--surface"), width, height);
+    const unsigned long long seed = std::stoull(p.Value("--seed"));
+    const std::string& script = p.args[0];
 
-    const std::vector<std::string> lines = core::SplitLines(core::ReadFileBytes(args[0]));
+    const std::vector<std::string> lines = core::SplitLines(core::ReadFileBytes(script));
     if (!data.empty()) {
         std::error_code ec;
         std::filesystem::current_path(data, ec);
@@ -266,7 +256,14 @@ int Run(const Args& a) {
     return 0;
 }
 
-Registrar reg({"edit", Usage + 5, Run});
+Registrar reg({"edit",
+               "the map editor without a window, driven by a script of its events",
+               {{"SCRIPT", "the events, one a line (new, point X Y, down left, save FILE, ...)"}},
+               {{"--data", "DIR", "the data folder to work in (default: here)"},
+                {"--surface", "WxH", "the main window's picture", "800x580", SizeText()},
+                {"--seed", "N", "seeds the password command", "1", Unsigned()}},
+               "quoxtool edit --data build/data paint.txt",
+               Run});
 
 } // namespace
 } // namespace quoxtool

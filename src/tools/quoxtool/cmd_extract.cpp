@@ -7,8 +7,8 @@
 namespace quoxtool {
 namespace {
 
-int Run(const Args& args) {
-    ExpectPositional(args, 3, "extract ARCHIVE ENTRY DEST");
+int Run(const Parsed& p) {
+    const Args& args = p.args;
     const std::string& archive = args[0];
     const std::string& entry = args[1];
     const std::string& dest = args[2];
@@ -20,7 +20,14 @@ int Run(const Args& args) {
     return 0;
 }
 
-Registrar reg({"extract", "ARCHIVE ENTRY DEST", Run});
+Registrar reg({"extract",
+               "one entry of an archive into a file",
+               {{"ARCHIVE", "the archive (.grpa)"},
+                {"ENTRY", "the entry's name, as list shows it"},
+                {"DEST", "the file to write"}},
+               {},
+               "quoxtool extract quoxel.grpa 'maps\\level01.qmf' level01.qmf",
+               Run});
 
 } // namespace
 } // namespace quoxtool

@@ -8,14 +8,19 @@
 namespace quoxtool {
 namespace {
 
-int Run(const Args& args) {
-    ExpectPositional(args, 1, "list ARCHIVE");
+int Run(const Parsed& p) {
+    const Args& args = p.args;
     for (const auto& e : core::ArchiveList(args[0]))
         std::printf("%s\t%d\t%d\n", e.Name.c_str(), int(e.Size), int(e.Offset));
     return 0;
 }
 
-Registrar reg({"list", "ARCHIVE", Run});
+Registrar reg({"list",
+               "the entries of an archive: name, size, offset",
+               {{"ARCHIVE", "the archive (.grpa)"}},
+               {},
+               "quoxtool list quoxel.grpa",
+               Run});
 
 } // namespace
 } // namespace quoxtool

@@ -8,11 +8,6 @@
 namespace quoxtool {
 namespace {
 
-constexpr const char* Usage = "pack SCRIPT.grs OUT.grpa [--relative NAME]";
-constexpr const char* Help =
-    "SCRIPT.grs OUT.grpa [--relative NAME]  (default NAME: the common leading part of the "
-    "listed paths, cut back to its last folder when it would leave no entry)";
-
 // "Seek relative" proposes the whole line for a one-file script (or for identical lines), which
 // would pack nothing; a command line user expects the file itself, so step back to its folder.
 std::string DefaultRelative(const std::vector<std::string>& script) {
@@ -28,18 +23,26 @@ std::string DefaultRelative(const std::vector<std::string>& script) {
     return relative;
 }
 
-int Run(const Args& a) {
-    Args args = a;
-    const bool given = std::find(args.begin(), args.end(), "--relative") != args.end();
-    std::string relative = TakeOption(args, "--relative");
-    ExpectPositional(args, 2, Usage);
+int Run(const Parsed& p) {
+    const Args& args = p.args;
+    const bool given = p.Given("--relative");
+    std::string relative = p.Value("--relative");
     std::vector<std::string> script = core::LoadGroupScript(args[0]);
     if (!given) relative = DefaultRelative(script);
     core::CreateGroup(script, relative, args[1]);
     return 0;
 }
 
-Registrar reg({"pack", Help, Run});
+Registrar
+    reg({"pack",
+         "builds an archive from a grouper script (one path a line), as \"Create group\" does",
+         {{"SCRIPT.grs", "the grouper script"}, {"OUT.grpa", "the archive to write"}},
+         {{"--relative", "NAME",
+           "cut from the front of each path to give the entry names (default: the common "
+           "leading part of the paths, cut back to its last folder when it would leave no "
+           "entry)"}},
+         "quoxtool pack quoxel.grs quoxel.grpa --relative data-stage/",
+         Run});
 
 } // namespace
 } // namespace quoxtool

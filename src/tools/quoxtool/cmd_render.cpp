@@ -4,8 +4,11 @@
 #include "tools/quoxtool/command.h"
 
 #include "core/catalogue.h"
+#include "core/fileio.h"
+#include "core/mapfile.h"
 #include "core/png.h"
-#include "engine/game.h"
+#include "engine/fielddraw.h"
+#include "engine/startup.h"
 #include "engine/state.h"
 #include "engine/surface.h"
 
@@ -15,37 +18,37 @@
 namespace quoxtool {
 namespace {
 
-const char* Usage = "render MAP.qmf OUT.png [--surface WxH]";
-
-int Run(const Args& a) {
-    Args args = a;
-    const std::string surfaceText = TakeOption(args, "--surface", "800x600");
-    ExpectPositional(args, 2, Usage);
+int Run(const Parsed& p) {
+    const Args& args = p.args;
     int width = 0, height = 0;
-    char extra = 0;
-    if (std::sscanf(surfaceText.c_str(), "%dx%d%c", &width, &height, &extra) != 2 || width < 1 ||
-        height < 1 || width > 8192 || height > 8192)
-        throw Failure("--surface must be WIDTHxHEIGHT: " + surfaceText);
+    ParseSize(p.Value("--surface"), width, height);
 
-    auto g = std::make_unique<engine::GameState>();
-    core::LoadGraphics(*g->Tiles);
+    // Only the catalogue and the map: drawing needs no game.
+    auto tiles = std::make_unique<core::TileTable>();
+    core::LoadGraphics(*tiles);
+    auto cells = std::make_unique<core::CellGrid>();
+    std::string name = engine::NoMapName;
+    core::ReadMapText(core::ReadFileBytes(args[0]), *tiles, *cells, name, core::MapReader::Game);
+
+    const int size = engine::TileSizeFor(width, height);
     engine::PixelSurface surface(width, height);
-    g->surface = &surface;
-    engine::ScaleTiles(*g);
-    engine::ReadMap(*g, args[0]);
-
     surface.FillRect(0, 0, width, height, engine::Black);
-    engine::RedrawField(*g);
+    engine::DrawField(surface, *engine::ScaledTiles(*tiles, size), *cells, size);
     engine::Font font;
     font.fixedPitch = true;
     surface.Text(width / 2 - surface.TextWidth("QUOXEL", font) / 2, 1, "QUOXEL", font,
                  engine::TitleRed);
-    surface.Text(0, 1, g->MapName, font, engine::TitleRed);
+    surface.Text(0, 1, name, font, engine::TitleRed);
     core::WritePng(args[1], width, height, surface.Pixels());
     return 0;
 }
 
-Registrar reg({"render", Usage + 7, Run});
+Registrar reg({"render",
+               "the field of a map as the game draws it, as a PNG",
+               {{"MAP.qmf", "the map"}, {"OUT.png", "the picture to write"}},
+               {{"--surface", "WxH", "the surface's size", "800x600", SizeText()}},
+               "quoxtool render level01.qmf level01.png --surface 1024x768",
+               Run});
 
 } // namespace
 } // namespace quoxtool

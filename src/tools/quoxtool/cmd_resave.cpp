@@ -10,9 +10,8 @@
 namespace quoxtool {
 namespace {
 
-int Run(const Args& a) {
-    Args args = a;
-    ExpectPositional(args, 2, "resave IN.qmf OUT.qmf");
+int Run(const Parsed& p) {
+    const Args& args = p.args;
     auto tiles = std::make_unique<core::TileTable>();
     core::LoadGraphics(*tiles);
     auto cells = std::make_unique<core::CellGrid>();
@@ -26,7 +25,12 @@ int Run(const Args& a) {
     return 0;
 }
 
-Registrar reg({"resave", "IN.qmf OUT.qmf", Run});
+Registrar reg({"resave",
+               "reads a map as the editor does and writes it again",
+               {{"IN.qmf", "the map to read"}, {"OUT.qmf", "the map to write"}},
+               {},
+               "quoxtool resave old.qmf new.qmf",
+               Run});
 
 } // namespace
 } // namespace quoxtool

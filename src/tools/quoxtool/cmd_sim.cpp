@@ -21,10 +21,24 @@
 namespace quoxtool {
 namespace {
 
-const char* Usage =
-    "sim [--data DIR] (--level N | --map FILE.qmf) [--players 1,2,3,4] [--difficulty 1-5] "
-    "[--fight] [--ilmatch] [--sounds 0|1] [--seed S] [--steps N] [--keys FILE] [--surface WxH] "
-    "[--cells] [--png OUT.png]";
+std::vector<std::string> SplitPlayers(const std::string& list) {
+    std::vector<std::string> parts;
+    std::string rest = list;
+    for (;;) {
+        const size_t comma = rest.find(',');
+        parts.push_back(rest.substr(0, comma));
+        if (comma == std::string::npos) return parts;
+        rest.erase(0, comma + 1);
+    }
+}
+
+std::string PlayersFault(const std::string& list) {
+    for (const std::string& part : SplitPlayers(list)) {
+        const std::string fault = NumberIn(1, 4)(part);
+        if (!fault.empty()) return fault;
+    }
+    return "";
+}
 
 std::string Absolute(const std::string& path) {
     return path.empty() ? path : std::filesystem::absolute(path).string();
@@ -239,48 +253,27 @@ std::string StateJson(const engine::GameState& g, const engine::ScriptedShell& s
     return j.out;
 }
 
-int Run(const Args& a) {
-    Args args = a;
-    const std::string data = TakeOption(args, "--data");
-    const std::string levelText = TakeOption(args, "--level");
-    const std::string map = Absolute(TakeOption(args, "--map"));
-    const std::string players = TakeOption(args, "--players", "1");
-    const int difficulty = Number(TakeOption(args, "--difficulty", "3"), "--difficulty", 1, 5);
-    const bool fight = TakeFlag(args, "--fight");
-    const bool ilmatch = TakeFlag(args, "--ilmatch");
-    const int sounds = Number(TakeOption(args, "--sounds", "1"), "--sounds", 0, 1);
-    const std::string seedText = TakeOption(args, "--seed", "1");
-    const int steps = Number(TakeOption(args, "--steps", "100"), "--steps", 0, 10000000);
-    const std::string keysFile = Absolute(TakeOption(args, "--keys"));
-    const std::string surfaceText = TakeOption(args, "--surface", "800x600");
-    const bool cells = TakeFlag(args, "--cells");
-    const std::string png = Absolute(TakeOption(args, "--png"));
-    ExpectPositional(args, 0, Usage);
-    if (levelText.empty() == map.empty())
-        throw Failure("sim needs one of --level N and --map FILE");
-    const int level = levelText.empty() ? 1 : Number(levelText, "--level", 1, 65535);
-
+int Run(const Parsed& p) {
+    const std::string& data = p.Value("--data");
+    const std::string map = Absolute(p.Value("--map"));
+    const int difficulty = p.Int("--difficulty");
+    const bool fight = p.Flag("--fight");
+    const bool ilmatch = p.Flag("--ilmatch");
+    const int sounds = p.Int("--sounds");
+    const int steps = p.Int("--steps");
+    const std::string keysFile = Absolute(p.Value("--keys"));
+    const bool cells = p.Flag("--cells");
+    const std::string png = Absolute(p.Value("--png"));
+    if (p.Given("--level") == p.Given("--map"))
+        throw UsageError("sim needs one of --level N and --map FILE");
+    const int level = p.Given("--level") ? p.Int("--level") : 1;
     int width = 0, height = 0;
-    char extra = 0;
-    if (std::sscanf(surfaceText.c_str(), "%dx%d%c", &width, &height, &extra) != 2 || width < 1 ||
-        height < 1 || width > 8192 || height > 8192)
-        throw Failure("--surface must be WIDTHxHEIGHT: " + surfaceText);
-    char* seedEnd = nullptr;
-    const unsigned long long seed = std::strtoull(seedText.c_str(), &seedEnd, 10);
-    if (seedText.empty() || *seedEnd != 0) throw Failure("--seed must be a number: " + seedText);
+    ParseSize(p.Value("--surface"), width, height);
+    const unsigned long long seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
 
     engine::ScriptedShell shell;
     shell.playing.fill(false);
-    for (const std::string& part : [&] {
-             std::vector<std::string> parts;
-             std::string rest = players;
-             for (;;) {
-                 const size_t comma = rest.find(',');
-                 parts.push_back(rest.substr(0, comma));
-                 if (comma == std::string::npos) return parts;
-                 rest.erase(0, comma + 1);
-             }
-         }())
+    for (const std::string& part : SplitPlayers(p.Value("--players")))
         shell.playing[size_t(Number(part, "--players", 1, 4))] = true;
     const auto keys = ReadKeys(keysFile);
 
@@ -335,7 +328,26 @@ int Run(const Args& a) {
     return 0;
 }
 
-Registrar reg({"sim", Usage + 4, Run});
+Registrar reg({"sim",
+               "the game without a window: plays timer ticks and prints the state as JSON",
+               {},
+               {{"--data", "DIR", "the data folder (default: here)"},
+                {"--level", "N", "play level N of the archive", "", NumberIn(1, 65535)},
+                {"--map", "FILE.qmf", "play this map, as the menu's \"Choose...\" does"},
+                {"--players", "1,2,3,4", "who plays", "1", PlayersFault},
+                {"--difficulty", "D", "1 (Easiest) to 5 (Inhuman)", "3", NumberIn(1, 5)},
+                {"--fight", nullptr, "fight mode"},
+                {"--ilmatch", nullptr, "trail mode"},
+                {"--sounds", "0|1", "sounds on or off", "1", NumberIn(0, 1)},
+                {"--seed", "S", "the game's random seed", "1", Unsigned()},
+                {"--steps", "N", "timer ticks to play", "100", NumberIn(0, 10000000)},
+                {"--keys", "FILE", "key presses, lines \"STEP KEYCODE\""},
+                {"--surface", "WxH", "the surface's size", "800x600", SizeText()},
+                {"--cells", nullptr, "print every cell too"},
+                {"--png", "OUT.png", "write the last picture"}},
+               "quoxtool sim --data build/data --level 1 --keys tests/data/levels/level01.keys "
+               "--steps 400",
+               Run});
 
 } // namespace
 } // namespace quoxtool

@@ -156,9 +156,8 @@ struct Recipe {
     std::function<std::vector<int16_t>()> make;
 };
 
-int Run(const Args& a) {
-    Args args = a;
-    ExpectPositional(args, 1, "sounds OUT_DIR");
+int Run(const Parsed& p) {
+    const Args& args = p.args;
     const std::filesystem::path dir = std::filesystem::path(args[0]) / "sounds";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -170,7 +169,12 @@ int Run(const Args& a) {
     return 0;
 }
 
-Registrar reg({"sounds", "OUT_DIR (writes OUT_DIR/sounds/*.wav)", Run});
+Registrar reg({"sounds",
+               "synthesises the six sounds into OUT_DIR/sounds/*.wav",
+               {{"OUT_DIR", "the data folder"}},
+               {},
+               "quoxtool sounds build/data",
+               Run});
 
 } // namespace
 } // namespace quoxtool

@@ -29,9 +29,8 @@ std::string ExtractBytes(const std::string& archive, std::string_view entry) {
     return core::FileSize(pattern) > 0 ? core::ReadFileBytes(pattern) : std::string();
 }
 
-int Run(const Args& a) {
-    Args args = a;
-    ExpectPositional(args, 1, "tables ARCHIVE");
+int Run(const Parsed& p) {
+    const Args& args = p.args;
     const std::string& archive = args[0];
     core::ArchiveList(archive); // throws when the file is unreadable or no archive
     if (!core::ArchiveContains(archive, "maps\\chksum.dat"))
@@ -49,7 +48,12 @@ int Run(const Args& a) {
     return 0;
 }
 
-Registrar reg({"tables", "ARCHIVE", Run});
+Registrar reg({"tables",
+               "decodes the archive's checksum and password tables as the game does",
+               {{"ARCHIVE", "the archive (.grpa)"}},
+               {},
+               "quoxtool tables quoxel.grpa",
+               Run});
 
 } // namespace
 } // namespace quoxtool

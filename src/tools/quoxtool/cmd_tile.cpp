@@ -24,8 +24,6 @@ namespace {
 using tilepaint::Button;
 using tilepaint::TileEditor;
 
-constexpr const char* Help = "[--seed S] SCRIPT  (the tile editor driven by a script; see README)";
-
 struct Line {
     std::string text;
     std::vector<std::string> words;
@@ -281,11 +279,9 @@ Line Split(const std::string& text) {
     return l;
 }
 
-int Run(const Args& a) {
-    Args args = a;
-    const std::string seed = TakeOption(args, "--seed", "1");
-    ExpectPositional(args, 1, "tile [--seed S] SCRIPT");
-    TileEditor editor(uint64_t(Number(seed, "--seed", 0, 2147483647)));
+int Run(const Parsed& p) {
+    const Args& args = p.args;
+    TileEditor editor(uint64_t(p.Int("--seed")));
     editor.DrawGrid();
     editor.RedrawPalette();
     const std::vector<std::string> lines = core::SplitLines(core::ReadFileBytes(args[0]));
@@ -301,7 +297,12 @@ int Run(const Args& a) {
     return 0;
 }
 
-Registrar reg({"tile", Help, Run});
+Registrar reg({"tile",
+               "the tile editor driven by a script: one window event a line",
+               {{"SCRIPT", "the script"}},
+               {{"--seed", "S", "the random seed of \"Randomize\"", "1", NumberIn(0, 2147483647)}},
+               "quoxtool tile paint.txt",
+               Run});
 
 } // namespace
 } // namespace quoxtool

@@ -10,16 +10,20 @@
 namespace quoxtool {
 namespace {
 
-int Run(const Args& a) {
-    Args args = a;
-    ExpectPositional(args, 1, "tileattrs OUT");
+int Run(const Parsed& p) {
+    const Args& args = p.args;
     auto table = std::make_unique<core::TileTable>();
     core::LoadGraphics(*table);
     core::WriteTileAttributes(args[0], *table);
     return 0;
 }
 
-Registrar reg({"tileattrs", "OUT", Run});
+Registrar reg({"tileattrs",
+               "writes the tile attribute record of the catalogue graphics.ini here",
+               {{"OUT", "the record to write (tilesatt.dat)"}},
+               {},
+               "quoxtool tileattrs tilesatt.dat",
+               Run});
 
 } // namespace
 } // namespace quoxtool
