@@ -19,7 +19,6 @@
 
 namespace quoxtool {
 namespace {
-
 using Words = std::vector<std::string>;
 
 Words Split(const std::string& line) {
@@ -213,13 +212,13 @@ struct Session {
 };
 
 int Run(const Parsed& p) {
+    const Args& args = p.args;
     const std::string& data = p.Value("--data");
     int width = 0, height = 0;
     ParseSize(p.Value("--surface"), width, height);
-    const unsigned long long seed = std::stoull(p.Value("--seed"));
-    const std::string& script = p.args[0];
+    const unsigned long long seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
 
-    const std::vector<std::string> lines = core::SplitLines(core::ReadFileBytes(script));
+    const std::vector<std::string> lines = core::SplitLines(core::ReadFileBytes(args[0]));
     if (!data.empty()) {
         std::error_code ec;
         std::filesystem::current_path(data, ec);
@@ -257,12 +256,12 @@ int Run(const Parsed& p) {
 }
 
 Registrar reg({"edit",
-               "the map editor without a window, driven by a script of its events",
-               {{"SCRIPT", "the events, one a line (new, point X Y, down left, save FILE, ...)"}},
-               {{"--data", "DIR", "the data folder to work in (default: here)"},
-                {"--surface", "WxH", "the main window's picture", "800x580", SizeText()},
-                {"--seed", "N", "seeds the password command", "1", Unsigned()}},
-               "quoxtool edit --data build/data paint.txt",
+               "the map editor driven by a script: one window event a line",
+               {{"SCRIPT", "the script"}},
+               {{"--data", "DIR", "the data folder (default: here)"},
+                {"--surface", "WxH", "the editing picture's size", "800x580", SizeText()},
+                {"--seed", "S", "the seed of the password table", "1", Unsigned()}},
+               "quoxtool edit --data build/data newlevel.txt",
                Run});
 
 } // namespace
