@@ -1,5 +1,6 @@
 // The Specials menu and the tag editor's buttons.
 #include "core/mapfile.h"
+#include "core/sprites.h"
 #include "core/text.h"
 #include "editor/internal.h"
 
@@ -90,7 +91,8 @@ void EraseUnusedTags(EditorState& s) {
     for (int x = 1; x <= core::FieldColumns; ++x)
         for (int y = 1; y <= core::FieldRows; ++y) {
             core::TCell& c = Cell(s, x, y);
-            if (c.Sprite == 0 || c.Sprite > s.Sprites->SpriteCount) c.HT = c.LT = c.ST = 0;
+            if (c.Sprite == core::sprites::Plain || c.Sprite > s.Sprites->SpriteCount)
+                c.HT = c.LT = c.ST = 0;
         }
     detail::EndStep(s);
     ShowModified(s);
@@ -103,7 +105,7 @@ int FirstFreeLT(const EditorState& s) {
         for (int x = 1; x <= core::FieldColumns; ++x)
             for (int y = 1; y <= core::FieldRows; ++y) {
                 const core::TCell& c = Cell(s, x, y);
-                if (c.Sprite != 0 && c.LT == b + 1) {
+                if (c.Sprite != core::sprites::Plain && c.LT == b + 1) {
                     b = c.LT;
                     moved = true;
                 }

@@ -119,7 +119,9 @@ TEST_F(ArchiveCli, BadInputFailsWithOneLineAndNoOutput) {
         EXPECT_EQ(r.code, c.status) << what;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << what << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << ": " << r.err;
-        if (*c.output) EXPECT_FALSE(fs::exists(Path(c.output))) << what;
+        if (*c.output) {
+            EXPECT_FALSE(fs::exists(Path(c.output))) << what;
+        }
     }
     // Nothing half-written beside the outputs either.
     for (const auto& e : fs::directory_iterator(dir_))

@@ -116,7 +116,9 @@ TEST_F(MapsCli, BadInputFailsWithOneLineAndNoOutput) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         ExpectOneLineFailure(Tool(c.args), c.mentions, c.status);
-        if (*c.mustNotExist) EXPECT_FALSE(Exists(c.mustNotExist));
+        if (*c.mustNotExist) {
+            EXPECT_FALSE(Exists(c.mustNotExist));
+        }
     }
 
     // An archive without the tables names what it lacks.
