@@ -30,7 +30,7 @@ TAboutBox::TAboutBox(Program& program)
     const char* lines[] = {
         "QUOXEL - a worm game for one",
         "to four players at one keyboard.",
-        "Version " QUOX_VERSION,
+        ("Version " QUOX_VERSION), // joined on purpose
         "",
         "Made by the Quoxel developers.",
         "Contact: quoxel@example.org",
