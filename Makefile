@@ -11,9 +11,9 @@ LAUNCHER   := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache
 CMAKE_RELEASE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOX_TESTS=OFF $(LAUNCHER)
 CMAKE_TEST    = cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER) \
                 -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-                -DQUOX_SANITIZE=ON -DQUOX_FUZZ=ON
+                -DQUOX_SANITIZE=ON -DQUOX_FUZZ=ON -DQUOX_WERROR=ON
 
-.PHONY: all deps build data run run-editor run-tilepaint xrun-tilepaint install package test bench fuzz clean
+.PHONY: all deps format build data run run-editor run-tilepaint xrun-tilepaint install package test bench fuzz clean
 
 all: build
 
@@ -73,6 +73,11 @@ fuzz: deps
 	    echo "== $$n"; \
 	    $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(TESTBUILD)/fuzz-corpus/$$n tests/fuzz/corpus/$${n#fuzz_} || exit 1; \
 	done
+
+# Every C++ source as .clang-format says (clang-format 14); the tests check the same.
+format:
+	find src tests bench -path tests/fuzz/corpus -prune -o \( -name '*.cpp' -o -name '*.h' \) -print \
+	    | xargs clang-format-14 -i
 
 clean:
 	rm -rf $(BUILD)

@@ -77,13 +77,13 @@ void BM_RedrawEditField(benchmark::State& state) {
     // One plain copy of the picture's bytes, the yardstick of the target.
     std::vector<uint32_t> from(e.ground.Pixels()), to(from.size());
     const double start = CpuSeconds();
-    constexpr int copies = 2000;
-    for (int i = 0; i < copies; ++i) {
+    constexpr int Copies = 2000;
+    for (int i = 0; i < Copies; ++i) {
         std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    const double copy = (CpuSeconds() - start) / copies;
+    const double copy = (CpuSeconds() - start) / Copies;
     const double t0 = CpuSeconds();
     for (auto _ : state)
         editor::RedrawEditField(*e.s);

@@ -7,7 +7,7 @@
 namespace core {
 
 class IoError : public std::runtime_error {
-public:
+  public:
     // file: the file's name as the user gave it; reason: the system's words for the fault.
     IoError(std::string file, std::string reason)
         : std::runtime_error(file + ": " + reason), file_(std::move(file)),
@@ -15,7 +15,7 @@ public:
     const std::string& file() const { return file_; }
     const std::string& reason() const { return reason_; }
 
-private:
+  private:
     std::string file_;
     std::string reason_;
 };

@@ -11,7 +11,9 @@
 namespace core {
 
 namespace {
-std::string SystemReason() { return std::strerror(errno); }
+std::string SystemReason() {
+    return std::strerror(errno);
+}
 } // namespace
 
 std::string ReadFileBytes(const std::string& path) {

@@ -22,7 +22,7 @@ int64_t FileSize(const std::string& path);
 enum class Durability { Synced, WorkFile };
 
 class AtomicFile {
-public:
+  public:
     // Throws IoError when the folder refuses the file.
     explicit AtomicFile(std::string path, Durability durability = Durability::Synced);
     ~AtomicFile();
@@ -31,10 +31,10 @@ public:
 
     void Write(const void* data, size_t size); // throws IoError
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
-    void Commit();                             // throws IoError; the file is then in place
+    void Commit(); // throws IoError; the file is then in place
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     std::string temp_;
     int fd_ = -1;
@@ -47,9 +47,12 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes);
 inline uint32_t GetU32LE(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-inline int32_t GetI32LE(const unsigned char* p) { return int32_t(GetU32LE(p)); }
+inline int32_t GetI32LE(const unsigned char* p) {
+    return int32_t(GetU32LE(p));
+}
 inline void PutU32LE(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
 } // namespace core

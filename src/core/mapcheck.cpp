@@ -304,9 +304,9 @@ class Checker {
             const TCell& c = Cell(p);
             if (c.Sprite == sprites::TrailerTrack && c.LT == k && c.HT == sprites::TrailerTurn &&
                 c.ST >= 1 && c.ST <= 4) {
-                static constexpr int turnX[] = {0, 0, 1, 0, -1}, turnY[] = {0, -1, 0, 1, 0};
-                dx = turnX[c.ST];
-                dy = turnY[c.ST];
+                static constexpr int TurnX[] = {0, 0, 1, 0, -1}, TurnY[] = {0, -1, 0, 1, 0};
+                dx = TurnX[c.ST];
+                dy = TurnY[c.ST];
             }
             Pos next{p.x + dx, p.y + dy};
             if (!InField(next.x, next.y)) {

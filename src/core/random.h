@@ -6,7 +6,7 @@
 namespace core {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }
     void Seed(uint64_t seed) {
         state_ = seed ^ 0x9E3779B97F4A7C15ull;
@@ -22,7 +22,7 @@ public:
     // 0 .. n-1 (0 when n <= 0).
     int32_t Below(int32_t n) { return n <= 0 ? 0 : int32_t(Next() % uint64_t(n)); }
 
-private:
+  private:
     uint64_t state_ = 0;
 };
 

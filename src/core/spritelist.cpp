@@ -19,10 +19,10 @@ void LoadSprites(SpriteTable& table, const CatalogueOptions& options) {
             ArchiveExtract(load.Path(options.Archive), entry.Source(), file);
         }
         const std::string bytes = ReadFileBytes(file);
-        constexpr size_t needed = 12 + TilePixels * 4;
-        if (bytes.size() < needed)
+        constexpr size_t Needed = 12 + TilePixels * 4;
+        if (bytes.size() < Needed)
             throw IoError(file, "sprite file too short (" + std::to_string(bytes.size()) +
-                                    " bytes, needs " + std::to_string(needed) + ")");
+                                    " bytes, needs " + std::to_string(Needed) + ")");
         TSpriteImage& sprite = table.SpriteImages[++table.SpriteCount];
         sprite.Name = entry.Name;
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 12;

@@ -19,27 +19,34 @@ std::string DropChars(int n, std::string_view text) {
     return std::string(text.substr(size_t(n)));
 }
 
-std::string CharStr(char c, uint8_t n) { return std::string(n, c); }
+std::string CharStr(char c, uint8_t n) {
+    return std::string(n, c);
+}
 
 std::string TrimTrailingSpaces(std::string_view text) {
     size_t end = text.size();
-    while (end > 0 && text[end - 1] == ' ') --end;
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
     return std::string(text.substr(0, end));
 }
 
 std::string TrimLeadingSpaces(std::string_view text) {
     size_t start = 0;
-    while (start < text.size() && text[start] == ' ') ++start;
+    while (start < text.size() && text[start] == ' ')
+        ++start;
     return std::string(text.substr(start));
 }
 
-std::string IntToText(int32_t n) { return std::to_string(n); }
+std::string IntToText(int32_t n) {
+    return std::to_string(n);
+}
 
 int32_t TextToInt(std::string_view text) {
     if (text.empty()) return 0;
     if (text[0] == '+') text.remove_prefix(1);
     size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
         negative = text[i] == '-';

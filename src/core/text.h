@@ -25,9 +25,15 @@ std::string FieldBefore(std::string_view sep, std::string_view text);
 std::string FieldAfter(std::string_view sep, std::string_view text);
 // True when the file opens for reading and writing (a read-only file counts as absent).
 bool FilePresent(const std::string& name);
-inline int32_t SmallerOf(int32_t a, int32_t b) { return a < b ? a : b; }
-inline int32_t LargerOf(int32_t a, int32_t b) { return a > b ? a : b; }
-inline int8_t SignOf(int32_t n) { return n > 0 ? 1 : (n < 0 ? -1 : 0); }
+inline int32_t SmallerOf(int32_t a, int32_t b) {
+    return a < b ? a : b;
+}
+inline int32_t LargerOf(int32_t a, int32_t b) {
+    return a > b ? a : b;
+}
+inline int8_t SignOf(int32_t n) {
+    return n > 0 ? 1 : (n < 0 ? -1 : 0);
+}
 inline void SwapInts(int32_t& a, int32_t& b) {
     int32_t t = a;
     a = b;

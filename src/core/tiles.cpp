@@ -35,13 +35,14 @@ void LoadTileFile(TileTable& table, std::string_view name, const std::string& fi
                   std::string_view attributes) {
     if (table.TileCount >= MaxTiles) return;
     const std::string bytes = ReadFileBytes(fileName);
-    constexpr size_t needed = 12 + TilePixels * 4;
-    if (bytes.size() < needed)
+    constexpr size_t Needed = 12 + TilePixels * 4;
+    if (bytes.size() < Needed)
         throw IoError(fileName, "tile file too short (" + std::to_string(bytes.size()) +
-                                    " bytes, needs " + std::to_string(needed) + ")");
+                                    " bytes, needs " + std::to_string(Needed) + ")");
     TTile& tile = AddTile(table, name, attributes);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 12;
-    for (int i = 0; i < TilePixels; ++i) tile.Pixels[size_t(i)] = GetU32LE(p + 4 * i);
+    for (int i = 0; i < TilePixels; ++i)
+        tile.Pixels[size_t(i)] = GetU32LE(p + 4 * i);
 }
 
 uint16_t RegisterCachedTile(TileTable& table, std::string_view name, std::string_view attributes) {

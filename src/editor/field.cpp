@@ -1,5 +1,6 @@
 // The field and its drawing: filling cells by tile name, painting, and the cell-by-cell pixel
 // mapping of the picture.
+#include "core/sprites.h"
 #include "core/text.h"
 #include "editor/internal.h"
 
@@ -56,7 +57,8 @@ void FillField(EditorState& s, std::string_view ground, std::string_view builds,
     for (int x = 1; x <= core::FieldColumns; ++x)
         for (int y = 1; y <= core::FieldRows; ++y) {
             core::TCell& cell = Cell(s, x, y);
-            cell.HT = cell.LT = cell.ST = cell.Sprite = 0;
+            cell.HT = cell.LT = cell.ST = 0;
+            cell.Sprite = core::sprites::Plain;
             cell.Ground = g;
             cell.Builds = b;
             cell.Cover = c;

@@ -1,4 +1,6 @@
 // The Specials menu and the tag editor's buttons.
+#include "core/mapfile.h"
+#include "core/sprites.h"
 #include "core/text.h"
 #include "editor/internal.h"
 
@@ -89,7 +91,8 @@ void EraseUnusedTags(EditorState& s) {
     for (int x = 1; x <= core::FieldColumns; ++x)
         for (int y = 1; y <= core::FieldRows; ++y) {
             core::TCell& c = Cell(s, x, y);
-            if (c.Sprite == 0 || c.Sprite > s.Sprites->SpriteCount) c.HT = c.LT = c.ST = 0;
+            if (c.Sprite == core::sprites::Plain || c.Sprite > s.Sprites->SpriteCount)
+                c.HT = c.LT = c.ST = 0;
         }
     detail::EndStep(s);
     ShowModified(s);
@@ -102,7 +105,7 @@ int FirstFreeLT(const EditorState& s) {
         for (int x = 1; x <= core::FieldColumns; ++x)
             for (int y = 1; y <= core::FieldRows; ++y) {
                 const core::TCell& c = Cell(s, x, y);
-                if (c.Sprite != 0 && c.LT == b + 1) {
+                if (c.Sprite != core::sprites::Plain && c.LT == b + 1) {
                     b = c.LT;
                     moved = true;
                 }
@@ -148,7 +151,9 @@ void TagMul(EditorState& s) {
 }
 
 std::vector<core::MapFinding> CheckFindings(const EditorState& s) {
-    return core::CheckMap(s.EditCells, *s.Tiles);
+    // The map as it would be saved and then read by the game, as `quoxtool check` sees a file:
+    // tags of cells without a sprite, for one, are not saved.
+    return core::CheckMapText(core::MapText(s.EditCells, *s.Tiles, s.MapName), *s.Tiles);
 }
 
 void SelectCell(EditorState& s, int x, int y) {

@@ -59,6 +59,10 @@ bool Refused(const GameState& g, const core::TCell& c) {
     return c.Occupant != OccupantNone || (builds && builds->Push != 0);
 }
 
+// The four sides of a cell: up, right, down, left.
+constexpr int SideX[4] = {0, 1, 0, -1};
+constexpr int SideY[4] = {-1, 0, 1, 0};
+
 // Random tries before the search falls back to a scan of the whole field.
 constexpr int RandomTries = 4096;
 
@@ -78,10 +82,8 @@ std::array<bool, 4> CoinNeighbours(const GameState& g, int number, bool strict) 
     std::array<bool, 4> blocked{};
     if (!detail::ValidPlayer(number)) return blocked;
     const TPos h = g.Players[size_t(number)].Segments[1];
-    static constexpr int dx[4] = {0, 1, 0, -1};
-    static constexpr int dy[4] = {-1, 0, 1, 0};
     for (int k = 0; k < 4; ++k) {
-        const int x = h.x + dx[k], y = h.y + dy[k];
+        const int x = h.x + SideX[k], y = h.y + SideY[k];
         // The field's edge is a wall: a worm dies beyond it, and a coin there could never be taken.
         if (!core::InField(x, y)) {
             blocked[size_t(k)] = true;
@@ -166,10 +168,8 @@ void CoinStep(GameState& g, int number) {
             const int cw = (dir + 1) % 4, ccw = (dir + 3) % 4;
             const int side = !blocked[size_t(cw)] ? cw : (!blocked[size_t(ccw)] ? ccw : -1);
             if (side >= 0) {
-                static constexpr int sx[4] = {0, 1, 0, -1};
-                static constexpr int sy[4] = {-1, 0, 1, 0};
-                g.CoinX = int8_t(g.CoinX + sx[side]);
-                g.CoinY = int8_t(g.CoinY + sy[side]);
+                g.CoinX = int8_t(g.CoinX + SideX[side]);
+                g.CoinY = int8_t(g.CoinY + SideY[side]);
                 CellAt(g, g.CoinX, g.CoinY).Occupant = OccupantCoin;
                 DrawCoin(g, g.CoinX, g.CoinY);
             }

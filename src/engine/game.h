@@ -11,7 +11,8 @@
 
 namespace engine {
 
-// Difficulty tables, [1..5].
+// Difficulty tables, [1..5]. The point and growth factors are binary fractions and live, exact,
+// beside the only code that multiplies by them (PointsFor and GrowthFor, coins.cpp).
 constexpr std::array<int, 6> StepInterval = {0, 150, 125, 100, 75, 50};
 constexpr std::array<int, 6> CornerFactor = {0, 7, 8, 9, 10, 15};
 constexpr std::array<int, 6> LifeEvery = {0, 45, 42, 39, 36, 25};

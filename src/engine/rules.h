@@ -19,10 +19,10 @@ inline bool TileKills(const GameState& g, uint32_t number) {
 // Direction codes of turning cells: 1 up, 2 right, 3 down, 4 left; any other code keeps the
 // direction as it is.
 inline void TurnByCode(int code, int8_t& dx, int8_t& dy) {
-    static constexpr int8_t kDX[] = {0, 1, 0, -1}, kDY[] = {-1, 0, 1, 0};
+    static constexpr int8_t StepX[] = {0, 1, 0, -1}, StepY[] = {-1, 0, 1, 0};
     if (code < 1 || code > 4) return;
-    dx = kDX[code - 1];
-    dy = kDY[code - 1];
+    dx = StepX[code - 1];
+    dy = StepY[code - 1];
 }
 
 // Cells that exist in storage: 0..62 x 0..42. Positions of worms that left the field, and the

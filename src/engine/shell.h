@@ -23,7 +23,7 @@ struct InfoMessage {
 };
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // Shows the message window with this message; it replaces any message showing.
     virtual void ShowInfo(const InfoMessage& message) = 0;

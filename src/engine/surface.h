@@ -15,7 +15,7 @@ struct Font {
 };
 
 class Surface {
-public:
+  public:
     virtual ~Surface() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
@@ -38,7 +38,7 @@ public:
 // An in-memory surface: pixels in a vector, for tests and the headless tools. Text is painted
 // with the built-in bitmap font (engine/bitmapfont.h) and every text call is also recorded.
 class PixelSurface : public Surface {
-public:
+  public:
     struct TextCall {
         int x, y;
         std::string text;
@@ -64,7 +64,7 @@ public:
     int repaints = 0;
     int flips = 0;
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<uint32_t> pixels_;

@@ -203,7 +203,9 @@ TEST_F(Archive, LyingOrTruncatedArchivesNeverReachPastTheirBytes) {
         fs::remove(out);
         ArchiveExtract(a, "e", out);
         EXPECT_EQ(fs::exists(out), c.found) << c.what;
-        if (c.found) EXPECT_EQ(ReadFileBytes(out), c.extracted) << c.what;
+        if (c.found) {
+            EXPECT_EQ(ReadFileBytes(out), c.extracted) << c.what;
+        }
         EXPECT_NO_THROW(ArchiveList(a)) << c.what;
     }
 }

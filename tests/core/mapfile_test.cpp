@@ -67,8 +67,9 @@ void FillAll(CellGrid& cells, const TCell& value) {
 void ExpectOutsideUntouched(const CellGrid& cells, const std::string& what) {
     for (size_t x = 0; x < cells.size(); ++x)
         for (size_t y = 0; y < cells[x].size(); ++y)
-            if (!InField(int(x), int(y)))
+            if (!InField(int(x), int(y))) {
                 ASSERT_EQ(cells[x][y], Sentinel) << what << " at " << x << "," << y;
+            }
 }
 
 } // namespace

@@ -15,9 +15,12 @@ TEST(Text, FieldsCutAtTheFirstSeparator) {
         const char* before;
         const char* after;
     } cases[] = {
-        {",", "a,b,c", "a", "b,c"},       {",", "abc", "abc", "abc"},
-        {",", "abc,", "abc", ""},         {",", ",x", "", "x"},
-        {"#chngd", "#chngd 123", "", " 123"}, {"", "a,b", "a,b", "a,b"},
+        {",", "a,b,c", "a", "b,c"},
+        {",", "abc", "abc", "abc"},
+        {",", "abc,", "abc", ""},
+        {",", ",x", "", "x"},
+        {"#chngd", "#chngd 123", "", " 123"},
+        {"", "a,b", "a,b", "a,b"},
         {"=", "[P2]=1,Ann,Bob", "[P2]", "1,Ann,Bob"},
     };
     for (const auto& c : cases) {
@@ -34,13 +37,26 @@ TEST(Text, TextToIntReadsAsFarAsItCan) {
         const char* text;
         int32_t value;
     } cases[] = {
-        {"+15", 15},        {"  -3", -3},      {"$1F", 31},          {"$1f", 31},
-        {"12abc", 12},      {"", 0},           {"x1", 0},            {"-", 0},
-        {"   ", 0},         {"-12abc", -12},   {"+-4", -4},          {"007", 7},
-        {"99999999999", 2147483647},           {"-99999999999", -2147483647 - 1},
-        {"$FFFFFFFF", -1},  {"12 ", 12},       {"$", 0},
+        {"+15", 15},
+        {"  -3", -3},
+        {"$1F", 31},
+        {"$1f", 31},
+        {"12abc", 12},
+        {"", 0},
+        {"x1", 0},
+        {"-", 0},
+        {"   ", 0},
+        {"-12abc", -12},
+        {"+-4", -4},
+        {"007", 7},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+        {"$FFFFFFFF", -1},
+        {"12 ", 12},
+        {"$", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(TextToInt(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(Text, TrimPadDropAndCase) {
@@ -61,7 +77,10 @@ TEST(Text, TrimPadDropAndCase) {
     EXPECT_EQ(CharStr('x', 0), "");
     EXPECT_EQ(CharStr('x', 255), std::string(255, 'x'));
     EXPECT_EQ(UpCaseStr("maps\\level1.qmf"), "MAPS\\LEVEL1.QMF");
-    EXPECT_EQ(UpCaseStr("\xE9" "09"), "\xE9" "09");
+    EXPECT_EQ(UpCaseStr("\xE9"
+                        "09"),
+              "\xE9"
+              "09");
     EXPECT_EQ(IntToText(-40), "-40");
     EXPECT_EQ(IntToText(0), "0");
 }
@@ -95,7 +114,9 @@ TEST(Text, FilePresentNeedsReadAndWrite) {
     std::fclose(f);
     EXPECT_TRUE(FilePresent(name));
     chmod(name.c_str(), 0444);
-    if (geteuid() != 0) EXPECT_FALSE(FilePresent(name)); // root may write anything
+    if (geteuid() != 0) { // root may write anything
+        EXPECT_FALSE(FilePresent(name));
+    }
     std::remove(name.c_str());
     EXPECT_FALSE(FilePresent(name));
     EXPECT_FALSE(FilePresent(testing::TempDir()));

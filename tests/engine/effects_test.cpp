@@ -285,7 +285,9 @@ TEST(Key, PickedUpOntoTheRing) {
         Stand(t);
         const int kind = c.lt >= 1 && c.lt <= 8 ? c.lt : 2;
         EXPECT_EQ(t.g.KeyRing[size_t(kind)].Count, c.count) << c.lt;
-        if (c.count) EXPECT_EQ(t.g.KeyRing[size_t(kind)].Tile, t.key);
+        if (c.count) {
+            EXPECT_EQ(t.g.KeyRing[size_t(kind)].Tile, t.key);
+        }
         EXPECT_EQ(t.C(10, 10).Builds, c.buildsSwapped ? t.wall : t.key) << c.ht;
         EXPECT_EQ(t.C(10, 10).Sprite, sprites::Inert);
         EXPECT_EQ(t.shell.Count(sounds::Coin), 1);

@@ -6,8 +6,8 @@ namespace {
 
 // The copy as a reference: source pixels off the surface read as black, destination pixels off
 // the surface are dropped, and the whole square is read before anything is written.
-std::vector<uint32_t> Reference(const engine::PixelSurface& s, int sx, int sy, int w, int h,
-                                int dx, int dy) {
+std::vector<uint32_t> Reference(const engine::PixelSurface& s, int sx, int sy, int w, int h, int dx,
+                                int dy) {
     std::vector<uint32_t> out = s.Pixels();
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
@@ -35,11 +35,12 @@ TEST(PixelSurface, CopyRectMatchesTheReferenceInsideOverlappingAndAtTheEdges) {
     for (const Case& c : cases) {
         engine::PixelSurface s(8, 7);
         for (int y = 0; y < 7; ++y)
-            for (int x = 0; x < 8; ++x) s.SetPixel(x, y, uint32_t(100 * y + x + 1));
+            for (int x = 0; x < 8; ++x)
+                s.SetPixel(x, y, uint32_t(100 * y + x + 1));
         const std::vector<uint32_t> want = Reference(s, c.sx, c.sy, c.w, c.h, c.dx, c.dy);
         s.CopyRect(c.sx, c.sy, c.w, c.h, c.dx, c.dy);
-        EXPECT_EQ(s.Pixels(), want) << c.sx << "," << c.sy << " " << c.w << "x" << c.h << " -> "
-                                    << c.dx << "," << c.dy;
+        EXPECT_EQ(s.Pixels(), want)
+            << c.sx << "," << c.sy << " " << c.w << "x" << c.h << " -> " << c.dx << "," << c.dy;
     }
 }
 

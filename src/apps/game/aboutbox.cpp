@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <string>
 
 namespace quoxel {
 
@@ -27,10 +28,11 @@ TAboutBox::TAboutBox(Program& program)
     ListAbout->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListAbout->setStyleSheet("QListWidget { background: black; color: white; border: 1px solid "
                              "#606060; } QListWidget::item { height: 14px; }");
+    const std::string version = std::string("Version ") + QUOX_VERSION;
     const char* lines[] = {
         "QUOXEL - a worm game for one",
         "to four players at one keyboard.",
-        "Version " QUOX_VERSION,
+        version.c_str(),
         "",
         "Made by the Quoxel developers.",
         "Contact: quoxel@example.org",

@@ -292,8 +292,8 @@ class Solver {
                 if (sprites::IsArrow(c.Sprite) && c.HT != engine::UsedUp &&
                     (c.LT == 0 || c.LT == Worm)) {
                     // Arrow codes 1..4 (up right down left) as indices of a Controls row.
-                    static constexpr signed char arrowDir[5] = {0, 0, 3, 1, 2};
-                    move_[i] = arrowDir[sprites::ArrowCode(c.Sprite)];
+                    static constexpr signed char ArrowDir[5] = {0, 0, 3, 1, 2};
+                    move_[i] = ArrowDir[sprites::ArrowCode(c.Sprite)];
                 }
             }
         // Bodies: only worm 1's own tail is sure to move on; other worms steer.
@@ -322,7 +322,7 @@ class Solver {
         PrepareCells(s);
         std::fill(std::begin(dist_), std::end(dist_), -1);
         std::fill(std::begin(seen_), std::end(seen_), 0);
-        static constexpr int delta[4] = {-1, 1, -Side, Side}; // up, down, left, right
+        static constexpr int Delta[4] = {-1, 1, -Side, Side}; // up, down, left, right
         int tail = 0;
         const int start = (p.Segments[1].x * Side + p.Segments[1].y) * 4 + startDir;
         queue_[tail++] = start;
@@ -334,7 +334,7 @@ class Solver {
             for (int nd = 0; nd < 4; ++nd) {
                 if (nd == Reverse(d) || (m != -1 && nd != d)) continue;
                 const int md = m >= 0 ? m : nd;
-                const int next = cell + delta[md];
+                const int next = cell + Delta[md];
                 if (r.distance == Unreachable && goal(next / Side, next % Side)) r.distance = t + 1;
                 if (t + 1 < free_[next] || free_[next] == Blocked) continue;
                 if (trailers_ && TrailerCrosses(next, offset + t + 1,

@@ -6,6 +6,7 @@
 #include "apps/game/passwordwindow.h"
 #include "core/leveltables.h"
 #include "fixture.h"
+#include "quox_version.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -304,6 +305,7 @@ class WindowsTest : public QObject {
         m.ButtonAbout->click(); // "?"
         QVERIFY(!m.isVisible());
         QVERIFY(about.isVisible());
+        QCOMPARE(about.ListAbout->findItems("Version " QUOX_VERSION, Qt::MatchExactly).size(), 1);
         about.ButtonClose->click();
         QVERIFY(!about.isVisible());
         QVERIFY(m.isVisible());
