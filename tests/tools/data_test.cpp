@@ -284,7 +284,13 @@ TEST_F(DataFolder, LevelsArePlayableAndTablesMatchThem) {
 // finished.
 TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
     const fs::path walks = fs::path(QUOX_TEST_DATA) / "levels";
-    constexpr int LevelCount = 21; // the levels in data/maps, numbered from 1 without gaps
+    // The levels in data/maps, numbered from 1 without gaps.
+    int LevelCount = 0;
+    while (
+        fs::exists(fs::path(QUOX_SOURCE_DIR) / "data" / "maps" /
+                   ("level" + core::PaddedLeft(core::IntToText(LevelCount + 1), '0', 2) + ".txt")))
+        ++LevelCount;
+    ASSERT_GE(LevelCount, 1);
     for (int level = 1; level <= LevelCount; ++level) {
         const std::string name = "level" + core::PaddedLeft(core::IntToText(level), '0', 2);
         const fs::path keys = walks / (name + ".keys");
