@@ -292,6 +292,7 @@ TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
                    ("level" + core::PaddedLeft(core::IntToText(LevelCount + 1), '0', 2) + ".txt")))
         ++LevelCount;
     ASSERT_GE(LevelCount, 1);
+    std::vector<int> lengths;
     for (int level = 1; level <= LevelCount; ++level) {
         const std::string name = "level" + core::PaddedLeft(core::IntToText(level), '0', 2);
         const fs::path keys = walks / (name + ".keys");
@@ -301,6 +302,7 @@ TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
         const size_t at = text.find("--steps ");
         ASSERT_NE(at, std::string::npos) << keys;
         const std::string steps = core::IntToText(core::TextToInt(text.substr(at + 8, 6)));
+        lengths.push_back(core::TextToInt(steps));
         const fs::path out = *work_ / (name + ".json");
         // The game's own default difficulty: no --difficulty option.
         const std::string command = "'" QUOXTOOL "' sim --data '" + (*work_ / "game").string() +
@@ -320,6 +322,14 @@ TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
         ASSERT_NE(worm1, std::string::npos) << name << " lost a life";
         EXPECT_EQ(json.find("\"coins\":9,", worm1), json.find("\"coins\":", worm1)) << name;
     }
+    // The set ends hard: each of the last five takes at least three times the median of the
+    // first ten.
+    if (lengths.size() < 15) return;
+    std::vector<int> first(lengths.begin(), lengths.begin() + 10);
+    std::sort(first.begin(), first.end());
+    const double median = (first[4] + first[5]) / 2.0;
+    for (size_t i = lengths.size() - 5; i < lengths.size(); ++i)
+        EXPECT_GE(lengths[i], 3 * median) << "level " << i + 1 << " is too short for the end";
 }
 
 // The level report plays each walkthrough: every level lists its steps as the walkthrough's
