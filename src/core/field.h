@@ -20,10 +20,13 @@ struct TCell {
 
 constexpr int FieldColumns = 61; // playable x = 1..61
 constexpr int FieldRows = 41;    // playable y = 1..41
+// Storage keeps one column and one row beyond the field, so (62, 42) exists for the game's
+// trigger cell.
+constexpr int StorageColumns = FieldColumns + 1;
+constexpr int StorageRows = FieldRows + 1;
 
-// Indexed [x][y], 1-based; storage holds columns 1..62 and rows 1..42 (index 0 unused),
-// so (62, 42) exists for the game's trigger cell.
-using CellGrid = std::array<std::array<TCell, FieldRows + 2>, FieldColumns + 2>;
+// Indexed [x][y], 1-based; index 0 is unused.
+using CellGrid = std::array<std::array<TCell, StorageRows + 1>, StorageColumns + 1>;
 
 inline bool InField(int x, int y) {
     return x >= 1 && x <= FieldColumns && y >= 1 && y <= FieldRows;

@@ -114,8 +114,8 @@ void PlaceCoin(GameState& g, int n) {
         if (fixed) {
             x = fx, y = fy;
         } else {
-            x = 1 + g.Random.Below(60);
-            y = 1 + g.Random.Below(40);
+            x = 1 + g.Random.Below(core::FieldColumns - 1);
+            y = 1 + g.Random.Below(core::FieldRows - 1);
             if (!Acceptable(g, CellAt(g, x, y))) continue;
         }
         if (Refused(g, CellAt(g, x, y))) {

@@ -1,6 +1,7 @@
 // Drawing of the field, worms, coins, key ring, status lines, title strip and message line.
 // Everything is painted straight onto the surface; nothing is kept besides the surface itself.
 #include "core/text.h"
+#include "engine/fielddraw.h"
 #include "engine/game.h"
 #include "engine/rules.h"
 
@@ -9,11 +10,8 @@
 
 namespace engine {
 
-using detail::TileOf;
-
 namespace {
 
-constexpr int TitleHeight = 17;
 constexpr int TileSide = core::TileSide;
 
 Font MessageFont(bool bold) {
@@ -28,10 +26,15 @@ Font TitleFont() {
     return f;
 }
 
+// The pictures as drawn: scaled to TileSize once ScaleTiles has run.
+const core::TileTable& Drawn(const GameState& g) {
+    return g.TilesAsDrawn ? *g.TilesAsDrawn : *g.Tiles;
+}
+
 // Tile record 0 is transparent throughout, so a missing layer reads as see-through.
-const core::TTile& TileOrBlank(const GameState& g, uint32_t number) {
-    const core::TTile* t = TileOf(g, number);
-    return t ? *t : g.Tiles->Tiles[0];
+const core::TTile& TileOrBlank(const core::TileTable& tiles, uint32_t number) {
+    const core::TTile* t = tiles.Get(number);
+    return t ? *t : tiles.Tiles[0];
 }
 
 bool FieldCell(int x, int y) {
@@ -45,56 +48,25 @@ void ScaleTiles(GameState& g) {
     const int w = g.surface->Width();
     const int h = g.surface->Height();
     g.FieldWidth = w;
-    g.FieldHeight = h - 62;
-    int t = std::min({w / 61, (h - 62) / 41, 13});
-    g.TileSize = uint16_t(std::max(t, 1));
-    const int size = g.TileSize;
-    if (size != TileSide) {
-        for (int n = 1; n <= g.Tiles->TileCount; ++n) {
-            core::TTile& tile = g.Tiles->Tiles[size_t(n)];
-            const auto copy = tile.Pixels;
-            for (int c = 1; c <= TileSide; ++c) {
-                // round(size * c / 13); no halves occur below 13.
-                const int dc = (2 * size * c + TileSide) / (2 * TileSide);
-                if (dc < 1) continue; // small sizes round the first pixels to 0: dropped
-                for (int r = 1; r <= TileSide; ++r) {
-                    const int dr = (2 * size * r + TileSide) / (2 * TileSide);
-                    if (dr < 1) continue;
-                    tile.Pixels[size_t((dc - 1) * TileSide + dr - 1)] =
-                        copy[size_t((c - 1) * TileSide + r - 1)];
-                }
-            }
-        }
-    }
+    g.FieldHeight = h - TitleHeight - StatusHeight;
+    g.TileSize = uint16_t(TileSizeFor(w, h));
+    // The catalogue's own pictures stay as loaded: the rules and other views share them.
+    if (g.TileSize != TileSide) g.TilesAsDrawn = engine::ScaledTiles(*g.Tiles, g.TileSize);
     g.TilesScaled = 1;
 }
 
 void DrawCell(GameState& g, int x, int y) {
     if (!g.surface || !FieldCell(x, y)) return;
-    const core::TCell& c = g.Cells[size_t(x)][size_t(y)];
-    const core::TTile& cover = TileOrBlank(g, c.Cover);
-    const core::TTile& builds = TileOrBlank(g, c.Builds);
-    const core::TTile& ground = TileOrBlank(g, c.Ground);
     const int t = g.TileSize;
-    const int px = (x - 1) * t;
-    const int py = (y - 1) * t + TitleHeight;
-    Surface& s = *g.surface;
-    for (int i = 0; i < t; ++i) {
-        const size_t col = size_t(i * TileSide);
-        for (int j = 0; j < t; ++j) {
-            uint32_t colour = cover.Pixels[col + size_t(j)];
-            if (colour == core::TransparentColour) colour = builds.Pixels[col + size_t(j)];
-            if (colour == core::TransparentColour) colour = ground.Pixels[col + size_t(j)];
-            if (colour == core::TransparentColour) colour = Black;
-            s.SetPixel(px + i, py + j, colour);
-        }
-    }
+    DrawCellLayers(*g.surface, Drawn(g), g.Cells[size_t(x)][size_t(y)], CellLeft(x, t),
+                   CellTop(y, t), t);
 }
 
 void DrawTileUnder(GameState& g, int px, int py, uint32_t t, uint32_t u) {
-    const core::TTile* tile = TileOf(g, t);
+    const core::TileTable& tiles = Drawn(g);
+    const core::TTile* tile = tiles.Get(t);
     if (!g.surface || !tile) return;
-    const core::TTile& under = TileOrBlank(g, u);
+    const core::TTile& under = TileOrBlank(tiles, u);
     const int size = g.TileSize;
     for (int i = 0; i < size; ++i)
         for (int j = 0; j < size; ++j) {
@@ -115,33 +87,11 @@ void RedrawField(GameState& g) {
         for (int y = 1; y <= core::FieldRows; ++y)
             g.Cells[size_t(x)][size_t(y)].Mark = 0;
     if (!g.surface) return;
-    // Each distinct combination of layers is drawn once, at its first cell in search order, and
-    // its square copied to the others. A small open-addressed table finds the first cell of each
-    // combination without a quadratic scan; it has room for every cell of the field.
-    constexpr size_t Slots = 4096;
-    static thread_local std::array<uint64_t, Slots> keys;
-    static thread_local std::array<uint16_t, Slots> firsts;
-    keys.fill(~uint64_t(0));
-    const int t = g.TileSize;
+    DrawField(*g.surface, Drawn(g), g.Cells, g.TileSize);
+    // Mark is the redraw's scratch flag: every cell has now been drawn.
     for (int x = 1; x <= core::FieldColumns; ++x)
-        for (int y = 1; y <= core::FieldRows; ++y) {
-            core::TCell& c = g.Cells[size_t(x)][size_t(y)];
-            const uint64_t layers =
-                (uint64_t(c.Ground) << 32) | (uint64_t(c.Builds) << 16) | uint64_t(c.Cover);
-            size_t slot = size_t((layers * 0x9E3779B97F4A7C15ull) >> 52);
-            while (keys[slot] != layers && keys[slot] != ~uint64_t(0))
-                slot = (slot + 1) % Slots;
-            if (keys[slot] != layers) {
-                keys[slot] = layers;
-                firsts[slot] = uint16_t((x << 6) | y);
-                DrawCell(g, x, y);
-            } else {
-                const int fx = firsts[slot] >> 6, fy = firsts[slot] & 63;
-                g.surface->CopyRect((fx - 1) * t, (fy - 1) * t + TitleHeight, t, t, (x - 1) * t,
-                                    (y - 1) * t + TitleHeight);
-            }
-            c.Mark = 1;
-        }
+        for (int y = 1; y <= core::FieldRows; ++y)
+            g.Cells[size_t(x)][size_t(y)].Mark = 1;
     g.surface->Repaint();
 }
 

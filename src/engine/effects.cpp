@@ -301,9 +301,12 @@ void Teleport(GameState& g, int number, int x, int y, EffectMode mode) {
         // outside the field: it does nothing instead.
         if (!found && mode == EffectMode::Triggered) return;
     } else {
+        // Within three cells of an edge the worm jumps to the mirrored place at the other.
+        constexpr int Edge = 3;
+        constexpr int W = core::FieldColumns, H = core::FieldRows;
         const int hx = p.Segments[1].x, hy = p.Segments[1].y;
-        tx = hx <= 3 ? 61 - hx - p.DX : (hx >= 58 ? 63 - hx - p.DX : hx);
-        ty = hy <= 3 ? 41 - hy - p.DY : (hy >= 38 ? 43 - hy - p.DY : hy);
+        tx = hx <= Edge ? W - hx - p.DX : (hx >= W - Edge ? W + 2 - hx - p.DX : hx);
+        ty = hy <= Edge ? H - hy - p.DY : (hy >= H - Edge ? H + 2 - hy - p.DY : hy);
         PlaySound(g, sounds::Teleport);
     }
     p.Teleported = 1;

@@ -79,9 +79,12 @@ void ReadMapBytes(GameState& g, std::string_view bytes);
 // whose ninth coin loads the next level.
 void LoadLevel(GameState& g, int n, bool start);
 
-// ---- Drawing (draw.cpp) ---------------------------------------------------------------------
+// ---- Drawing (draw.cpp; the field's look without a game is in engine/fielddraw.h) ------------
 
+// Once per run: the geometry from the surface's size and, below 13 pixels a cell, a scaled copy
+// of the pictures in TilesAsDrawn. Tiles itself is never changed. Nothing without a surface.
 void ScaleTiles(GameState& g);
+// Cell (x, y) of the field as it now is; nothing outside 1..61 x 1..41.
 void DrawCell(GameState& g, int x, int y);
 void DrawTile(GameState& g, int px, int py, uint32_t t);
 void DrawTileUnder(GameState& g, int px, int py, uint32_t t, uint32_t u);

@@ -28,7 +28,7 @@ inline void TurnByCode(int code, int8_t& dx, int8_t& dy) {
 // Cells that exist in storage: 0..62 x 0..42. Positions of worms that left the field, and the
 // trigger cell, lie in here; anything else (a wrapped 16-bit position) is refused.
 inline bool InStorage(int x, int y) {
-    return x >= 0 && x <= core::FieldColumns + 1 && y >= 0 && y <= core::FieldRows + 1;
+    return x >= 0 && x <= core::StorageColumns && y >= 0 && y <= core::StorageRows;
 }
 
 // A worm's head dies here: a killing Builds tile, or a killing Ground tile with no Builds tile.

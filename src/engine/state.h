@@ -1,8 +1,8 @@
 #pragma once
-// Everything one game holds: the field, the tiles, the worms, the coin, keys, triggers and
-// trailers, the settings the menu writes and the drawing geometry. One instance per program;
-// every test builds a fresh one. Widths are kept where wrap-arounds are rules (uint8_t lengths
-// grow modulo 256). Arrays indexed by a game number are sized one larger and [0] is unused.
+// Everything one game holds: the rules' state (PlayState), the session around it and the seams
+// to the surface and the shell. One instance per program; every test builds a fresh one. Widths
+// are kept where wrap-arounds are rules (uint8_t lengths grow modulo 256). Arrays indexed by a
+// game number are sized one larger and [0] is unused.
 #include "core/field.h"
 #include "core/random.h"
 #include "core/tiles.h"
@@ -23,8 +23,8 @@ constexpr int KeyKinds = 8;
 constexpr int MaxTriggers = 16;
 constexpr int MaxTrailers = 5;
 constexpr int MaxLevels = 99;
-constexpr int TriggerX = 62; // the scratch cell coin triggers act through
-constexpr int TriggerY = 42;
+constexpr int TriggerX = core::StorageColumns; // the scratch cell coin triggers act through
+constexpr int TriggerY = core::StorageRows;
 
 // Occupant values.
 constexpr uint8_t OccupantNone = 0;
@@ -132,15 +132,15 @@ inline ControlTable DefaultControls() {
     }};
 }
 
-struct GameState {
-    GameState() = default;
-    GameState(const GameState&) = delete;
-    GameState& operator=(const GameState&) = delete;
-
+// What the rules read and change: the field, the worms, the coin, keys, triggers and trailers,
+// the game's settings and flags, the message line and the random stream. A plain value:
+// assigning one copies a whole game, so a tool can try a step on a copy. The tile table is
+// shared between copies: nothing but start-up loading writes it.
+struct PlayState {
     // Field; (62, 42) is the trigger cell.
     core::CellGrid Cells{};
     // Tiles 1..TileCount (Tiles->TileCount); filled at start-up. On the heap: it is large.
-    std::unique_ptr<core::TileTable> Tiles = std::make_unique<core::TileTable>();
+    std::shared_ptr<core::TileTable> Tiles = std::make_shared<core::TileTable>();
 
     std::array<TPlayer, MaxPlayers + 1> Players{}; // [1..4]
 
@@ -161,7 +161,7 @@ struct GameState {
     ControlTable ControlsBackup = DefaultControls();
     uint8_t ControlsChanged = 0;
 
-    // Settings and flags.
+    // Settings and flags: the menu writes them before a game, the rules read and change them.
     uint8_t Difficulty = 3; // 1..5
     uint16_t Level = 1;
     uint8_t LevelSequence = 0;
@@ -178,22 +178,23 @@ struct GameState {
     uint8_t MessageFaded = 0;
     int32_t MessageSteps = 0;
 
-    // Drawing geometry, set by ScaleTiles.
-    uint16_t TileSize = 13;
-    int32_t FieldWidth = 0;
-    int32_t FieldHeight = 0;
-    uint8_t TilesScaled = 0;
-
     // Step bookkeeping.
     uint8_t DeathThisStep = 0;
     std::string DeadList;
 
+    std::string MapName = "map_noname";
+
+    core::Random Random{1};
+};
+
+// What surrounds a game in the program and is not copied with it: the level tables and file
+// names of start-up, the message window's state and the drawing geometry of the surface.
+struct Session {
     // Level tables, filled at start-up. [1..99]
     std::array<int32_t, MaxLevels + 1> Checksums{};
     uint8_t ChecksumCount = 0;
     std::array<int32_t, MaxLevels + 1> Passwords{};
 
-    std::string MapName = "map_noname";
     std::string MapPath;                     // the map chosen with "Choose..."
     std::string ArchiveName = "quoxel.grpa"; // in the current folder
 
@@ -203,7 +204,25 @@ struct GameState {
     // The narrow-surface notice comes once per run.
     uint8_t ResolutionChecked = 0;
 
-    core::Random Random{1};
+    // Drawing geometry, set by ScaleTiles, with the pictures scaled to TileSize (null while it
+    // is 13: Tiles' own pictures are drawn then).
+    uint16_t TileSize = 13;
+    int32_t FieldWidth = 0;
+    int32_t FieldHeight = 0;
+    uint8_t TilesScaled = 0;
+    std::unique_ptr<core::TileTable> TilesAsDrawn;
+};
+
+// One program's game: the rules' state and the session, whose fields the operations name
+// directly (g.Cells, g.Checksums), and the two seams to the outside. Not copyable itself: copy
+// Play() into another game's Play() to copy the game without its session and seams.
+struct GameState : PlayState, Session {
+    GameState() = default;
+    GameState(const GameState&) = delete;
+    GameState& operator=(const GameState&) = delete;
+
+    PlayState& Play() { return *this; }
+    const PlayState& Play() const { return *this; }
 
     Surface* surface = nullptr; // not owned; must be set before anything is drawn
     Shell* shell = nullptr;     // not owned; must be set before a game starts

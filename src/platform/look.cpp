@@ -76,10 +76,10 @@ ShellWindow::ShellWindow(const QString& name, int width, int height, QWidget* pa
     pal.setColor(QPalette::ButtonText, QColor(0, 128, 0));
     setPalette(pal);
     setAutoFillBackground(true);
-    Image1 = new FaceImage(this);
-    Image1->image = QImage(width, height, QImage::Format_RGB32);
-    Image1->setGeometry(0, 0, width, height);
-    Image1->PaintItBlack();
+    Face = new FaceImage(this);
+    Face->image = QImage(width, height, QImage::Format_RGB32);
+    Face->setGeometry(0, 0, width, height);
+    Face->PaintItBlack();
 }
 
 void ShellWindow::CentreOnScreen() {

@@ -44,7 +44,7 @@ class ShellWindow : public QWidget {
     Q_OBJECT
   public:
     ShellWindow(const QString& name, int width, int height, QWidget* parent = nullptr);
-    FaceImage* Image1;
+    FaceImage* Face;
     // Centres the window on the screen it will appear on.
     void CentreOnScreen();
     // Shows the window centred and raised, with the keyboard focus.

@@ -2,6 +2,8 @@
 // covers, the key ring, the status lines and the message line's countdown.
 #include "engine_fixture.h"
 
+#include "engine/fielddraw.h"
+
 using namespace engine;
 using enginetest::Game;
 
@@ -58,7 +60,7 @@ TEST(Geometry, StatusTextsAndTheirPlaces) {
     EXPECT_EQ(t.surface.GetPixel(700, 557), StatusLineGrey);
 }
 
-TEST(Scaling, NearestPixelsAndNothingOutsideTheTile) {
+TEST(Scaling, NearestPixelsOnACopyAndNothingOutsideTheTile) {
     struct Case {
         int w, h, size;
         int dc, dr, sc, sr; // destination pixel (1-based) and the source it takes
@@ -67,22 +69,36 @@ TEST(Scaling, NearestPixelsAndNothingOutsideTheTile) {
                  {640, 480, 10, 9, 5, 12, 7},
                  {300, 250, 4, 1, 1, 4, 4},
                  {300, 250, 4, 4, 4, 13, 13}};
+    auto at = [](int col, int row) { return size_t((col - 1) * 13 + row - 1); };
     for (const Case& c : cases) {
         engine::GameState g;
         PixelSurface surface(c.w, c.h);
         g.surface = &surface;
-        const uint16_t n = core::RegisterCachedTile(*g.Tiles, "grid", "");
+        const uint16_t n = core::RegisterCachedTile(*g.Tiles, "grid", "KILL");
         auto& px = g.Tiles->Tiles[n].Pixels;
         for (int col = 1; col <= 13; ++col)
             for (int row = 1; row <= 13; ++row)
-                px[size_t((col - 1) * 13 + row - 1)] = uint32_t(col * 100 + row);
+                px[at(col, row)] = uint32_t(col * 100 + row);
+        const auto original = px;
         ScaleTiles(g);
         ASSERT_EQ(g.TileSize, c.size);
-        EXPECT_EQ(px[size_t((c.dc - 1) * 13 + c.dr - 1)], uint32_t(c.sc * 100 + c.sr)) << c.size;
-        EXPECT_EQ(px[size_t(12 * 13 + 12)], 1313u); // beyond the scaled picture: left as it was
-        ScaleTiles(g);                              // once per run
-        EXPECT_EQ(px[size_t((c.dc - 1) * 13 + c.dr - 1)], uint32_t(c.sc * 100 + c.sr)) << c.size;
+        ASSERT_TRUE(g.TilesAsDrawn);
+        const core::TTile& scaled = g.TilesAsDrawn->Tiles[n];
+        EXPECT_EQ(scaled.Pixels[at(c.dc, c.dr)], uint32_t(c.sc * 100 + c.sr)) << c.size;
+        EXPECT_EQ(scaled.Pixels[at(13, 13)], 1313u); // beyond the scaled picture: left as it was
+        EXPECT_EQ(scaled.Kill, 1);
+        EXPECT_TRUE(px == original) << c.size; // the shared pictures stay as loaded
+        const core::TileTable* first = g.TilesAsDrawn.get();
+        ScaleTiles(g); // once per run
+        EXPECT_EQ(g.TilesAsDrawn.get(), first);
     }
+}
+
+TEST(Scaling, FullSizeDrawsTheTilesThemselves) {
+    Game t;
+    EXPECT_EQ(t.g.TileSize, 13);
+    EXPECT_FALSE(t.g.TilesAsDrawn);
+    EXPECT_EQ(engine::TileSizeFor(0, 0), 1);
 }
 
 TEST(Cells, CoverOverBuildsOverGroundOverBlack) {

@@ -15,18 +15,18 @@ namespace quoxel {
 
 TAboutBox::TAboutBox(Program& program)
     : platform::ShellWindow("AboutBox", 298, 267), program_(program) {
-    StaticText1 =
+    LabelTitle =
         platform::WhiteLabel(this, "StaticText1", "ABOUT QUOXEL",
                              platform::ShellFont("Courier", 20, true), QRect(80, 16, 148, 27));
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName("ListBox1");
-    ListBox1->setGeometry(16, 48, 265, 153);
-    ListBox1->setFont(platform::ShellFont("Courier", 11));
-    ListBox1->setFocusPolicy(Qt::NoFocus);
-    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListBox1->setStyleSheet("QListWidget { background: black; color: white; border: 1px solid "
-                            "#606060; } QListWidget::item { height: 14px; }");
+    ListAbout = new QListWidget(this);
+    ListAbout->setObjectName("ListBox1");
+    ListAbout->setGeometry(16, 48, 265, 153);
+    ListAbout->setFont(platform::ShellFont("Courier", 11));
+    ListAbout->setFocusPolicy(Qt::NoFocus);
+    ListAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListAbout->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListAbout->setStyleSheet("QListWidget { background: black; color: white; border: 1px solid "
+                             "#606060; } QListWidget::item { height: 14px; }");
     const char* lines[] = {
         "QUOXEL - a worm game for one",
         "to four players at one keyboard.",
@@ -40,10 +40,10 @@ TAboutBox::TAboutBox(Program& program)
         "without any warranty.",
     };
     for (const char* line : lines)
-        ListBox1->addItem(QString::fromLatin1(line));
-    Panel1 = platform::BlackPanel(this, "Panel1", QRect(68, 208, 153, 41), false);
-    ButtonClose = platform::FlatButton(Panel1, "ButtonClose", "Close", QRect(8, 8, 65, 25));
-    ButtonHelp = platform::FlatButton(Panel1, "ButtonHelp", "Help !!", QRect(80, 8, 65, 25));
+        ListAbout->addItem(QString::fromLatin1(line));
+    PanelButtons = platform::BlackPanel(this, "Panel1", QRect(68, 208, 153, 41), false);
+    ButtonClose = platform::FlatButton(PanelButtons, "ButtonClose", "Close", QRect(8, 8, 65, 25));
+    ButtonHelp = platform::FlatButton(PanelButtons, "ButtonHelp", "Help !!", QRect(80, 8, 65, 25));
     connect(ButtonClose, &QPushButton::clicked, this, &TAboutBox::CloseClick);
     connect(ButtonHelp, &QPushButton::clicked, this, &TAboutBox::HelpClick);
 }

@@ -13,9 +13,9 @@ class TAboutBox : public platform::ShellWindow {
     Q_OBJECT
   public:
     explicit TAboutBox(Program& program);
-    QLabel* StaticText1;
-    QListWidget* ListBox1;
-    QFrame* Panel1;
+    QLabel* LabelTitle;
+    QListWidget* ListAbout;
+    QFrame* PanelButtons;
     QPushButton* ButtonClose;
     QPushButton* ButtonHelp;
 

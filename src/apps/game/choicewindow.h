@@ -13,8 +13,8 @@ class TChoiceWindow : public platform::ShellWindow {
     Q_OBJECT
   public:
     explicit TChoiceWindow(Program& program);
-    QLabel* StaticText1;
-    QFrame* Panel1;
+    QLabel* LabelQuestion;
+    QFrame* PanelButtons;
     QPushButton* ButtonBack;
     QPushButton* ButtonQuit;
 

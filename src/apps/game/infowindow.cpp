@@ -13,27 +13,27 @@ namespace quoxel {
 TInfoWindow::TInfoWindow(Program& program)
     : platform::ShellWindow("InfoWindow", 283, 98), program_(program) {
     QFont bold = platform::ShellFont("Courier New", 12, true);
-    Label2 = platform::WhiteLabel(this, "Label2", "Map num", bold, QRect(8, 18, 120, 16));
-    Label1 = platform::WhiteLabel(this, "Label1", "Password", bold, QRect(8, 42, 120, 16));
-    Label1->hide();
-    Label2->hide();
-    Panel1 = platform::BlackPanel(this, "Panel1", QRect(192, 48, 81, 41), false);
-    Button1 = platform::FlatButton(Panel1, "Button1", "OK", QRect(8, 8, 65, 25));
-    connect(Button1, &QPushButton::clicked, this, &TInfoWindow::b1c);
+    LabelMapNumber = platform::WhiteLabel(this, "Label2", "Map num", bold, QRect(8, 18, 120, 16));
+    LabelPassword = platform::WhiteLabel(this, "Label1", "Password", bold, QRect(8, 42, 120, 16));
+    LabelPassword->hide();
+    LabelMapNumber->hide();
+    PanelButtons = platform::BlackPanel(this, "Panel1", QRect(192, 48, 81, 41), false);
+    ButtonOK = platform::FlatButton(PanelButtons, "Button1", "OK", QRect(8, 8, 65, 25));
+    connect(ButtonOK, &QPushButton::clicked, this, &TInfoWindow::CloseMessage);
 }
 
 void TInfoWindow::ShowMessage(const engine::InfoMessage& message) {
     message_ = message;
-    Label1->hide();
-    Label2->hide();
+    LabelPassword->hide();
+    LabelMapNumber->hide();
     ShowCentred();
-    Image1->PaintItBlack();
+    Face->PaintItBlack();
     const QFont font = platform::ShellFont("Courier New", 12);
     for (const auto& line : message.lines)
-        Image1->WriteText(10, line.y, platform::FromCodePage(line.text), font);
+        Face->WriteText(10, line.y, platform::FromCodePage(line.text), font);
 }
 
-void TInfoWindow::b1c() {
+void TInfoWindow::CloseMessage() {
     hide();
     engine::CloseInfo(program_.state.game, message_);
     // The play window takes the keys again.
@@ -42,7 +42,7 @@ void TInfoWindow::b1c() {
 
 void TInfoWindow::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
-        b1c();
+        CloseMessage();
         return;
     }
     e->ignore();

@@ -15,15 +15,15 @@ class TInfoWindow : public platform::ShellWindow {
     Q_OBJECT
   public:
     explicit TInfoWindow(Program& program);
-    QLabel* Label1; // "Password", kept hidden
-    QLabel* Label2; // "Map num", kept hidden
-    QFrame* Panel1;
-    QPushButton* Button1; // "OK"
+    QLabel* LabelPassword;  // "Password", kept hidden
+    QLabel* LabelMapNumber; // "Map num", kept hidden
+    QFrame* PanelButtons;
+    QPushButton* ButtonOK; // "OK"
 
     // Shows a message: hides the two labels, draws the face and writes the lines.
     void ShowMessage(const engine::InfoMessage& message);
     // OK, Enter and Escape.
-    void b1c();
+    void CloseMessage();
     const engine::InfoMessage& Message() const { return message_; }
 
   protected:

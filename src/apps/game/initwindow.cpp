@@ -15,18 +15,18 @@ namespace quoxel {
 
 TInitWindow::TInitWindow(Program& program)
     : platform::ShellWindow("InitWindow", 346, 50), program_(program) {
-    Label1 = platform::WhiteLabel(this, "Label1", QString(), platform::ShellFont("Courier", 12),
-                                  QRect(8, 24, 330, 16));
+    LabelStatus = platform::WhiteLabel(this, "Label1", QString(),
+                                       platform::ShellFont("Courier", 12), QRect(8, 24, 330, 16));
 }
 
 void TInitWindow::SetLabel(const QString& text) {
-    Label1->setText(text);
-    Label1->repaint();
+    LabelStatus->setText(text);
+    LabelStatus->repaint();
 }
 
 bool TInitWindow::Init() {
-    Image1->PaintItBlack();
-    Image1->WriteText(10, 6, "Init ...", platform::ShellFont("Courier", 12));
+    Face->PaintItBlack();
+    Face->WriteText(10, 6, "Init ...", platform::ShellFont("Courier", 12));
     ShowCentred();
     repaint();
     QApplication::processEvents();

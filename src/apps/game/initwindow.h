@@ -13,7 +13,7 @@ class TInitWindow : public platform::ShellWindow {
     Q_OBJECT
   public:
     explicit TInitWindow(Program& program);
-    QLabel* Label1;
+    QLabel* LabelStatus;
 
     // Loads the level tables, tiles, coin tiles and sounds. False when start-up failed: the
     // message has been shown (label and message box) and the program is to end.

@@ -37,11 +37,11 @@ void KeyCaptureEdit::keyPressEvent(QKeyEvent* e) {
 
 TKeysWindow::TKeysWindow(Program& program)
     : platform::ShellWindow("KeysWindow", 248, 168), program_(program) {
-    StaticText1 =
+    LabelTitle =
         platform::WhiteLabel(this, "StaticText1", "WORM CONTROLS",
                              platform::ShellFont("Courier", 20, true), QRect(44, 16, 160, 27));
-    StaticText1->setAlignment(Qt::AlignCenter);
-    Panel2 = platform::BlackPanel(this, "Panel2", QRect(16, 40, 217, 61), false);
+    LabelTitle->setAlignment(Qt::AlignCenter);
+    PanelKeys = platform::BlackPanel(this, "Panel2", QRect(16, 40, 217, 61), false);
     const QFont small = platform::ShellFont("Courier", 11);
     struct Place {
         const char* label;
@@ -58,18 +58,19 @@ TKeysWindow::TKeysWindow(Program& program)
     };
     KeyCaptureEdit** boxes[4] = {&EditUp, &EditDown, &EditLeft, &EditRight};
     for (int d = 0; d < 4; ++d) {
-        QLabel* l = platform::WhiteLabel(Panel2, QString("Label") + places[d].label,
+        QLabel* l = platform::WhiteLabel(PanelKeys, QString("Label") + places[d].label,
                                          places[d].label, small, places[d].labelRect);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* box = new KeyCaptureEdit(Panel2);
+        auto* box = new KeyCaptureEdit(PanelKeys);
         box->setObjectName(places[d].box);
         box->setGeometry(places[d].boxRect);
         connect(box, &KeyCaptureEdit::keyCaptured, this, [this, d](int vk) { SetKey(d, vk); });
         *boxes[d] = box;
     }
-    Panel1 = platform::BlackPanel(this, "Panel1", QRect(80, 112, 153, 41), false);
-    ButtonCancel = platform::FlatButton(Panel1, "ButtonCancel", "Cancel", QRect(8, 8, 65, 25));
-    ButtonOK = platform::FlatButton(Panel1, "ButtonOK", "OK", QRect(80, 8, 65, 25));
+    PanelButtons = platform::BlackPanel(this, "Panel1", QRect(80, 112, 153, 41), false);
+    ButtonCancel =
+        platform::FlatButton(PanelButtons, "ButtonCancel", "Cancel", QRect(8, 8, 65, 25));
+    ButtonOK = platform::FlatButton(PanelButtons, "ButtonOK", "OK", QRect(80, 8, 65, 25));
     connect(ButtonCancel, &QPushButton::clicked, this, &TKeysWindow::ButtonCancelClick);
     connect(ButtonOK, &QPushButton::clicked, this, &TKeysWindow::ButtonOKClick);
 }

@@ -29,13 +29,13 @@ class TKeysWindow : public platform::ShellWindow {
     Q_OBJECT
   public:
     explicit TKeysWindow(Program& program);
-    QLabel* StaticText1;
-    QFrame* Panel2;
+    QLabel* LabelTitle;
+    QFrame* PanelKeys;
     KeyCaptureEdit* EditUp;
     KeyCaptureEdit* EditDown;
     KeyCaptureEdit* EditLeft;
     KeyCaptureEdit* EditRight;
-    QFrame* Panel1;
+    QFrame* PanelButtons;
     QPushButton* ButtonCancel;
     QPushButton* ButtonOK;
 

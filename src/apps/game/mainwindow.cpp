@@ -55,14 +55,14 @@ TQuoxelMain::TQuoxelMain(Program& program)
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
     GroundImg = new GroundView(program, this);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(50);
-    connect(Timer1, &QTimer::timeout, this, &TQuoxelMain::Timer1Timer);
-    Timer1->start();
+    StepTimer = new QTimer(this);
+    StepTimer->setObjectName("Timer1");
+    StepTimer->setInterval(50);
+    connect(StepTimer, &QTimer::timeout, this, &TQuoxelMain::StepTimerTimer);
+    StepTimer->start();
 }
 
-void TQuoxelMain::Timer1Timer() {
+void TQuoxelMain::StepTimerTimer() {
     engine::GameState& g = program_.state.game;
     if (g.Running) {
         try {
@@ -113,7 +113,7 @@ void TQuoxelMain::closeEvent(QCloseEvent* e) {
     // Closing the play window from outside (the desktop's close) ends the game as Quit would,
     // so the settings are saved.
     e->ignore();
-    program_.Exit_();
+    program_.SaveSettingsAndQuit();
 }
 
 } // namespace quoxel

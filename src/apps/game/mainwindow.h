@@ -28,10 +28,10 @@ class TQuoxelMain : public QWidget {
     Q_OBJECT
   public:
     explicit TQuoxelMain(Program& program);
-    QTimer* Timer1;
+    QTimer* StepTimer;
     GroundView* GroundImg;
 
-    void Timer1Timer();
+    void StepTimerTimer();
     // The key handler with the key's virtual-key code (0: a key without one).
     void FormKeyDown(int virtualKey);
     void GroundImgMouseMove();

@@ -76,7 +76,7 @@ void KeyPicture::mouseReleaseEvent(QMouseEvent* e) {
 
 namespace {
 
-QPixmap TitlePicture() {
+QPixmap DrawTitlePicture() {
     QPixmap pm(214, 36);
     pm.fill(Qt::black);
     QPainter p(&pm);
@@ -123,49 +123,49 @@ QCheckBox* WhiteCheckBox(QWidget* parent, const QString& name, const QString& te
 
 TQuoxelMenu::TQuoxelMenu(Program& program)
     : platform::ShellWindow("QuoxelMenu", 362, 244), program_(program) {
-    Image1->setMouseTracking(true);
-    connect(Image1, &platform::FaceImage::mouseMoved, this, [this] {
-        // DeactivateSlideshowTimer2: the next tick is a full second away again.
+    Face->setMouseTracking(true);
+    connect(Face, &platform::FaceImage::mouseMoved, this, [this] {
+        // A mouse move over the face puts the next tick a full second away; the idle count stays.
         if (SlideTimer->isActive()) SlideTimer->start();
     });
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName("Image2");
-    Image2->setGeometry(72, 16, 214, 36);
-    Image2->setPixmap(TitlePicture());
+    ImageTitle = new QLabel(this);
+    ImageTitle->setObjectName("Image2");
+    ImageTitle->setGeometry(72, 16, 214, 36);
+    ImageTitle->setPixmap(DrawTitlePicture());
 
-    SpeedButton6 = platform::FlatButton(this, "SpeedButton6", "_", QRect(319, 8, 17, 17));
-    SpeedButton7 = platform::FlatButton(this, "SpeedButton7", "X", QRect(336, 8, 17, 17));
-    connect(SpeedButton6, &QPushButton::clicked, this, &TQuoxelMenu::Minimize);
-    connect(SpeedButton7, &QPushButton::clicked, this, [this] { program_.Exit_(); });
+    ButtonMinimise = platform::FlatButton(this, "SpeedButton6", "_", QRect(319, 8, 17, 17));
+    ButtonClose = platform::FlatButton(this, "SpeedButton7", "X", QRect(336, 8, 17, 17));
+    connect(ButtonMinimise, &QPushButton::clicked, this, &TQuoxelMenu::Minimize);
+    connect(ButtonClose, &QPushButton::clicked, this, [this] { program_.SaveSettingsAndQuit(); });
 
-    Panel1 = platform::BlackPanel(this, "Panel1", QRect(16, 64, 161, 113), false);
+    PanelPlayers = platform::BlackPanel(this, "Panel1", QRect(16, 64, 161, 113), false);
     for (int n = 1; n <= 4; ++n) {
         const int y = 8 + 24 * (n - 1);
         Playing[n] =
-            WhiteCheckBox(Panel1, QString("Playing%1").arg(n), QString(), QPoint(8, y + 2));
+            WhiteCheckBox(PanelPlayers, QString("Playing%1").arg(n), QString(), QPoint(8, y + 2));
         Playing[n]->resize(17, 17);
-        Edit_PlrName[n] = new NameEdit(Panel1);
+        Edit_PlrName[n] = new NameEdit(PanelPlayers);
         Edit_PlrName[n]->setObjectName(QString("Edit_Plr%1Name").arg(n));
         Edit_PlrName[n]->setGeometry(32, y, 100, 21);
         Edit_PlrName[n]->setText(QString("Player %1").arg(n));
         Edit_PlrName[n]->installEventFilter(this);
-        Keys[n] = new KeyPicture(Panel1);
+        Keys[n] = new KeyPicture(PanelPlayers);
         Keys[n]->setObjectName(QString("Keys%1").arg(n));
         Keys[n]->setGeometry(136, y + 1, 20, 20);
         connect(Keys[n], &KeyPicture::clicked, this, [this, n] {
-            // SetKeys1..4: the menu stays.
+            // The key setup opens beside the menu, which stays.
             if (program_.KeysWindow) program_.KeysWindow->SetKeys(n);
         });
     }
 
-    Panel2 = platform::BlackPanel(this, "Panel2", QRect(184, 64, 161, 113), false);
-    StaticText2 =
-        platform::WhiteLabel(Panel2, "StaticText2", "Settings ...",
+    PanelSettings = platform::BlackPanel(this, "Panel2", QRect(184, 64, 161, 113), false);
+    LabelSettings =
+        platform::WhiteLabel(PanelSettings, "StaticText2", "Settings ...",
                              platform::ShellFont("MS Sans Serif", 11), QRect(8, 8, 80, 14));
     const char* names[6] = {"", "Easiest", "Easy", "Moderate", "Difficult", "Inhuman"};
     for (int n = 1; n <= 5; ++n) {
-        auto* r = new QRadioButton(names[n], Panel2);
+        auto* r = new QRadioButton(names[n], PanelSettings);
         r->setObjectName(QString("DifficultyButton%1").arg(n));
         r->setFont(platform::ShellFont("MS Sans Serif", 11));
         WhiteOnBlack(r);
@@ -179,24 +179,27 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
         DifficultyButton[n] = r;
     }
     DifficultyButton[3]->setChecked(true);
-    CheckBoxTrain = WhiteCheckBox(Panel2, "CheckBoxTrain", "Trainer", QPoint(84, 40));
+    CheckBoxTrain = WhiteCheckBox(PanelSettings, "CheckBoxTrain", "Trainer", QPoint(84, 40));
     CheckBoxTrain->setEnabled(false); // only the settings file changes it
-    CheckBoxFight = WhiteCheckBox(Panel2, "CheckBoxFight", "Fight", QPoint(84, 56));
-    CheckBoxILmatch = WhiteCheckBox(Panel2, "CheckBoxILmatch", "ILmatch", QPoint(84, 72));
-    CheckBoxSounds = WhiteCheckBox(Panel2, "CheckBoxSounds", "Sounds", QPoint(84, 88));
+    CheckBoxFight = WhiteCheckBox(PanelSettings, "CheckBoxFight", "Fight", QPoint(84, 56));
+    CheckBoxILmatch = WhiteCheckBox(PanelSettings, "CheckBoxILmatch", "ILmatch", QPoint(84, 72));
+    CheckBoxSounds = WhiteCheckBox(PanelSettings, "CheckBoxSounds", "Sounds", QPoint(84, 88));
     CheckBoxSounds->setChecked(true);
 
-    Panel3 = platform::BlackPanel(this, "Panel3", QRect(16, 184, 329, 41), true);
-    const char* commands[6] = {"", "New Game", "Password", "Choose...", "?", "Quit"};
-    const int xs[6] = {0, 8, 80, 152, 224, 256};
-    for (int n = 1; n <= 5; ++n)
-        SpeedButton[n] = platform::FlatButton(Panel3, QString("SpeedButton%1").arg(n), commands[n],
-                                              QRect(xs[n], 8, n == 4 ? 25 : 65, 25));
-    connect(SpeedButton[1], &QPushButton::clicked, this, &TQuoxelMenu::NewGameClick);
-    connect(SpeedButton[2], &QPushButton::clicked, this, &TQuoxelMenu::PasswordClick);
-    connect(SpeedButton[3], &QPushButton::clicked, this, &TQuoxelMenu::BrowseExternal);
-    connect(SpeedButton[4], &QPushButton::clicked, this, &TQuoxelMenu::StaticText1Click);
-    connect(SpeedButton[5], &QPushButton::clicked, this, [this] { program_.Exit_(); });
+    PanelCommands = platform::BlackPanel(this, "Panel3", QRect(16, 184, 329, 41), true);
+    auto command = [this](const char* name, const char* text, int x, int width) {
+        return platform::FlatButton(PanelCommands, name, text, QRect(x, 8, width, 25));
+    };
+    ButtonNewGame = command("SpeedButton1", "New Game", 8, 65);
+    ButtonPassword = command("SpeedButton2", "Password", 80, 65);
+    ButtonChoose = command("SpeedButton3", "Choose...", 152, 65);
+    ButtonAbout = command("SpeedButton4", "?", 224, 25);
+    ButtonQuit = command("SpeedButton5", "Quit", 256, 65);
+    connect(ButtonNewGame, &QPushButton::clicked, this, &TQuoxelMenu::NewGameClick);
+    connect(ButtonPassword, &QPushButton::clicked, this, &TQuoxelMenu::PasswordClick);
+    connect(ButtonChoose, &QPushButton::clicked, this, &TQuoxelMenu::BrowseExternal);
+    connect(ButtonAbout, &QPushButton::clicked, this, &TQuoxelMenu::AboutClick);
+    connect(ButtonQuit, &QPushButton::clicked, this, [this] { program_.SaveSettingsAndQuit(); });
 
     SlideTimer = new QTimer(this);
     SlideTimer->setObjectName("SlideTimer");
@@ -205,7 +208,7 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
 
     // Any mouse movement over a control counts as touching the menu.
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (w == Image1) continue;
+        if (w == Face) continue;
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
@@ -320,7 +323,7 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
     }
 }
 
-void TQuoxelMenu::StaticText1Click() {
+void TQuoxelMenu::AboutClick() {
     hide();
     if (program_.AboutBox) program_.AboutBox->ShowAbout();
 }
@@ -437,7 +440,7 @@ void TQuoxelMenu::keyPressEvent(QKeyEvent* e) {
     }
     program_.state.IdleCount = 0;
     if (e->key() == Qt::Key_Escape) {
-        program_.Exit_();
+        program_.SaveSettingsAndQuit();
         return;
     }
     e->ignore();
@@ -451,7 +454,7 @@ void TQuoxelMenu::hideEvent(QHideEvent* e) {
 void TQuoxelMenu::closeEvent(QCloseEvent* e) {
     // A close from the desktop (the window has no buttons of its own for it) is Quit.
     e->ignore();
-    program_.Exit_();
+    program_.SaveSettingsAndQuit();
 }
 
 void TQuoxelMenu::changeEvent(QEvent* e) {

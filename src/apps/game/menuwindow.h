@@ -51,22 +51,26 @@ class TQuoxelMenu : public platform::ShellWindow {
   public:
     explicit TQuoxelMenu(Program& program);
 
-    QLabel* Image2;
-    QPushButton* SpeedButton6; // "_"
-    QPushButton* SpeedButton7; // "X"
-    QFrame* Panel1;
+    QLabel* ImageTitle;
+    QPushButton* ButtonMinimise; // "_"
+    QPushButton* ButtonClose;    // "X"
+    QFrame* PanelPlayers;
     std::array<QCheckBox*, 5> Playing{};     // [1..4]
     std::array<NameEdit*, 5> Edit_PlrName{}; // [1..4]
     std::array<KeyPicture*, 5> Keys{};       // [1..4]
-    QFrame* Panel2;
-    QLabel* StaticText2;
+    QFrame* PanelSettings;
+    QLabel* LabelSettings;
     std::array<QRadioButton*, 6> DifficultyButton{}; // [1..5]
     QCheckBox* CheckBoxTrain;
     QCheckBox* CheckBoxFight;
     QCheckBox* CheckBoxILmatch;
     QCheckBox* CheckBoxSounds;
-    QFrame* Panel3;
-    std::array<QPushButton*, 6> SpeedButton{}; // [1..5] New Game, Password, Choose..., ?, Quit
+    QFrame* PanelCommands;
+    QPushButton* ButtonNewGame;
+    QPushButton* ButtonPassword;
+    QPushButton* ButtonChoose; // "Choose...": a map file played alone
+    QPushButton* ButtonAbout;  // "?"
+    QPushButton* ButtonQuit;
     QTimer* SlideTimer;
 
     // Reads the settings file into the controls. A file that cannot be read leaves them as
@@ -83,7 +87,7 @@ class TQuoxelMenu : public platform::ShellWindow {
     void BrowseExternal();
     // The rest of "Choose..." once the dialog has answered (empty: cancelled).
     void ChosenMap(const QString& path);
-    void StaticText1Click();
+    void AboutClick();
     void Minimize();
     void StartGame();
     void SlideTimerTimer();

@@ -11,45 +11,46 @@ namespace quoxel {
 
 TPasswordWindow::TPasswordWindow(Program& program)
     : platform::ShellWindow("PasswordWindow", 283, 107), program_(program) {
-    MaskEdit1 = new QLineEdit(this);
-    MaskEdit1->setObjectName("MaskEdit1");
-    MaskEdit1->setGeometry(8, 74, 65, 19);
-    MaskEdit1->setFrame(false);
-    MaskEdit1->setFont(platform::ShellFont("Courier", 11));
-    MaskEdit1->setStyleSheet("QLineEdit { background: black; color: white; border: none; }");
+    EditPassword = new QLineEdit(this);
+    EditPassword->setObjectName("MaskEdit1");
+    EditPassword->setGeometry(8, 74, 65, 19);
+    EditPassword->setFrame(false);
+    EditPassword->setFont(platform::ShellFont("Courier", 11));
+    EditPassword->setStyleSheet("QLineEdit { background: black; color: white; border: none; }");
     // Eight positions that take only digits; an empty position shows "_".
-    MaskEdit1->setInputMask("00000000;_");
-    MaskEdit1->setMaxLength(8);
-    MaskEdit1->installEventFilter(this);
-    Panel1 = platform::BlackPanel(this, "Panel1", QRect(120, 56, 153, 41), false);
-    ButtonCancel = platform::FlatButton(Panel1, "ButtonCancel", "Cancel", QRect(8, 8, 65, 25));
-    ButtonOK = platform::FlatButton(Panel1, "ButtonOK", "OK", QRect(80, 8, 65, 25));
+    EditPassword->setInputMask("00000000;_");
+    EditPassword->setMaxLength(8);
+    EditPassword->installEventFilter(this);
+    PanelButtons = platform::BlackPanel(this, "Panel1", QRect(120, 56, 153, 41), false);
+    ButtonCancel =
+        platform::FlatButton(PanelButtons, "ButtonCancel", "Cancel", QRect(8, 8, 65, 25));
+    ButtonOK = platform::FlatButton(PanelButtons, "ButtonOK", "OK", QRect(80, 8, 65, 25));
     connect(ButtonCancel, &QPushButton::clicked, this, &TPasswordWindow::CancelClick);
-    connect(ButtonOK, &QPushButton::clicked, this, &TPasswordWindow::B1C);
+    connect(ButtonOK, &QPushButton::clicked, this, &TPasswordWindow::CheckPassword);
 }
 
 void TPasswordWindow::PasswordSelect() {
     ShowCentred();
-    Image1->PaintItBlack();
+    Face->PaintItBlack();
     const QFont font = platform::ShellFont("Courier", 12);
-    Image1->WriteText(10, 6, "Please enter the password.", font);
-    Image1->WriteText(10, 21, "Correct password will take you", font);
-    Image1->WriteText(10, 36, "directly to the game.", font);
-    MaskEdit1->setFocus();
+    Face->WriteText(10, 6, "Please enter the password.", font);
+    Face->WriteText(10, 21, "Correct password will take you", font);
+    Face->WriteText(10, 36, "directly to the game.", font);
+    EditPassword->setFocus();
 }
 
 std::string TPasswordWindow::EntryText() const {
     // Unfilled positions are blanks: a short entry can never equal an eight-digit password.
-    QString shown = MaskEdit1->displayText();
+    QString shown = EditPassword->displayText();
     shown.replace(QLatin1Char('_'), QLatin1Char(' '));
     return shown.toStdString();
 }
 
 void TPasswordWindow::SetEntryText(const std::string& text) {
-    MaskEdit1->setText(QString::fromStdString(text));
+    EditPassword->setText(QString::fromStdString(text));
 }
 
-void TPasswordWindow::B1C() {
+void TPasswordWindow::CheckPassword() {
     hide();
     engine::GameState& g = program_.state.game;
     int level = core::MatchPassword(g.Passwords, EntryText());
@@ -65,7 +66,7 @@ void TPasswordWindow::CancelClick() {
 
 void TPasswordWindow::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        B1C();
+        CheckPassword();
     else if (e->key() == Qt::Key_Escape)
         hide(); // the menu is not shown again
     else
@@ -73,7 +74,7 @@ void TPasswordWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TPasswordWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == MaskEdit1 && e->type() == QEvent::KeyPress) {
+    if (watched == EditPassword && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
             keyPressEvent(k);

@@ -12,15 +12,15 @@ class TPasswordWindow : public platform::ShellWindow {
     Q_OBJECT
   public:
     explicit TPasswordWindow(Program& program);
-    QLineEdit* MaskEdit1;
-    QFrame* Panel1;
+    QLineEdit* EditPassword;
+    QFrame* PanelButtons;
     QPushButton* ButtonCancel;
     QPushButton* ButtonOK;
 
     // The menu's "Password" (the menu has hidden itself).
     void PasswordSelect();
     // OK and Enter: the level whose password the entry holds starts.
-    void B1C();
+    void CheckPassword();
     void CancelClick();
     // The entry's text as the password check reads it: the digits typed, in place.
     std::string EntryText() const;

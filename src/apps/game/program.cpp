@@ -115,7 +115,7 @@ void Program::CreateShellWindows() {
     KeysWindow = keys_.get();
 }
 
-void Program::Exit_() {
+void Program::SaveSettingsAndQuit() {
     engine::GameState& g = state.game;
     // The players' own keys are saved, not those a controls cell swapped.
     if (g.ControlsChanged) g.Controls = g.ControlsBackup;
@@ -130,7 +130,7 @@ void Program::Exit_() {
         }
     }
     exited = true;
-    if (QuoxelMain) QuoxelMain->Timer1->stop();
+    if (QuoxelMain) QuoxelMain->StepTimer->stop();
     if (QuoxelMenu) QuoxelMenu->SlideTimer->stop();
     QCoreApplication::exit(0);
 }
@@ -163,7 +163,7 @@ std::string Program::MenuPlayerName(int player) const {
 }
 
 void Program::SetStepInterval(int milliseconds) {
-    if (QuoxelMain) QuoxelMain->Timer1->setInterval(milliseconds);
+    if (QuoxelMain) QuoxelMain->StepTimer->setInterval(milliseconds);
 }
 
 void Program::OpenHelp() {

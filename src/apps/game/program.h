@@ -73,7 +73,7 @@ class Program : public engine::Shell {
 
     // Writes the settings and ends the program (the menu's Quit, "X" and Escape). When the
     // settings cannot be written, shows the error and the program goes on.
-    void Exit_();
+    void SaveSettingsAndQuit();
 
     AppState state;
     std::unique_ptr<platform::ImageSurface> surface;
@@ -99,7 +99,7 @@ class Program : public engine::Shell {
 
     // Opens the help's first page in the desktop's browser; a missing page gives a message.
     void OpenHelp();
-    // Set by Exit_ (tests look at it instead of a running event loop).
+    // Set by SaveSettingsAndQuit (tests look at it instead of a running event loop).
     bool exited = false;
 
   private:

@@ -87,6 +87,7 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
     QFont small = font();
     small.setPixelSize(11);
     setFont(small);
+    setStyleSheet("QPushButton { padding: 1px 2px; }");
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
     PageControl1->setGeometry(0, 0, 545, 405);

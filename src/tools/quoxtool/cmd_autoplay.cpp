@@ -48,57 +48,20 @@ int Reverse(int d) {
     return d ^ 1;
 }
 
-// Everything the rules read and write, without the tile table (shared read-only by the copies),
-// the surface and the shell (the copies draw and show nothing). The level sequence is switched
-// off so that a copy that takes coin 9 only asks for the menu instead of loading a level.
+// The rules' state, sharing the tile table; the copy keeps its own session and seams (no
+// surface, no shell: it draws and shows nothing). The level sequence is switched off so that a
+// copy that takes coin 9 only asks for the menu instead of loading a level.
 void CopyGame(const GameState& f, GameState& t) {
-    t.Cells = f.Cells;
-    t.Players = f.Players;
-    t.CoinX = f.CoinX;
-    t.CoinY = f.CoinY;
-    t.CoinNumber = f.CoinNumber;
-    t.CoinSprites = f.CoinSprites;
-    t.CoinFlees = f.CoinFlees;
-    t.CoinStepCounter = f.CoinStepCounter;
-    t.KeyRing = f.KeyRing;
-    t.Triggers = f.Triggers;
-    t.Trailers = f.Trailers;
-    t.TrailersPresent = f.TrailersPresent;
-    t.Controls = f.Controls;
-    t.ControlsBackup = f.ControlsBackup;
-    t.ControlsChanged = f.ControlsChanged;
-    t.Difficulty = f.Difficulty;
-    t.Level = f.Level;
+    t.Play() = f.Play();
     t.LevelSequence = 0;
-    t.Running = f.Running;
-    t.MenuRequest = f.MenuRequest;
-    t.ILmatch = f.ILmatch;
-    t.Fight = f.Fight;
     t.Sounds = 0;
-    t.Trainer = f.Trainer;
-    t.MessageText = f.MessageText;
-    t.MessageShown = f.MessageShown;
-    t.MessageFaded = f.MessageFaded;
-    t.MessageSteps = f.MessageSteps;
-    t.TileSize = f.TileSize;
-    t.FieldWidth = f.FieldWidth;
-    t.FieldHeight = f.FieldHeight;
-    t.TilesScaled = f.TilesScaled;
-    t.DeathThisStep = f.DeathThisStep;
-    t.DeadList = f.DeadList;
-    t.MapName = f.MapName;
-    t.Random = f.Random;
-    t.surface = nullptr;
-    t.shell = nullptr;
 }
 
 class Solver {
   public:
     explicit Solver(GameState& g) : g_(g) {
-        for (auto& s : states_) {
+        for (auto& s : states_)
             s = std::make_unique<GameState>();
-            *s->Tiles = *g.Tiles;
-        }
     }
 
     // The key to press before the coming step, or 0 for none.

@@ -4,8 +4,11 @@
 #include "tools/quoxtool/command.h"
 
 #include "core/catalogue.h"
+#include "core/fileio.h"
+#include "core/mapfile.h"
 #include "core/png.h"
-#include "engine/game.h"
+#include "engine/fielddraw.h"
+#include "engine/startup.h"
 #include "engine/state.h"
 #include "engine/surface.h"
 
@@ -20,20 +23,22 @@ int Run(const Parsed& p) {
     int width = 0, height = 0;
     ParseSize(p.Value("--surface"), width, height);
 
-    auto g = std::make_unique<engine::GameState>();
-    core::LoadGraphics(*g->Tiles);
-    engine::PixelSurface surface(width, height);
-    g->surface = &surface;
-    engine::ScaleTiles(*g);
-    engine::ReadMap(*g, args[0]);
+    // Only the catalogue and the map: drawing needs no game.
+    auto tiles = std::make_unique<core::TileTable>();
+    core::LoadGraphics(*tiles);
+    auto cells = std::make_unique<core::CellGrid>();
+    std::string name = engine::NoMapName;
+    core::ReadMapText(core::ReadFileBytes(args[0]), *tiles, *cells, name, core::MapReader::Game);
 
+    const int size = engine::TileSizeFor(width, height);
+    engine::PixelSurface surface(width, height);
     surface.FillRect(0, 0, width, height, engine::Black);
-    engine::RedrawField(*g);
+    engine::DrawField(surface, *engine::ScaledTiles(*tiles, size), *cells, size);
     engine::Font font;
     font.fixedPitch = true;
     surface.Text(width / 2 - surface.TextWidth("QUOXEL", font) / 2, 1, "QUOXEL", font,
                  engine::TitleRed);
-    surface.Text(0, 1, g->MapName, font, engine::TitleRed);
+    surface.Text(0, 1, name, font, engine::TitleRed);
     core::WritePng(args[1], width, height, surface.Pixels());
     return 0;
 }

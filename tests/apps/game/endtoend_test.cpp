@@ -54,7 +54,7 @@ class EndToEndTest : public QObject {
         platform::SetMessageHook([&](const QString& text) { messages << text; });
         quoxel::Program program(quoxel::Options{});
         QVERIFY(program.Create());
-        program.QuoxelMain->Timer1->stop(); // the test steps the game itself
+        program.QuoxelMain->StepTimer->stop(); // the test steps the game itself
         engine::GameState& g = program.state.game;
 
         // Start-up: everything loaded, the start-up window gone, the missing settings file
@@ -73,7 +73,7 @@ class EndToEndTest : public QObject {
         // Player 1, New Game: the level window with level 1's password.
         QTest::mouseClick(menu.Playing[1], Qt::LeftButton);
         QVERIFY(menu.Playing[1]->isChecked());
-        QTest::mouseClick(menu.SpeedButton[1], Qt::LeftButton);
+        QTest::mouseClick(menu.ButtonNewGame, Qt::LeftButton);
         QVERIFY(!menu.isVisible());
         quoxel::TInfoWindow& info = *program.InfoWindow;
         QVERIFY(info.isVisible());
@@ -81,7 +81,7 @@ class EndToEndTest : public QObject {
         QCOMPARE(info.Message().lines.at(1).text,
                  "Password: " + core::PasswordText(g.Passwords[1]));
         QCOMPARE(int(g.Running), 0);
-        QTest::mouseClick(info.Button1, Qt::LeftButton);
+        QTest::mouseClick(info.ButtonOK, Qt::LeftButton);
         QCOMPARE(int(g.Running), 1);
 
         // Steer with the arrow keys.
@@ -91,11 +91,11 @@ class EndToEndTest : public QObject {
         const int y0 = worm.Segments[1].y;
         QTest::keyClick(&main, Qt::Key_Down);
         for (int i = 0; i < 3; ++i)
-            main.Timer1Timer();
+            main.StepTimerTimer();
         QCOMPARE(int(worm.DY), 1);
         QCOMPARE(int(worm.Segments[1].y), y0 + 3);
         QTest::keyClick(&main, Qt::Key_Right);
-        main.Timer1Timer();
+        main.StepTimerTimer();
         QCOMPARE(int(worm.DX), 1);
         QVERIFY(worm.Alive);
 
@@ -122,9 +122,9 @@ class EndToEndTest : public QObject {
         QTest::keyClick(&main, Qt::Key_Escape);
         QVERIFY(program.ChoiceWindow->isVisible());
         QTest::keyClick(program.ChoiceWindow, Qt::Key_Return);
-        main.Timer1Timer();
+        main.StepTimerTimer();
         QVERIFY(menu.isVisible());
-        QTest::mouseClick(menu.SpeedButton[5], Qt::LeftButton);
+        QTest::mouseClick(menu.ButtonQuit, Qt::LeftButton);
         QVERIFY(program.exited);
         QFile ini("quoxel.ini");
         QVERIFY(ini.open(QIODevice::ReadOnly));
@@ -136,7 +136,7 @@ class EndToEndTest : public QObject {
         platform::SetMessageHook([](const QString&) {});
         quoxel::Program program(quoxel::Options{});
         QVERIFY(program.Create());
-        program.QuoxelMain->Timer1->stop();
+        program.QuoxelMain->StepTimer->stop();
         quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
         const auto& shown = program.state.SlideShown;
         auto shownCount = [&] { return int(std::count(shown.begin() + 1, shown.end(), 1)); };
@@ -178,7 +178,7 @@ class EndToEndTest : public QObject {
         const QStringList args{"quoxel", "--map", QString::fromStdString(map)};
         quoxel::Program program(quoxel::ParseOptions(args));
         QVERIFY(program.Create());
-        program.QuoxelMain->Timer1->stop();
+        program.QuoxelMain->StepTimer->stop();
         engine::GameState& g = program.state.game;
         QVERIFY(!program.QuoxelMenu->isVisible());
         QCOMPARE(int(g.LevelSequence), 0);
@@ -199,7 +199,8 @@ class EndToEndTest : public QObject {
         {
             quoxel::Program program(quoxel::Options{});
             QVERIFY(!program.Create());
-            QCOMPARE(program.InitWindow->Label1->text(), QString("file graphics.ini not found..."));
+            QCOMPARE(program.InitWindow->LabelStatus->text(),
+                     QString("file graphics.ini not found..."));
             QCOMPARE(messages, QStringList{"Quoxel will be closed due to init problems."});
             QVERIFY(!program.QuoxelMenu);
         }

@@ -22,7 +22,7 @@ struct GameFixture {
         program->state.IniFile = IniPath();
         program->CreatePlayWindow();
         program->CreateShellWindows();
-        program->QuoxelMain->Timer1->stop(); // steps are driven by the tests
+        program->QuoxelMain->StepTimer->stop(); // steps are driven by the tests
     }
     ~GameFixture() { platform::SetMessageHook({}); }
 

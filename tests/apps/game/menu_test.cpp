@@ -59,7 +59,7 @@ class MenuTest : public QObject {
         QVERIFY(error->contains("quoxel.ini"));
         QVERIFY(m.DifficultyButton[3]->isChecked());
         QVERIFY(m.CheckBoxSounds->isChecked());
-        m.SpeedButton[5]->click(); // Quit
+        m.ButtonQuit->click(); // Quit
         QVERIFY(f.program->exited);
         QCOMPARE(f.ReadIni(), std::string("# Quoxel INI file. Please do not modify\r\n"
                                           "[P1]=0,Player 1\r\n[P2]=0,Player 2\r\n"
@@ -75,7 +75,7 @@ class MenuTest : public QObject {
         g.ControlsBackup = g.Controls;
         std::swap(g.Controls[1], g.Controls[2]);
         g.ControlsChanged = 1;
-        f.program->Exit_();
+        f.program->SaveSettingsAndQuit();
         const std::string ini = f.ReadIni();
         QVERIFY(ini.find("[C1]=38,40,37,39\r\n") != std::string::npos);
         QVERIFY(ini.find("[C2]=87,83,65,68\r\n") != std::string::npos);

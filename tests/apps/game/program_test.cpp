@@ -104,7 +104,7 @@ class ProgramTest : public QObject {
         quoxel::Program& p = *f.program;
         engine::GameState& g = f.g();
         p.SetStepInterval(75);
-        QCOMPARE(p.QuoxelMain->Timer1->interval(), 75);
+        QCOMPARE(p.QuoxelMain->StepTimer->interval(), 75);
         // The surface draws into the play window's picture.
         QCOMPARE(g.surface, static_cast<engine::Surface*>(p.surface.get()));
         QCOMPARE(g.shell, static_cast<engine::Shell*>(&p));
@@ -155,12 +155,12 @@ class ProgramTest : public QObject {
         m.Playing[1]->setChecked(true);
         m.ShowMenu();
         if (way == "new game") {
-            m.SpeedButton[1]->click();
+            m.ButtonNewGame->click();
         } else if (way == "password") {
             g.Passwords[1] = 12345678;
             m.PasswordClick();
-            f.program->PasswordWindow->MaskEdit1->setText("12345678");
-            QTest::keyClick(f.program->PasswordWindow->MaskEdit1, Qt::Key_Return);
+            f.program->PasswordWindow->EditPassword->setText("12345678");
+            QTest::keyClick(f.program->PasswordWindow->EditPassword, Qt::Key_Return);
         } else if (way == "slideshow") {
             for (int tick = 1; tick <= 30; ++tick)
                 m.SlideTimerTimer();
@@ -176,9 +176,9 @@ class ProgramTest : public QObject {
             g.CoinY = 10;
             g.Cells[11][10].Occupant = engine::OccupantCoin;
             g.Running = 1;
-            f.program->QuoxelMain->Timer1Timer();
+            f.program->QuoxelMain->StepTimerTimer();
             QCOMPARE(int(g.Running), 0);
-            f.program->QuoxelMain->Timer1Timer(); // the next tick brings the menu
+            f.program->QuoxelMain->StepTimerTimer(); // the next tick brings the menu
         }
         QDir::setCurrent(previous);
         QCOMPARE(f.messages.size(), 1);
@@ -194,7 +194,7 @@ class ProgramTest : public QObject {
         m.ShowMenu();
         const std::string ini = f.IniPath();
         f.program->state.IniFile = ini + "/missing-folder/quoxel.ini";
-        m.SpeedButton[5]->click(); // Quit
+        m.ButtonQuit->click(); // Quit
         QCOMPARE(f.messages.size(), 1);
         QVERIFY(f.messages[0].contains("missing-folder"));
         QVERIFY(!f.program->exited);
@@ -202,7 +202,7 @@ class ProgramTest : public QObject {
         QVERIFY(m.SlideTimer->isActive());
         // Room made: quitting again writes the file and ends the program.
         f.program->state.IniFile = ini;
-        m.SpeedButton[5]->click();
+        m.ButtonQuit->click();
         QVERIFY(f.program->exited);
         QVERIFY(f.ReadIni().starts_with("# Quoxel INI file. Please do not modify\r\n"));
     }

@@ -8,6 +8,7 @@
 #include "fixture.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QtTest>
 
 namespace {
@@ -59,8 +60,8 @@ class WindowsTest : public QObject {
             quoxel::TInfoWindow& w = *f.program->InfoWindow;
             QVERIFY(w.isVisible());
             QCOMPARE(QString::fromStdString(w.Message().method), method);
-            QVERIFY(!w.Label1->isVisible() && !w.Label2->isVisible());
-            QVERIFY(!TextRows(w.Image1->image).isEmpty());
+            QVERIFY(!w.LabelPassword->isVisible() && !w.LabelMapNumber->isVisible());
+            QVERIFY(!TextRows(w.Face->image).isEmpty());
             QTest::keyClick(&w, alive ? Qt::Key_Return : Qt::Key_Escape);
             QVERIFY(!w.isVisible());
             QCOMPARE(bool(g.Running), resume);
@@ -87,7 +88,7 @@ class WindowsTest : public QObject {
                 shown.push_back(line.text);
             QCOMPARE(shown, c.lines);
             // One line every 15 pixels from y = 6: the face holds text in as many bands.
-            const QSet<int> rows = TextRows(w.Image1->image);
+            const QSet<int> rows = TextRows(w.Face->image);
             for (size_t i = 0; i < c.lines.size(); ++i) {
                 bool inBand = false;
                 for (int y = 6 + 15 * int(i); y < 6 + 15 * int(i) + 13; ++y)
@@ -95,7 +96,7 @@ class WindowsTest : public QObject {
                 QVERIFY2(inBand, c.lines[i].c_str());
             }
             QVERIFY(!rows.contains(6 + 15 * int(c.lines.size()) + 4));
-            w.b1c();
+            w.CloseMessage();
         }
     }
 
@@ -119,14 +120,55 @@ class WindowsTest : public QObject {
         QVERIFY(!w.isVisible());
         QCOMPARE(int(g.Running), 0);
         QCOMPARE(int(g.MenuRequest), 1);
-        f.program->QuoxelMain->Timer1Timer(); // the next tick shows the menu
+        f.program->QuoxelMain->StepTimerTimer(); // the next tick shows the menu
         QVERIFY(f.program->QuoxelMenu->isVisible());
         QCOMPARE(int(g.MenuRequest), 0);
     }
 
+    // Controls carry names that say what they are, and keep their forms' names as objectName.
+    void controlsKeepTheirFormNames() {
+        GameFixture f;
+        quoxel::Program& p = *f.program;
+        const quoxel::TQuoxelMenu& m = *p.QuoxelMenu;
+        const std::pair<const QObject*, const char*> controls[] = {
+            {p.QuoxelMain->StepTimer, "Timer1"},
+            {m.Face, "Image1"},
+            {m.ImageTitle, "Image2"},
+            {m.ButtonMinimise, "SpeedButton6"},
+            {m.ButtonClose, "SpeedButton7"},
+            {m.PanelPlayers, "Panel1"},
+            {m.PanelSettings, "Panel2"},
+            {m.LabelSettings, "StaticText2"},
+            {m.PanelCommands, "Panel3"},
+            {m.ButtonNewGame, "SpeedButton1"},
+            {m.ButtonPassword, "SpeedButton2"},
+            {m.ButtonChoose, "SpeedButton3"},
+            {m.ButtonAbout, "SpeedButton4"},
+            {m.ButtonQuit, "SpeedButton5"},
+            {p.InfoWindow->LabelPassword, "Label1"},
+            {p.InfoWindow->LabelMapNumber, "Label2"},
+            {p.InfoWindow->PanelButtons, "Panel1"},
+            {p.InfoWindow->ButtonOK, "Button1"},
+            {p.ChoiceWindow->LabelQuestion, "StaticText1"},
+            {p.ChoiceWindow->PanelButtons, "Panel1"},
+            {p.AboutBox->LabelTitle, "StaticText1"},
+            {p.AboutBox->ListAbout, "ListBox1"},
+            {p.AboutBox->PanelButtons, "Panel1"},
+            {p.PasswordWindow->EditPassword, "MaskEdit1"},
+            {p.PasswordWindow->PanelButtons, "Panel1"},
+            {p.KeysWindow->LabelTitle, "StaticText1"},
+            {p.KeysWindow->PanelKeys, "Panel2"},
+            {p.KeysWindow->PanelButtons, "Panel1"},
+        };
+        for (const auto& [control, name] : controls) {
+            QVERIFY2(control, name);
+            QCOMPARE(control->objectName(), QString(name));
+        }
+    }
+
     void quitQuestionIsTwelvePixelsAndFitsItsBox() {
         GameFixture f;
-        QLabel& text = *f.program->ChoiceWindow->StaticText1;
+        QLabel& text = *f.program->ChoiceWindow->LabelQuestion;
         QCOMPARE(text.font().pixelSize(), 12);
         QCOMPARE(text.width(), 263);
         QVERIFY(QFontMetricsF(text.font()).horizontalAdvance(text.text()) <= 263);
@@ -165,10 +207,10 @@ class WindowsTest : public QObject {
         f.program->QuoxelMenu->PasswordClick();
         QVERIFY(!f.program->QuoxelMenu->isVisible());
         QVERIFY(w.isVisible());
-        w.MaskEdit1->clear();
-        w.MaskEdit1->setCursorPosition(0);
-        QTest::keyClicks(w.MaskEdit1, typed + "x"); // a letter is refused by the mask
-        QTest::keyClick(w.MaskEdit1, Qt::Key_Return);
+        w.EditPassword->clear();
+        w.EditPassword->setCursorPosition(0);
+        QTest::keyClicks(w.EditPassword, typed + "x"); // a letter is refused by the mask
+        QTest::keyClick(w.EditPassword, Qt::Key_Return);
         QVERIFY(!w.isVisible());
         QCOMPARE(int(g.Level), level ? level : 3);
         // No match leaves the menu hidden; a match has started the game (the level is missing
@@ -188,7 +230,7 @@ class WindowsTest : public QObject {
         QVERIFY(!w.isVisible());
         QVERIFY(m.isVisible());
         m.PasswordClick();
-        QTest::keyClick(w.MaskEdit1, Qt::Key_Escape);
+        QTest::keyClick(w.EditPassword, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
         QVERIFY(!m.isVisible());
     }
@@ -251,7 +293,7 @@ class WindowsTest : public QObject {
         w.ButtonOK->click();
         QVERIFY(!w.isVisible());
         QCOMPARE(g.Controls[2], (engine::ControlRow{81, 83, 0x25, 68}));
-        f.program->Exit_();
+        f.program->SaveSettingsAndQuit();
         QVERIFY(f.ReadIni().find("[C2]=81,83,37,68\r\n") != std::string::npos);
     }
 
@@ -259,13 +301,13 @@ class WindowsTest : public QObject {
         GameFixture f;
         quoxel::TQuoxelMenu& m = *f.program->QuoxelMenu;
         quoxel::TAboutBox& about = *f.program->AboutBox;
-        m.SpeedButton[4]->click(); // "?"
+        m.ButtonAbout->click(); // "?"
         QVERIFY(!m.isVisible());
         QVERIFY(about.isVisible());
         about.ButtonClose->click();
         QVERIFY(!about.isVisible());
         QVERIFY(m.isVisible());
-        m.SpeedButton[4]->click();
+        m.ButtonAbout->click();
         QApplication::setActiveWindow(&about);
         QVERIFY(about.isVisible());
         // Another of the program's windows becomes active: the box goes, the menu stays away.
@@ -286,7 +328,7 @@ class WindowsTest : public QObject {
         QCOMPARE(w.EditUp->text(), QString("W")); // the player's own keys
         QTest::keyClick(w.EditUp, Qt::Key_Q);
         w.ButtonOK->click();
-        f.program->Exit_();
+        f.program->SaveSettingsAndQuit();
         const std::string ini = f.ReadIni();
         QVERIFY(ini.find("[C1]=38,40,37,39\r\n") != std::string::npos);
         QVERIFY(ini.find("[C2]=81,83,65,68\r\n") != std::string::npos);

@@ -1,0 +1,276 @@
+#include "apps/mapeditor/mainwindow.h"
+
+#include "apps/mapeditor/palettewindow.h"
+#include "apps/mapeditor/program.h"
+#include "apps/mapeditor/smallwindows.h"
+#include "core/mapfile.h"
+#include "platform/codepage.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProcess>
+
+namespace quoxedit {
+
+TEditMain::TEditMain(Program& program)
+    : QMainWindow(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program) {
+    setObjectName("EditMain");
+    setWindowTitle("EditMain");
+    setFocusPolicy(Qt::StrongFocus);
+    GroundImg = new PictureView("GroundImg", this);
+    setCentralWidget(GroundImg);
+    editor::EditorState& s = program.state;
+    auto run = [this](const std::function<void()>& f) {
+        return [this, f] {
+            program_.Guard(f);
+            program_.Refresh();
+        };
+    };
+
+    FileMenu = menuBar()->addMenu("&File");
+    FileMenu->setObjectName("File1");
+    NewItem = Item(FileMenu, "New1", "Init/&New", Qt::Key_F4, [this] { NewClick(); });
+    OpenItem = Item(FileMenu, "Open1", "&Open...", Qt::Key_F3, [this] { OpenClick(); });
+    SaveItem = Item(FileMenu, "Save1", "&Save", Qt::Key_F2, [this] { SaveClick(); });
+    TestPlayItem =
+        Item(FileMenu, "TestPlay1", "&Test play", Qt::Key_F5, [this] { TestPlayClick(); });
+    MapNameItem = Item(FileMenu, "MapName1", "M&ap name", Qt::Key_F9, [this] {
+        QWidget* w = static_cast<QWidget*>(program_.FormMapName);
+        w->setVisible(!w->isVisible());
+    });
+    MinimizeItem = Item(FileMenu, "Minimize1", "Minimize",
+                        QKeySequence(Qt::ALT | Qt::Key_Backspace), [this] { showMinimized(); });
+    ExitItem = Item(FileMenu, "Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q),
+                    [this] { ExitClick(); });
+
+    EditMenu = menuBar()->addMenu("&Edit");
+    EditMenu->setObjectName("Edit1");
+    UndoItem = Item(EditMenu, "Undo1", "&Undo", QKeySequence::Undo, run([&s] { editor::Undo(s); }));
+    RedoItem = Item(EditMenu, "Redo1", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                    run([&s] { editor::Redo(s); }));
+    RedoItem->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    EditMenu->addSeparator();
+    ClearItem = Item(EditMenu, "Clear1", "C&lear", QKeySequence(Qt::CTRL | Qt::Key_X),
+                     run([&s] { editor::Clear(s); }));
+    CopyItem = Item(EditMenu, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C),
+                    run([&s] { editor::Copy(s); }));
+    PasteItem = Item(EditMenu, "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
+                     run([&s] { editor::Paste(s); }));
+    PasteBorderItem =
+        Item(EditMenu, "PasteBorder1", "P&aste border", QKeySequence(Qt::CTRL | Qt::Key_W),
+             run([&s] { editor::PasteBorder(s); }));
+
+    ViewMenu = menuBar()->addMenu("&View");
+    ViewMenu->setObjectName("View1");
+    ZoomInItem = Item(ViewMenu, "ZoomIn1", "Zoom &in", QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                      [this] { program_.SetZoom(program_.Zoom() + 1); });
+    ZoomInItem->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ZoomOutItem = Item(ViewMenu, "ZoomOut1", "Zoom &out", QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                       [this] { program_.SetZoom(program_.Zoom() - 1); });
+
+    FormsMenu = menuBar()->addMenu("F&orms");
+    FormsMenu->setObjectName("Forms1");
+    TagEditorItem = Item(FormsMenu, "TagEditor1", "&Tag editor", Qt::Key_F11, [this] {
+        QWidget* w = static_cast<QWidget*>(program_.TagEdit);
+        w->setVisible(!w->isVisible());
+    });
+    PaletteItem = Item(FormsMenu, "Palette1", "&Palette", Qt::Key_F12, [this] {
+        QWidget* w = static_cast<QWidget*>(program_.FormPalette);
+        w->setVisible(!w->isVisible());
+    });
+    FillTagnumbersItem = Item(FormsMenu, "FillTagnumbers1", "Fill Tagnumbers", Qt::Key_Insert,
+                              [this] { FillTagnumbersClick(); });
+
+    SpecialsMenu = menuBar()->addMenu("&Specials");
+    SpecialsMenu->setObjectName("Specials1");
+    BorderItem = Item(SpecialsMenu, "Border1", "&1 Border", QKeySequence(Qt::CTRL | Qt::Key_F1),
+                      run([&s] { editor::Border(s); }));
+    ChangeItem = Item(SpecialsMenu, "Change1", "&2 Change", QKeySequence(Qt::CTRL | Qt::Key_F2),
+                      run([&s] { editor::Change(s); }));
+    CircleItem = Item(SpecialsMenu, "Circle1", "&3 Circle", QKeySequence(Qt::CTRL | Qt::Key_F3),
+                      run([&s] { editor::Circle(s); }));
+    EraseTagsItem =
+        Item(SpecialsMenu, "EraseTags1", "&4 Erase unused tags",
+             QKeySequence(Qt::CTRL | Qt::Key_F4), run([&s] { editor::EraseUnusedTags(s); }));
+    FreeLTItem = Item(SpecialsMenu, "FreeLT1", "&5 Find first free LT",
+                      QKeySequence(Qt::CTRL | Qt::Key_F5), [this] { FreeLTClick(); });
+    SpecialsMenu->addSeparator();
+    CheckMapItem =
+        Item(SpecialsMenu, "CheckMap1", "Check &map", QKeySequence(), [this] { CheckMapClick(); });
+
+    GrpaMenu = menuBar()->addMenu("&GRPA....");
+    GrpaMenu->setObjectName("GRPA1");
+    ChksumsItem =
+        Item(GrpaMenu, "Chksums1", "&1 Chksums", QKeySequence(), [this] { ChksumsClick(); });
+    PasswordsItem =
+        Item(GrpaMenu, "Passwords1", "&2 Passwords", QKeySequence(), [this] { PasswordsClick(); });
+    GraphicsIniItem = Item(GrpaMenu, "GraphicsIni1", "&3 Graphics ini", QKeySequence(),
+                           [this] { GraphicsIniClick(); });
+
+    HelpMenu = menuBar()->addMenu("&Help");
+    HelpMenu->setObjectName("Help1");
+    ContentsItem =
+        Item(HelpMenu, "Contents1", "&Contents", Qt::Key_F1, [this] { program_.OpenHelp(); });
+    AboutItem = Item(HelpMenu, "About1", "&About...", QKeySequence(),
+                     [this] { static_cast<QWidget*>(program_.AboutBox)->show(); });
+
+    GroundImg->onMove = [this](int px, int py) {
+        editor::MouseMove(program_.state, px, py);
+        program_.Refresh();
+    };
+    GroundImg->onPress = [this](Qt::MouseButton b) {
+        const editor::MouseButton button = b == Qt::LeftButton    ? editor::MouseButton::Left
+                                           : b == Qt::RightButton ? editor::MouseButton::Right
+                                                                  : editor::MouseButton::Middle;
+        editor::MouseDown(program_.state, button);
+        program_.Refresh();
+    };
+    GroundImg->onRelease = [this] {
+        editor::MouseUp(program_.state);
+        program_.Refresh();
+    };
+    GroundImg->onResize = [this](QSize size) { program_.ViewResized(size.width(), size.height()); };
+}
+
+QAction* TEditMain::Item(QMenu* menu, const QString& name, const QString& text,
+                         const QKeySequence& shortcut, const std::function<void()>& run) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    a->setShortcut(shortcut);
+    connect(a, &QAction::triggered, this, [run] { run(); });
+    return a;
+}
+
+void TEditMain::HandleKey(QKeyEvent* e, bool down) {
+    Qt::KeyboardModifiers held = e->modifiers();
+    // The modifier key of this very event may not be in the modifiers yet (or still be there).
+    auto adjust = [&](int key, Qt::KeyboardModifier m) {
+        if (e->key() == key) held = down ? (held | m) : (held & ~Qt::KeyboardModifiers(m));
+    };
+    adjust(Qt::Key_Shift, Qt::ShiftModifier);
+    adjust(Qt::Key_Control, Qt::ControlModifier);
+    adjust(Qt::Key_Alt, Qt::AltModifier);
+    editor::KeyChange(program_.state, held & Qt::ShiftModifier, held & Qt::ControlModifier,
+                      held & Qt::AltModifier);
+    if (down && e->text().size() == 1 && e->text()[0].unicode() < 0x80)
+        editor::KeyPress(program_.state, char(e->text()[0].unicode()));
+    program_.Refresh();
+}
+
+void TEditMain::keyPressEvent(QKeyEvent* e) {
+    HandleKey(e, true);
+}
+void TEditMain::keyReleaseEvent(QKeyEvent* e) {
+    HandleKey(e, false);
+}
+
+void TEditMain::closeEvent(QCloseEvent* e) {
+    if (!closing_ && !program_.MayDiscardMap()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    QApplication::quit();
+}
+
+void TEditMain::NewClick() {
+    if (!program_.MayDiscardMap()) return;
+    editor::New(program_.state);
+    program_.Refresh();
+}
+
+void TEditMain::OpenClick() {
+    if (!program_.MayDiscardMap()) return;
+    const QString file = program_.dialogs->OpenMap(this);
+    if (file.isEmpty()) return;
+    program_.Guard([&] { editor::Open(program_.state, file.toLocal8Bit().toStdString()); });
+    program_.FormMapName->ShowName();
+    program_.Refresh();
+}
+
+void TEditMain::SaveClick() {
+    program_.SaveWithDialog();
+    program_.Refresh();
+}
+
+void TEditMain::TestPlayClick() {
+    editor::EditorState& s = program_.state;
+    if (!s.MapShown) return;
+    const QString game = Program::GameExecutable();
+    if (game.isEmpty()) {
+        program_.dialogs->Message(this, "The game (quoxel) was not found beside the editor or on "
+                                        "the PATH.");
+        return;
+    }
+    // A work file of its own: the author's map file is only written by Save.
+    const QString work = QDir::current().absoluteFilePath("testplay.qmf");
+    if (!program_.Guard([&] {
+            core::WriteMapFile(work.toLocal8Bit().toStdString(), s.EditCells, *s.Tiles, s.MapName);
+        }))
+        return;
+    if (!QProcess::startDetached(game, {"--map", work}, QDir::currentPath()))
+        program_.dialogs->Message(this, "The game could not be started: " + game);
+}
+
+void TEditMain::ExitClick() {
+    close();
+}
+
+void TEditMain::ChksumsClick() {
+    const QStringList files = program_.dialogs->OpenMaps(this);
+    if (files.isEmpty()) return;
+    TChksumForm* form = program_.ChksumForm;
+    form->show();
+    form->ListBox1->clear();
+    std::vector<std::string> maps;
+    for (const QString& f : files)
+        maps.push_back(f.toLocal8Bit().toStdString());
+    program_.Guard([&] {
+        editor::MakeChecksums(program_.state, maps, [form](const std::string& line) {
+            form->ListBox1->addItem(platform::FromCodePage(line));
+            form->ListBox1->repaint();
+        });
+    });
+}
+
+void TEditMain::PasswordsClick() {
+    const QString file = program_.dialogs->SavePasswords(this);
+    if (file.isEmpty()) return;
+    std::string message;
+    if (program_.Guard([&] {
+            message = editor::MakePasswords(program_.state, file.toLocal8Bit().toStdString());
+        }))
+        program_.dialogs->Message(this, platform::FromCodePage(message));
+}
+
+void TEditMain::GraphicsIniClick() {
+    const QString file = program_.dialogs->SaveTileAttributes(this);
+    if (file.isEmpty()) return;
+    program_.Guard(
+        [&] { editor::MakeTileAttributes(program_.state, file.toLocal8Bit().toStdString()); });
+}
+
+void TEditMain::FreeLTClick() {
+    program_.dialogs->Message(this,
+                              QString::fromStdString(editor::FindFirstFreeLT(program_.state)));
+}
+
+void TEditMain::CheckMapClick() {
+    if (!program_.state.MapShown) return;
+    program_.CheckWindow->ShowFindings(editor::CheckFindings(program_.state));
+}
+
+void TEditMain::FillTagnumbersClick() {
+    QWidget* w = static_cast<QWidget*>(program_.TagEdit);
+    w->show();
+    w->activateWindow();
+    program_.TagEdit->FocusHT();
+}
+
+} // namespace quoxedit

@@ -1,0 +1,50 @@
+#include "apps/mapeditor/pictureview.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quoxedit {
+
+PictureView::PictureView(const QString& name, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PictureView::SetPicture(platform::ImageSurface* picture, int zoom) {
+    picture_ = picture;
+    zoom_ = std::max(zoom, 1);
+    if (picture_) picture_->onPresent = [this] { update(); };
+    update();
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    if (!picture_) return;
+    const QImage& image = picture_->Image();
+    p.drawImage(QRect(0, 0, image.width() * zoom_, image.height() * zoom_), image);
+}
+
+void PictureView::mouseMoveEvent(QMouseEvent* e) {
+    // Floor division: a pointer dragged past the left or top edge stays outside the field.
+    const QPoint at = e->position().toPoint();
+    auto floorDiv = [this](int v) { return v >= 0 ? v / zoom_ : -((-v + zoom_ - 1) / zoom_); };
+    if (onMove) onMove(floorDiv(at.x()), floorDiv(at.y()));
+}
+
+void PictureView::mousePressEvent(QMouseEvent* e) {
+    if (onPress) onPress(e->button());
+}
+
+void PictureView::mouseReleaseEvent(QMouseEvent*) {
+    if (onRelease) onRelease();
+}
+
+void PictureView::resizeEvent(QResizeEvent* e) {
+    if (onResize) onResize(e->size());
+    QWidget::resizeEvent(e);
+}
+
+} // namespace quoxedit

@@ -1,0 +1,309 @@
+#include "apps/mapeditor/program.h"
+
+#include "apps/mapeditor/mainwindow.h"
+#include "apps/mapeditor/palettewindow.h"
+#include "apps/mapeditor/smallwindows.h"
+#include "core/error.h"
+#include "platform/codepage.h"
+#include "platform/datafolder.h"
+#include "quox_version.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+#include <chrono>
+#include <cstdio>
+
+namespace quoxedit {
+
+namespace {
+const QString MapFilter = "Quoxel maps (*.qmf)";
+}
+
+Options ParseOptions(const QStringList& arguments) {
+    Options o;
+    QCommandLineParser parser;
+    parser.setApplicationDescription("The map editor of the Quoxel worm game.");
+    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
+    const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
+    const QCommandLineOption data("data", "Work in DIR, the folder of the game's data.", "DIR");
+    parser.addOptions({help, version, data});
+    parser.addPositionalArgument("FILE.qmf", "A map to open at start.", "[FILE.qmf]");
+    o.usage = parser.helpText();
+    // helpText() names the program from the application object; there may be none yet.
+    o.usage.replace(0, o.usage.indexOf('\n'), "Usage: quoxedit [options] [FILE.qmf]");
+    if (!parser.parse(arguments)) {
+        o.error = parser.errorText();
+        return o;
+    }
+    o.help = parser.isSet(help);
+    o.version = parser.isSet(version);
+    o.dataDir = parser.value(data);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        o.error = "unexpected argument " + files[1];
+        return o;
+    }
+    // Named from where the program was started, before --data changes the folder.
+    if (!files.isEmpty()) o.mapFile = QFileInfo(files[0]).absoluteFilePath();
+    return o;
+}
+
+QString Dialogs::OpenMap(QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, "Open", ".", MapFilter);
+}
+
+QString Dialogs::SaveMap(QWidget* parent, const QString& proposed) {
+    QFileDialog dialog(parent, "Save", QFileInfo(proposed).absolutePath(), MapFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("qmf");
+    dialog.selectFile(QFileInfo(proposed).fileName());
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QStringList Dialogs::OpenMaps(QWidget* parent) {
+    return QFileDialog::getOpenFileNames(parent, "Chksums", ".", MapFilter);
+}
+
+QString Dialogs::SavePasswords(QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, "Passwords", editor::PasswordFileName,
+                                        "Passwords (password.dat)");
+}
+
+QString Dialogs::SaveTileAttributes(QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, "Graphics ini", editor::TileAttributesFileName,
+                                        "Tileset attributes checksum (tilesatt.dat)");
+}
+
+Dialogs::Answer Dialogs::AskSaveChanges(QWidget* parent) {
+    const auto b = QMessageBox::question(
+        parent, "Quoxel editor", "Save changes to the map?",
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    return b == QMessageBox::Save      ? Answer::Save
+           : b == QMessageBox::Discard ? Answer::Discard
+                                       : Answer::Cancel;
+}
+
+void Dialogs::Message(QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, "Quoxel editor", text);
+}
+
+Program::Program()
+    : ground(std::make_unique<platform::ImageSurface>(800, 580)),
+      tiles(std::make_unique<platform::ImageSurface>(editor::PaletteWidth,
+                                                     editor::TilePictureHeight)),
+      sprites(std::make_unique<platform::ImageSurface>(editor::PaletteWidth,
+                                                       editor::SpritePictureHeight)) {
+    state.GroundImg = ground.get();
+    state.ImageTil = tiles.get();
+    state.ImageSpr = sprites.get();
+    state.random.Seed(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                      uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+Program::~Program() {
+    delete CheckWindow;
+    delete FormMapName;
+    delete AboutBox;
+    delete ChksumForm;
+    delete TagEdit;
+    delete FormPalette;
+    delete EditMain;
+}
+
+void Program::Create(bool load) {
+    if (load) {
+        try {
+            editor::LoadTilesAndSprites(state);
+        } catch (const std::exception& e) {
+            loadError = platform::FromCodePage(e.what());
+        }
+    }
+    EditMain = new TEditMain(*this);
+    EditMain->GroundImg->SetPicture(ground.get(), zoom_);
+    FormPalette = new TFormPalette(*this);
+    FormPalette->LayOut();
+    TagEdit = new TTagEdit(*this);
+    ChksumForm = new TChksumForm();
+    AboutBox = new TForm_AboutBox();
+    FormMapName = new TFormMapName(*this);
+    CheckWindow = new TCheckWindow(*this);
+    Refresh();
+}
+
+void Program::Refresh() {
+    if (TagEdit) TagEdit->ShowValues();
+    if (EditMain) {
+        EditMain->UndoItem->setEnabled(editor::CanUndo(state));
+        EditMain->RedoItem->setEnabled(editor::CanRedo(state));
+        EditMain->GroundImg->update();
+    }
+    if (FormPalette) {
+        FormPalette->ImageTil->update();
+        FormPalette->ImageSpr->update();
+    }
+}
+
+int Program::FittingZoom(int width, int height) {
+    int k = 1;
+    while (k < 16 && width / (k + 1) / core::FieldColumns >= editor::MaxTileSize &&
+           (height / (k + 1) - editor::TopStrip) / core::FieldRows >= editor::MaxTileSize)
+        ++k;
+    return k;
+}
+
+void Program::ViewResized(int width, int height) {
+    if (!zoomChosen_) {
+        zoomChosen_ = true;
+        zoom_ = FittingZoom(width, height);
+        if (FormPalette) FormPalette->LayOut();
+    }
+    ResizePicture(width / zoom_, height / zoom_);
+}
+
+void Program::ResizePicture(int width, int height) {
+    if (width < 1 || height < 1) return;
+    if (ground && ground->Width() == width && ground->Height() == height) return;
+    auto picture = std::make_unique<platform::ImageSurface>(width, height);
+    state.GroundImg = picture.get();
+    if (EditMain) EditMain->GroundImg->SetPicture(picture.get(), zoom_);
+    ground = std::move(picture);
+    editor::PictureResized(state);
+    Refresh();
+}
+
+void Program::SetZoom(int k) {
+    k = std::clamp(k, 1, 16);
+    if (k == zoom_) return;
+    zoom_ = k;
+    zoomChosen_ = true;
+    if (FormPalette) FormPalette->LayOut();
+    if (EditMain) {
+        EditMain->GroundImg->SetPicture(ground.get(), zoom_);
+        ViewResized(EditMain->GroundImg->width(), EditMain->GroundImg->height());
+    }
+}
+
+bool Program::Guard(const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const core::IoError& e) {
+        dialogs->Message(EditMain, platform::FromCodePage(e.file()) + ": " +
+                                       platform::FromCodePage(e.reason()));
+    } catch (const std::exception& e) {
+        dialogs->Message(EditMain, platform::FromCodePage(e.what()));
+    }
+    return false;
+}
+
+bool Program::MayDiscardMap() {
+    if (!editor::Modified(state)) return true;
+    switch (dialogs->AskSaveChanges(EditMain)) {
+    case Dialogs::Answer::Save:
+        return SaveWithDialog();
+    case Dialogs::Answer::Discard:
+        return true;
+    case Dialogs::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool Program::SaveWithDialog() {
+    if (!state.MapShown) return false;
+    const QString proposed = state.MapFile.empty()
+                                 ? QDir::current().filePath(editor::DefaultSaveName)
+                                 : QString::fromLocal8Bit(state.MapFile.c_str());
+    const QString file = dialogs->SaveMap(EditMain, proposed);
+    if (file.isEmpty()) return false;
+    return Guard([&] { editor::Save(state, file.toLocal8Bit().toStdString()); });
+}
+
+void Program::OpenHelp() {
+    // The pages sit beside the data, or in the source tree next to a build.
+    const QString exe = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {
+        QDir::current().filePath("help/editor.html"),
+        exe + "/../share/quoxel/help/editor.html",
+        exe + "/../docs/help/editor.html",
+        exe + "/../../docs/help/editor.html",
+        exe + "/../../../docs/help/editor.html",
+    };
+    for (const QString& c : candidates) {
+        QFileInfo fi(c);
+        if (!fi.isFile()) continue;
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fi.canonicalFilePath())))
+            dialogs->Message(EditMain, "No browser could open " + fi.canonicalFilePath());
+        return;
+    }
+    dialogs->Message(EditMain, "The help pages (help/editor.html) are missing.");
+}
+
+QString Program::GameExecutable() {
+    const QString beside = QCoreApplication::applicationDirPath() + "/quoxel";
+    if (QFileInfo(beside).isExecutable()) return beside;
+    return QStandardPaths::findExecutable("quoxel");
+}
+
+void Program::ShowWindows() {
+    // Placed by hand as well: without a window manager "maximised" alone does nothing.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EditMain->setGeometry(screen);
+    EditMain->showMaximized();
+    FormPalette->move(screen.right() - FormPalette->width() - 16, screen.top() + 40);
+    FormPalette->show();
+    TagEdit->adjustSize();
+    TagEdit->move(FormPalette->x(), FormPalette->y() + FormPalette->height() + 40);
+    TagEdit->show();
+    EditMain->activateWindow();
+}
+
+int RunEditor(int argc, char** argv) {
+    // The command line is read before there is an application object, so --help, --version
+    // and mistakes are answered on any terminal, with or without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Options options = ParseOptions(arguments);
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "quoxedit: %s\n%s", options.error.toLocal8Bit().constData(),
+                     options.usage.toLocal8Bit().constData());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(options.usage.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quoxedit %s\n", QUOX_VERSION);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Quoxel editor");
+    QApplication::setApplicationVersion(QUOX_VERSION);
+    if (!platform::EnterDataFolder("quoxedit", options.dataDir)) return 1;
+    Program program;
+    program.Create();
+    program.ShowWindows();
+    if (!program.loadError.isEmpty()) program.dialogs->Message(program.EditMain, program.loadError);
+    if (!options.mapFile.isEmpty()) {
+        editor::New(program.state);
+        program.Guard(
+            [&] { editor::Open(program.state, options.mapFile.toLocal8Bit().toStdString()); });
+        program.FormMapName->ShowName();
+        program.Refresh();
+    }
+    return app.exec();
+}
+
+} // namespace quoxedit

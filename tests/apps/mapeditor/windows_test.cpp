@@ -1,0 +1,170 @@
+// The small windows: tag editor, map name, palette, about box, checksum and check windows.
+#include "fixture.h"
+
+#include "core/fileio.h"
+#include "core/sprites.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void tagEditorFollowsTheCellAndSetsTheCorner() {
+        EditorFixture f;
+        editor::New(f.s());
+        quoxedit::TTagEdit* tags = f.program->TagEdit;
+        QCOMPARE(tags->windowTitle(), QString("Tag Editor"));
+        for (QSpinBox* spin : {tags->SpinEditHT, tags->SpinEditLT, tags->SpinEditST}) {
+            QCOMPARE(spin->minimum(), 0);
+            QCOMPARE(spin->maximum(), 999);
+        }
+        QCOMPARE(tags->ButtonSet->toolTip(), QString("Set left-top"));
+        QCOMPARE(tags->ButtonMul->toolTip(), QString("Set to all selected fields, if not 999"));
+        f.s().EditCells[7][7].HT = 12;
+        f.Move(f.main()->GroundImg, f.CellPoint(7, 7));
+        QCOMPARE(tags->SpinEditHT->value(), 12);
+
+        QTest::mousePress(f.main()->GroundImg, Qt::LeftButton, {}, f.CellPoint(7, 7));
+        QTest::mouseRelease(f.main()->GroundImg, Qt::LeftButton, {}, f.CellPoint(7, 7));
+        tags->SpinEditLT->setValue(34);
+        tags->SpinEditST->setValue(1500); // kept within 0..999
+        QTest::mouseClick(tags->ButtonSet, Qt::LeftButton);
+        QCOMPARE(int(f.s().EditCells[7][7].LT), 34);
+        QCOMPARE(int(f.s().EditCells[7][7].ST), 999);
+        QCOMPARE(int(f.s().EditCells[7][7].HT), 12);
+        tags->SpinEditHT->setValue(999);
+        tags->SpinEditLT->setValue(5);
+        QTest::mouseClick(tags->ButtonMul, Qt::LeftButton);
+        QCOMPARE(int(f.s().EditCells[7][7].LT), 5);
+        QCOMPARE(int(f.s().EditCells[7][7].HT), 12);
+
+        f.main()->FillTagnumbersClick();
+        QVERIFY(tags->isVisible());
+    }
+
+    void mapNameWindowSetsAndRestores() {
+        EditorFixture f;
+        quoxedit::TFormMapName* w = f.program->FormMapName;
+        QCOMPARE(w->windowTitle(), QString("Map Name"));
+        QCOMPARE(w->EditMapName->text(), QString("MapName"));
+        QCOMPARE(w->EditMapName->maxLength(), 20);
+        w->show();
+        w->EditMapName->setText("");
+        QTest::keyClicks(w->EditMapName, "The Long Winding Road Home");
+        QCOMPARE(w->EditMapName->text(), QString("The Long Winding Roa"));
+        QTest::mouseClick(w->ButtonSet, Qt::LeftButton);
+        QCOMPARE(f.s().MapName, std::string("The Long Winding Roa"));
+        QVERIFY(!w->isVisible());
+        w->show();
+        w->EditMapName->setText("typed, not set");
+        QTest::mouseClick(w->ButtonClose, Qt::LeftButton);
+        QCOMPARE(w->EditMapName->text(), QString("The Long Winding Roa"));
+        QCOMPARE(f.s().MapName, std::string("The Long Winding Roa"));
+    }
+
+    void palettePicksWithTheHeldLayersAndHandsOnKeys() {
+        EditorFixture f;
+        editor::New(f.s());
+        quoxedit::TFormPalette* p = f.program->FormPalette;
+        QCOMPARE(p->windowTitle(), QString("Palette"));
+        QCOMPARE(p->ImageTil->size(), QSize(275, 666));
+        QCOMPARE(p->ImageSpr->size(), QSize(275, 65));
+        QCOMPARE(p->ScrollBox1->height(), 81);
+        const QPoint slot22(13 + 6, 13 + 6); // second slot of the second row: tile 22
+        QTest::keyPress(p, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyPress(p, Qt::Key_Alt, Qt::ShiftModifier | Qt::AltModifier);
+        f.Move(p->ImageTil, slot22);
+        QTest::mouseClick(p->ImageTil, Qt::LeftButton, {}, slot22);
+        QCOMPARE(int(f.s().CurrentGround), 22);
+        QCOMPARE(int(f.s().CurrentCover), 22);
+        QCOMPARE(int(f.s().CurrentBuilds), 0);
+        QCOMPARE(p->ImageTil->toolTip(), QString("22: t22"));
+        QTest::keyRelease(p, Qt::Key_Alt, Qt::ShiftModifier);
+        QTest::keyRelease(p, Qt::Key_Shift, Qt::NoModifier);
+        QVERIFY(!f.s().PaintGround && !f.s().PaintCover);
+
+        f.Move(p->ImageSpr, QPoint(3 * 13 + 2, 2));
+        QTest::mouseClick(p->ImageSpr, Qt::LeftButton, {}, QPoint(3 * 13 + 2, 2));
+        QCOMPARE(int(f.s().CurrentSprite), 3);
+        QCOMPARE(p->ImageSpr->toolTip(), QString("3: sprite3"));
+
+        QTest::keyClick(p, Qt::Key_BracketRight);
+        QCOMPARE(int(f.s().CurrentGround), 23);
+    }
+
+    void aboutBoxSaysWhatItIs() {
+        EditorFixture f;
+        quoxedit::TForm_AboutBox* a = f.program->AboutBox;
+        QCOMPARE(a->windowTitle(), QString("About"));
+        QCOMPARE(a->ProductName->text(), QString("Quoxel Editor"));
+        QCOMPARE(a->Version->text(), QString("for Quoxel v. 0.6 or later"));
+        QVERIFY(a->OKButton->isDefault());
+        a->show();
+        QTest::mouseClick(a->OKButton, Qt::LeftButton);
+        QVERIFY(!a->isVisible());
+    }
+
+    void levelTableCommandsWriteTheirFiles() {
+        EditorFixture f;
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(f.dir.path());
+        core::WriteFileAtomic(f.Path("b.qmf").toStdString(), "B");
+        core::WriteFileAtomic(f.Path("a.qmf").toStdString(), "AA");
+        f.dialogs->files << f.Path("b.qmf") << f.Path("a.qmf");
+        f.main()->ChksumsClick();
+        QListWidget* list = f.program->ChksumForm->ListBox1;
+        QCOMPARE(f.program->ChksumForm->windowTitle(), QString("Chksum"));
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(0)->text(), QString("Creating chksums ..."));
+        QCOMPARE(list->item(1)->text(), f.Path("a.qmf") + " 130");
+        QCOMPARE(list->item(2)->text(), f.Path("b.qmf") + " 66");
+        QVERIFY(QFile::exists(f.Path("chksum.dat")));
+
+        f.dialogs->files << f.Path("password.dat");
+        f.main()->PasswordsClick();
+        QCOMPARE(QFileInfo(f.Path("password.dat")).size(), 1603);
+        QCOMPARE(f.dialogs->messages.value(0),
+                 "passwords were generated and saved to file " + f.Path("password.dat"));
+
+        f.dialogs->files << "";
+        f.main()->GraphicsIniClick(); // cancelled: nothing
+        f.dialogs->files << f.Path("tilesatt.dat");
+        f.main()->GraphicsIniClick();
+        QVERIFY(core::ReadFileBytes(f.Path("tilesatt.dat").toStdString())
+                    .starts_with("# Quoxel tile attribscheck file\r\n"));
+        QDir::setCurrent(old);
+    }
+
+    void checkMapListsFindingsAndSelectsTheirCell() {
+        EditorFixture f;
+        editor::New(f.s());
+        f.main()->CheckMapClick();
+        QListWidget* list = f.program->CheckWindow->FindingList;
+        QVERIFY(list->count() > 0); // a new map has no worm starts yet
+        f.s().EditCells[9][8].Sprite = core::sprites::Highest + 6; // no special of the game
+        f.main()->CheckMapClick();
+        int row = -1;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().startsWith("9,8:")) row = i;
+        QVERIFY(row >= 0);
+        list->setCurrentRow(row);
+        QVERIFY(f.s().HasSelection);
+        QCOMPARE(f.s().Corner1, (editor::CellPos{9, 8}));
+    }
+
+    void freeLTAndMessages() {
+        EditorFixture f;
+        editor::New(f.s());
+        f.main()->FreeLTClick();
+        QCOMPARE(f.dialogs->messages.value(0), QString("first free LT tagnumber is 1"));
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "windows_test.moc"
