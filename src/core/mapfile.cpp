@@ -358,7 +358,7 @@ std::string MapText(const CellGrid& cells, const TileTable& tiles, std::string_v
             // A tile on no layer has no local index: name it; an unloaded one has no name.
             const std::string& refName = c.ST <= tileCount ? tiles.Tiles[c.ST].Name : std::string();
             if (tileRef && c.ST <= tileCount && used[c.ST]) {
-                entries += "{" + IntToText(local[c.ST]) + "}";
+                entries.append("{").append(IntToText(local[c.ST])).append("}");
             } else if (tileRef && refName.find_first_of(" }") == std::string::npos) {
                 entries += "{:" + refName + "}";
             } else {

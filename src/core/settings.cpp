@@ -47,7 +47,7 @@ std::string SettingsText(const Settings& s) {
     for (size_t n = 0; n < 4; ++n) {
         out += "[C" + IntToText(int32_t(n + 1)) + "]=";
         for (size_t k = 0; k < 4; ++k)
-            out += (k ? "," : "") + IntToText(s.Controls[n][k]);
+            out.append(k ? "," : "").append(IntToText(s.Controls[n][k]));
         out += "\r\n";
     }
     out += "[D]=" + IntToText(s.Difficulty) + "\r\n";

@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "core/spritelist.h"
 #include "core/tiles.h"
+#include "engine/fielddraw.h"
 #include "engine/surface.h"
 
 #include <cstdint>
@@ -21,8 +22,8 @@
 
 namespace editor {
 
-constexpr int TopStrip = 17; // status strip above the field, in picture pixels
-constexpr int MaxTileSize = 13;
+constexpr int TopStrip = engine::TitleHeight; // status strip above the field, in picture pixels
+constexpr int MaxTileSize = engine::MaxTileSize;
 constexpr int PaletteSlot = 13;
 constexpr int PaletteWidth = 275;
 constexpr int TilePictureHeight = 666;
@@ -173,7 +174,8 @@ std::string FindFirstFreeLT(const EditorState& s);         // the message the co
 void SetTagValues(EditorState& s, int ht, int lt, int st); // each kept within 0..999
 void TagSet(EditorState& s);
 void TagMul(EditorState& s);
-// Structural findings of the field as the game would read it.
+// Structural findings of the map as the game would read it once saved. Throws
+// core::MapTooLarge for a map that cannot be saved.
 std::vector<core::MapFinding> CheckFindings(const EditorState& s);
 // Makes (x, y) the selection, as a click on it would.
 void SelectCell(EditorState& s, int x, int y);

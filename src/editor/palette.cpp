@@ -50,7 +50,7 @@ void DrawTiles(EditorState& s) {
     s.TileRows = til.Height() / PaletteSlot;
     s.SpritesPerRow = spr.Width() / PaletteSlot;
     s.SpriteRows = spr.Height() / PaletteSlot;
-    int left = 0, top = -17;
+    int left = 0, top = -TopStrip; // the drawing adds the strip back
     const int last = std::max<int>(s.Tiles->TileCount, s.Sprites->SpriteCount);
     for (int n = 0; n <= last; ++n) {
         if (n >= 1 && n <= s.Tiles->TileCount) DrawTileAt(s, til, left, top, uint32_t(n));

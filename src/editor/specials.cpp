@@ -1,4 +1,5 @@
 // The Specials menu and the tag editor's buttons.
+#include "core/mapfile.h"
 #include "core/text.h"
 #include "editor/internal.h"
 
@@ -148,7 +149,9 @@ void TagMul(EditorState& s) {
 }
 
 std::vector<core::MapFinding> CheckFindings(const EditorState& s) {
-    return core::CheckMap(s.EditCells, *s.Tiles);
+    // The map as it would be saved and then read by the game, as `quoxtool check` sees a file:
+    // tags of cells without a sprite, for one, are not saved.
+    return core::CheckMapText(core::MapText(s.EditCells, *s.Tiles, s.MapName), *s.Tiles);
 }
 
 void SelectCell(EditorState& s, int x, int y) {

@@ -52,14 +52,14 @@ void ScriptedShell::CloseWindows(GameState& g) {
     }
 }
 
-void ScriptedShell::CollectMessages(const PixelSurface& surface) {
-    const auto& texts = surface.texts;
-    const int w = surface.Width();
+void ScriptedShell::CollectMessages(const PixelSurface& drawn) {
+    const auto& texts = drawn.texts;
+    const int w = drawn.Width();
     for (size_t i = textsSeen_; i < texts.size(); ++i) {
         const auto& t = texts[i];
         // The message line: proportional text at row 1, right-aligned.
         if (t.y != 1 || t.font.fixedPitch) continue;
-        if (t.x + surface.TextWidth(t.text, t.font) != w) continue;
+        if (t.x + drawn.TextWidth(t.text, t.font) != w) continue;
         // A fade first wipes the bold text in black, then redraws it in normal weight.
         const bool fadeWipe = t.font.bold && t.colour == 0 && i + 1 < texts.size() &&
                               texts[i + 1].text == t.text && !texts[i + 1].font.bold;

@@ -39,7 +39,7 @@ class ScriptedShell : public Shell {
     // Records the message-line texts drawn on the surface since the last call: shown messages and
     // their faded redraws, each with its colour. The bold black wipe that starts a fade is left
     // out.
-    void CollectMessages(const PixelSurface& surface);
+    void CollectMessages(const PixelSurface& drawn);
     void RecordMenuRequest() { events.push_back({ShellEvent::Kind::Menu, step, 0, "", 0, {}}); }
 
     int step = 0;

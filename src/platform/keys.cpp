@@ -241,7 +241,7 @@ std::string KeyName(int code) {
         for (int c = 96; c <= 105; ++c)
             n[c] = "NUM" + std::string(1, char('0' + c - 96));
         for (int c = 112; c <= 123; ++c)
-            n[c] = "F" + std::to_string(c - 111);
+            n[c] = std::string("F").append(std::to_string(c - 111));
         return n;
     }();
     return names[code & 0xFF];

@@ -17,6 +17,7 @@
 #include "core/tiles.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,173 +25,40 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <variant>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// ---- A small JSON reader for the expectations and sim's output -----------------------------
+using Json = nlohmann::json;
 
-struct Json {
-    enum class Type { Null, Bool, Number, String, Array, Object } type = Type::Null;
-    long long number = 0;
-    bool boolean = false;
-    std::string text;
-    std::vector<Json> items;
-    std::vector<std::string> keys; // object members: keys[i] names values[i]
-    std::vector<Json> values;
-    const Json* Member(const std::string& key) const {
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (keys[i] == key) return &values[i];
-        return nullptr;
-    }
-};
-
-class JsonReader {
-  public:
-    explicit JsonReader(const std::string& s) : s_(s) {}
-    Json Read() {
-        Json v = Value();
-        Space();
-        if (pos_ != s_.size()) Fail("trailing text");
-        return v;
-    }
-    std::string error;
-
-  private:
-    void Fail(const std::string& what) {
-        if (error.empty()) error = what + " at offset " + std::to_string(pos_);
-        pos_ = s_.size();
-    }
-    void Space() {
-        while (pos_ < s_.size() && std::isspace(uint8_t(s_[pos_])))
-            ++pos_;
-    }
-    bool Eat(char c) {
-        Space();
-        if (pos_ < s_.size() && s_[pos_] == c) return ++pos_, true;
-        return false;
-    }
-    std::string String() {
-        std::string out;
-        if (!Eat('"')) return Fail("string expected"), out;
-        while (pos_ < s_.size() && s_[pos_] != '"') {
-            char c = s_[pos_++];
-            if (c == '\\' && pos_ < s_.size()) {
-                c = s_[pos_++];
-                if (c == 'u' && pos_ + 4 <= s_.size()) {
-                    out.push_back(char(std::stoi(s_.substr(pos_, 4), nullptr, 16)));
-                    pos_ += 4;
-                    continue;
-                }
-                if (c == 'n') c = '\n';
-            }
-            out.push_back(c);
-        }
-        if (!Eat('"')) Fail("unterminated string");
-        return out;
-    }
-    Json Value() {
-        Json v;
-        Space();
-        if (pos_ >= s_.size()) return Fail("value expected"), v;
-        const char c = s_[pos_];
-        if (c == '{') {
-            ++pos_;
-            v.type = Json::Type::Object;
-            if (Eat('}')) return v;
-            do {
-                std::string key = String();
-                if (!Eat(':')) Fail("':' expected");
-                v.keys.push_back(key);
-                v.values.push_back(Value());
-            } while (Eat(','));
-            if (!Eat('}')) Fail("'}' expected");
-        } else if (c == '[') {
-            ++pos_;
-            v.type = Json::Type::Array;
-            if (Eat(']')) return v;
-            do
-                v.items.push_back(Value());
-            while (Eat(','));
-            if (!Eat(']')) Fail("']' expected");
-        } else if (c == '"') {
-            v.type = Json::Type::String;
-            v.text = String();
-        } else if (s_.compare(pos_, 4, "true") == 0 || s_.compare(pos_, 5, "false") == 0) {
-            v.type = Json::Type::Bool;
-            v.boolean = s_[pos_] == 't';
-            pos_ += v.boolean ? 4 : 5;
-        } else if (s_.compare(pos_, 4, "null") == 0) {
-            pos_ += 4;
-        } else {
-            char* end = nullptr;
-            v.number = std::strtoll(s_.c_str() + pos_, &end, 10);
-            if (end == s_.c_str() + pos_) return Fail("number expected"), v;
-            v.type = Json::Type::Number;
-            pos_ = size_t(end - s_.c_str());
-        }
-        return v;
-    }
-    const std::string& s_;
-    size_t pos_ = 0;
-};
-
-std::string Show(const Json& v) {
-    switch (v.type) {
-    case Json::Type::Null:
-        return "null";
-    case Json::Type::Bool:
-        return v.boolean ? "true" : "false";
-    case Json::Type::Number:
-        return std::to_string(v.number);
-    case Json::Type::String:
-        return '"' + v.text + '"';
-    case Json::Type::Array: {
-        std::string out = "[";
-        for (const Json& i : v.items)
-            out += (out.size() > 1 ? "," : "") + Show(i);
-        return out + "]";
-    }
-    case Json::Type::Object: {
-        std::string out = "{";
-        for (size_t i = 0; i < v.keys.size(); ++i)
-            out += (out.size() > 1 ? ",\"" : "\"") + v.keys[i] + "\":" + Show(v.values[i]);
-        return out + "}";
-    }
-    }
-    return "";
+// The JSON text, or a discarded value when it does not parse.
+Json Parse(const std::string& text) {
+    return Json::parse(text, nullptr, false);
 }
 
-// Differences between what is expected and what came out, one line each.
+// Differences between what is expected and what came out, one line each. Objects match by the
+// keys expected, arrays element by element and in full length.
 void Compare(const Json& want, const Json& got, const std::string& path,
              std::vector<std::string>& diffs) {
-    if (want.type != got.type) {
-        diffs.push_back(path + ": expected " + Show(want) + ", got " + Show(got));
-        return;
-    }
-    switch (want.type) {
-    case Json::Type::Object:
-        for (size_t i = 0; i < want.keys.size(); ++i) {
-            const Json* member = got.Member(want.keys[i]);
-            if (!member)
-                diffs.push_back(path + "." + want.keys[i] + ": missing");
+    auto differ = [&] {
+        diffs.push_back(path + ": expected " + want.dump() + ", got " + got.dump());
+    };
+    if (want.is_object()) {
+        if (!got.is_object()) return differ();
+        for (const auto& [key, value] : want.items()) {
+            const auto member = got.find(key);
+            if (member == got.end())
+                diffs.push_back(path + "." + key + ": missing");
             else
-                Compare(want.values[i], *member, path + "." + want.keys[i], diffs);
+                Compare(value, *member, path + "." + key, diffs);
         }
-        break;
-    case Json::Type::Array:
-        if (want.items.size() != got.items.size()) {
-            diffs.push_back(path + ": expected " + Show(want) + ", got " + Show(got));
-            break;
-        }
-        for (size_t i = 0; i < want.items.size(); ++i)
-            Compare(want.items[i], got.items[i], path + "[" + std::to_string(i) + "]", diffs);
-        break;
-    default:
-        if (Show(want) != Show(got))
-            diffs.push_back(path + ": expected " + Show(want) + ", got " + Show(got));
+    } else if (want.is_array()) {
+        if (!got.is_array() || want.size() != got.size()) return differ();
+        for (size_t i = 0; i < want.size(); ++i)
+            Compare(want[i], got[i], path + "[" + std::to_string(i) + "]", diffs);
+    } else if (want != got) {
+        differ();
     }
 }
 
@@ -309,36 +177,27 @@ TEST_P(Golden, SimMatchesExpectation) {
     if (cells) args += " --cells";
     const RunResult r = RunSim(caseDir, data, args);
     ASSERT_EQ(r.status, 0) << r.out;
-    JsonReader gotReader(r.out);
-    const Json got = gotReader.Read();
-    ASSERT_EQ(gotReader.error, "") << r.out;
-    const std::string wantText = Slurp((caseDir / "expected.json").string());
-    JsonReader wantReader(wantText);
-    const Json want = wantReader.Read();
-    ASSERT_EQ(wantReader.error, "");
-    ASSERT_EQ(want.type, Json::Type::Object);
-    ASSERT_FALSE(want.keys.empty());
+    const Json got = Parse(r.out);
+    ASSERT_FALSE(got.is_discarded()) << r.out;
+    const Json want = Parse(Slurp((caseDir / "expected.json").string()));
+    ASSERT_TRUE(want.is_object());
+    ASSERT_FALSE(want.empty());
     std::vector<std::string> diffs;
     Compare(want, got, "$", diffs);
     if (cells) {
-        const Json* all = got.Member("cells");
-        ASSERT_NE(all, nullptr);
-        ASSERT_EQ(all->items.size(), 61u * 41u);
+        ASSERT_TRUE(got.contains("cells"));
+        const Json& all = got["cells"];
+        ASSERT_EQ(all.size(), 61u * 41u);
         std::istringstream in(Slurp((caseDir / "cells").string()));
         for (std::string line; std::getline(in, line);) {
             std::istringstream fields(line);
             int x = 0, y = 0;
             if (!(fields >> x >> y)) continue;
             ASSERT_TRUE(x >= 1 && x <= 61 && y >= 1 && y <= 41) << line;
-            Json cell;
-            cell.type = Json::Type::Array;
-            for (long long v; fields >> v;) {
-                Json n;
-                n.type = Json::Type::Number;
-                n.number = v;
-                cell.items.push_back(n);
-            }
-            Compare(cell, all->items[size_t((x - 1) * 41 + (y - 1))],
+            Json cell = Json::array();
+            for (long long v; fields >> v;)
+                cell.push_back(v);
+            Compare(cell, all[size_t((x - 1) * 41 + (y - 1))],
                     "cell(" + std::to_string(x) + "," + std::to_string(y) + ")", diffs);
         }
     }
@@ -356,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, Golden, ::testing::ValuesIn(CaseNames()), [](co
 });
 
 TEST(GoldenHarness, PartialMatchComparesOnlyGivenKeysAndWholeArrays) {
-    auto parse = [](const std::string& s) { return JsonReader(s).Read(); };
+    auto parse = [](const std::string& s) { return Parse(s); };
     const Json got = parse(R"({"a":1,"b":[{"x":1,"y":2},{"x":3}],"c":"t"})");
     std::vector<std::string> diffs;
     Compare(parse(R"({"b":[{"x":1},{"x":3}]})"), got, "$", diffs);
@@ -380,20 +239,32 @@ TEST(GoldenHarness, SameArgumentsGiveTheSameJsonAndThePngHasTheSurfaceSize) {
     const RunResult b = RunSim(caseDir, data, args + " --seed 9 --cells --surface 640x480");
     ASSERT_EQ(a.status, 0) << a.out;
     EXPECT_EQ(a.out, b.out);
-    JsonReader reader(a.out);
-    const Json got = reader.Read();
+    const Json got = Parse(a.out);
     // 640 x 480: the smallest of 640 div 61, (480 - 62) div 41 and 13.
-    const Json* tileSize = got.Member("tileSize");
-    ASSERT_NE(tileSize, nullptr);
-    EXPECT_EQ(tileSize->number, 10);
-    const Json* cells = got.Member("cells");
-    ASSERT_NE(cells, nullptr);
-    EXPECT_EQ(cells->items.size(), 61u * 41u);
+    EXPECT_EQ(got.value("tileSize", 0), 10);
+    ASSERT_TRUE(got.contains("cells"));
+    EXPECT_EQ(got["cells"].size(), 61u * 41u);
     const std::string bytes = Slurp(png);
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     // IHDR: width 640 and height 480, big-endian.
     EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));
+    fs::remove_all(data);
+}
+
+TEST(GoldenHarness, TextsComeOutAsUtf8) {
+    const fs::path caseDir = fs::path(CasesDir) / "push_and_sink";
+    const fs::path data = TempDir("utf8");
+    MakeDataFolder(caseDir, data);
+    // The game keeps the name only when nothing follows its line.
+    std::string map = Slurp((caseDir / "map.qmf").string());
+    map = map.substr(0, map.find("MAP_NAME")) + "MAP_NAME\r\nCaf\xE9 \x80\r\n";
+    core::WriteFileAtomic((data / "named.qmf").string(), map);
+    const RunResult r = RunSim(caseDir, data, "--map '" + (data / "named.qmf").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const Json got = Parse(r.out);
+    ASSERT_FALSE(got.is_discarded()) << r.out;
+    EXPECT_EQ(got.value("mapName", ""), "Caf\xC3\xA9 \xE2\x82\xAC");
     fs::remove_all(data);
 }
 

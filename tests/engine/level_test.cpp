@@ -199,7 +199,7 @@ TEST_F(InFolder, MissingBadAndOutOfRangeLevels) {
         t.shell.infos.clear();
         t.g.MenuRequest = 0;
         t.g.Level = uint16_t(c.level);
-        t.C(30, 30).Sprite = 7;
+        t.C(30, 30).Sprite = sprites::WormDirection(3);
         LoadLevel(t.g, c.level, true);
         EXPECT_EQ(t.g.MenuRequest, c.menu) << c.level;
         EXPECT_EQ(t.shell.infos.empty() ? "" : t.shell.infos.back().method, std::string(c.info))

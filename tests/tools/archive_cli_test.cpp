@@ -1,57 +1,25 @@
+#include "cli_fixture.h"
 #include "core/fileio.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using clitest::Result;
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class ArchiveCli : public ::testing::Test {
+class ArchiveCli : public clitest::ScratchTest {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("archive_cli_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir / "maps");
+        ScratchTest::SetUp();
+        fs::create_directories(dir_ / "maps");
     }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-    void Put(const std::string& name, const std::string& bytes) {
-        core::WriteFileAtomic(Path(name), bytes);
-    }
-    // Runs quoxtool inside the test folder, so scripts may list relative paths.
-    Result Tool(const std::vector<std::string>& args) {
-        std::string cmd = "cd " + Quote(dir.string()) + " && " + Quote(QUOXTOOL);
-        for (const auto& a : args)
-            cmd += " " + Quote(a);
-        cmd += " >" + Quote(Path(".out")) + " 2>" + Quote(Path(".err"));
-        int raw = std::system(cmd.c_str());
-        Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, core::ReadFileBytes(Path(".out")),
-                 core::ReadFileBytes(Path(".err"))};
-        fs::remove(Path(".out"));
-        fs::remove(Path(".err"));
-        return r;
-    }
-    fs::path dir;
+    // Scripts list files relative to the scratch folder, where the tool runs.
+    std::string File(const std::string& name) const { return Path(name).string(); }
 };
 
 std::string Bytes(size_t n, char seed) {
@@ -71,11 +39,11 @@ TEST_F(ArchiveCli, PackListExtractRoundTrip) {
     Put("game.grs", "# GRPA grouper script\r\nmaps/level01.qmf\r\nmaps/chksum.dat\r\n"
                     "password.dat\r\n");
 
-    Result pack = Tool({"pack", "game.grs", "game.grpa"});
-    ASSERT_EQ(pack.status, 0) << pack.err;
+    Result pack = ToolArgs({"pack", "game.grs", "game.grpa"});
+    ASSERT_EQ(pack.code, 0) << pack.err;
 
-    Result list = Tool({"list", "game.grpa"});
-    ASSERT_EQ(list.status, 0) << list.err;
+    Result list = ToolArgs({"list", "game.grpa"});
+    ASSERT_EQ(list.code, 0) << list.err;
     EXPECT_EQ(list.out, "maps\\level01.qmf\t20000\t0\n"
                         "maps\\chksum.dat\t16384\t20000\n"
                         "password.dat\t7\t36384\n");
@@ -83,16 +51,16 @@ TEST_F(ArchiveCli, PackListExtractRoundTrip) {
     const std::pair<const char*, const std::string*> entries[] = {
         {"maps\\level01.qmf", &level}, {"MAPS\\CHKSUM.DAT", &chk}, {"password.dat", &pwd}};
     for (const auto& [name, data] : entries) {
-        Result x = Tool({"extract", "game.grpa", name, "out.bin"});
-        ASSERT_EQ(x.status, 0) << name << ": " << x.err;
-        EXPECT_EQ(core::ReadFileBytes(Path("out.bin")), *data) << name;
+        Result x = ToolArgs({"extract", "game.grpa", name, "out.bin"});
+        ASSERT_EQ(x.code, 0) << name << ": " << x.err;
+        EXPECT_EQ(Get("out.bin"), *data) << name;
     }
 }
 
 TEST_F(ArchiveCli, RelativeNameChoice) {
     Put("maps/a.qmf", "a");
     Put("maps/b.qmf", "bb");
-    const std::string abs = Path("maps/a.qmf");
+    const std::string abs = File("maps/a.qmf");
     struct Case {
         const char* what;
         std::string script;
@@ -105,7 +73,7 @@ TEST_F(ArchiveCli, RelativeNameChoice) {
          "maps/a.qmf\r\nmaps/b.qmf\r\n",
          {"--relative", ""},
          "maps\\a.qmf\t1\t0\nmaps\\b.qmf\t2\t1\n"},
-        {"absolute path", abs + "\r\n", {"--relative", dir.string()}, "maps\\a.qmf\t1\t0\n"},
+        {"absolute path", abs + "\r\n", {"--relative", dir_.string()}, "maps\\a.qmf\t1\t0\n"},
         // One line: the whole line would be proposed, leaving nothing; its folder is used.
         {"single line", abs + "\r\n", {}, "a.qmf\t1\t0\n"},
         {"single line without folder", "password.dat\r\n", {}, "password.dat\t3\t0\n"},
@@ -116,9 +84,9 @@ TEST_F(ArchiveCli, RelativeNameChoice) {
         Put("s.grs", c.script);
         std::vector<std::string> args = {"pack", "s.grs", "s.grpa"};
         args.insert(args.end(), c.option.begin(), c.option.end());
-        Result pack = Tool(args);
-        ASSERT_EQ(pack.status, 0) << c.what << ": " << pack.err;
-        EXPECT_EQ(Tool({"list", "s.grpa"}).out, c.listing) << c.what;
+        Result pack = ToolArgs(args);
+        ASSERT_EQ(pack.code, 0) << c.what << ": " << pack.err;
+        EXPECT_EQ(ToolArgs({"list", "s.grpa"}).out, c.listing) << c.what;
     }
     EXPECT_EQ(fs::file_size(Path("s.grpa")), 128u);
 }
@@ -128,7 +96,7 @@ TEST_F(ArchiveCli, BadInputFailsWithOneLineAndNoOutput) {
     Put("ok.grs", "a.t24\r\n");
     Put("missing.grs", "a.t24\r\nnot-there.t24\r\n");
     Put("junk.grpa", "this is not an archive");
-    ASSERT_EQ(Tool({"pack", "ok.grs", "ok.grpa", "--relative", ""}).status, 0);
+    ASSERT_EQ(ToolArgs({"pack", "ok.grs", "ok.grpa", "--relative", ""}).code, 0);
     struct Case {
         std::vector<std::string> args;
         const char* mentions;
@@ -146,14 +114,14 @@ TEST_F(ArchiveCli, BadInputFailsWithOneLineAndNoOutput) {
         {{"extract", "nothing.grpa", "a.t24", "out.bin"}, "nothing.grpa", "out.bin"},
     };
     for (const auto& c : cases) {
-        Result r = Tool(c.args);
+        Result r = ToolArgs(c.args);
         const std::string what = c.args[0] + " " + c.args[1];
-        EXPECT_EQ(r.status, c.status) << what;
+        EXPECT_EQ(r.code, c.status) << what;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << what << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << ": " << r.err;
         if (*c.output) EXPECT_FALSE(fs::exists(Path(c.output))) << what;
     }
     // Nothing half-written beside the outputs either.
-    for (const auto& e : fs::directory_iterator(dir))
+    for (const auto& e : fs::directory_iterator(dir_))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }

@@ -1,5 +1,6 @@
 // "quoxtool autoplay" over a two-level data folder built from tests/data/autoplay: the key file
 // it writes must take "quoxtool sim" from level 1 into level 2 with all nine coins.
+#include "cli_fixture.h"
 #include "core/fileio.h"
 #include "core/grouper.h"
 #include "core/leveltables.h"
@@ -10,8 +11,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -19,23 +18,7 @@ namespace {
 
 const fs::path Fixture = fs::path(QUOX_TEST_DATA) / "autoplay";
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result Tool(const fs::path& cwd, const std::string& args) {
-    const fs::path out = cwd / "stdout.txt", err = cwd / "stderr.txt";
-    const std::string command = "cd '" + cwd.string() + "' && '" QUOXTOOL "' " + args + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    Result r{WEXITSTATUS(status), core::ReadFileBytes(out.string()),
-             core::ReadFileBytes(err.string())};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-}
+using clitest::Result;
 
 // Catalogue, one-colour tiles, and an archive with the levels and their tables.
 void MakeData(const fs::path& data) {
@@ -71,20 +54,16 @@ void MakeData(const fs::path& data) {
     core::CreateGroup(script, (data / "stage").string() + "/", (data / "quoxel.grpa").string());
 }
 
-class Autoplay : public ::testing::Test {
+class Autoplay : public clitest::ScratchTest {
   protected:
     void SetUp() override {
-        // Unique per run: several builds of the project may run their tests at once.
-        dir_ = fs::path(::testing::TempDir()) / ("autoplay_cli_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
+        ScratchTest::SetUp();
         MakeData(dir_ / "data");
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
 };
 
 TEST_F(Autoplay, KeyFileTakesSimIntoTheNextLevel) {
-    const Result found = Tool(dir_, "autoplay --data data --level 1 walk.keys");
+    const Result found = Tool("autoplay --data data --level 1 walk.keys");
     ASSERT_EQ(found.code, 0) << found.err << found.out;
     const std::string keys = core::ReadFileBytes((dir_ / "walk.keys").string());
     // The first line is the command that replays the walk, with the steps it needs.
@@ -96,9 +75,9 @@ TEST_F(Autoplay, KeyFileTakesSimIntoTheNextLevel) {
     EXPECT_NE(keys.find("\n# ends with level 2 loaded.\n"), std::string::npos) << keys;
     EXPECT_GT(core::SplitLines(keys).size(), 3u); // the worm had to steer
 
-    const Result sim = Tool(dir_, "sim --data data --level 1 --players 1 --seed 1 --keys walk.keys"
-                                  " --steps " +
-                                      std::to_string(steps));
+    const Result sim = Tool("sim --data data --level 1 --players 1 --seed 1 --keys walk.keys"
+                            " --steps " +
+                            std::to_string(steps));
     ASSERT_EQ(sim.code, 0) << sim.err;
     EXPECT_NE(sim.out.find("\"level\":2,"), std::string::npos) << sim.out;
     const size_t worm1 = sim.out.find("\"number\":1,\"alive\":true,\"lives\":3,");
@@ -107,11 +86,11 @@ TEST_F(Autoplay, KeyFileTakesSimIntoTheNextLevel) {
 }
 
 TEST_F(Autoplay, GivingUpWritesNoKeyFile) {
-    const Result r = Tool(dir_, "autoplay --data data --level 1 --max-steps 20 walk.keys");
+    const Result r = Tool("autoplay --data data --level 1 --max-steps 20 walk.keys");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("level 1 not solved in 20 steps"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir_ / "walk.keys"));
-    EXPECT_EQ(Tool(dir_, "autoplay --data data walk.keys").code, 1); // no level given
+    EXPECT_EQ(Tool("autoplay --data data walk.keys").code, 2); // no level: a bad command line
 }
 
 } // namespace

@@ -281,6 +281,31 @@ TEST_F(DataFolder, LevelsArePlayableAndTablesMatchThem) {
             << "level " << i + 1;
 }
 
+// Every level opens in the editor and saves again byte for byte: the editor loses nothing of
+// what the data build wrote.
+TEST_F(DataFolder, LevelsSaveUnchangedFromTheEditor) {
+    const fs::path scratch = *work_ / "editor";
+    fs::create_directories(scratch);
+    std::string script = "new\n";
+    std::vector<std::string> entries;
+    for (int level = 1; level <= core::MaxLevels; ++level) {
+        const std::string entry =
+            "maps\\level" + core::PaddedLeft(core::IntToText(level), '0', 2) + ".qmf";
+        if (!core::ArchiveContains(Archive(), entry)) break;
+        const std::string in = (scratch / ("in" + std::to_string(level) + ".qmf")).string();
+        core::ArchiveExtract(Archive(), entry, in);
+        script += "open " + in + "\nsave " + in + ".out\n";
+        entries.push_back(in);
+    }
+    ASSERT_GE(entries.size(), 2u);
+    core::WriteFileAtomic((scratch / "script.txt").string(), script);
+    const std::string command = "'" QUOXTOOL "' edit --data '" + (*work_ / "game").string() +
+                                "' '" + (scratch / "script.txt").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const std::string& in : entries)
+        EXPECT_TRUE(core::ReadFileBytes(in + ".out") == core::ReadFileBytes(in)) << in;
+}
+
 // Each walkthrough beside a level plays it to its end in the headless game: the level can be
 // finished.
 TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {

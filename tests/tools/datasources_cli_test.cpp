@@ -1,5 +1,6 @@
 // quoxtool buildmap and art on small sources in a scratch folder: what they write, and that a
 // faulty source stops them with one line and no output file.
+#include "cli_fixture.h"
 #include "core/catalogue.h"
 #include "core/fileio.h"
 #include "core/mapfile.h"
@@ -12,38 +13,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class DataSourcesCli : public ::testing::Test {
+class DataSourcesCli : public clitest::ScratchTest {
   protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("datasources_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        ScratchTest::SetUp();
         fs::create_directories(dir_ / "src" / "art");
         Put("graphics.ini", "grass000,tiles/grass.t24,\r\nblock000,tiles/block.t24,KILL\r\n"
                             "leveroff,@tiles\\l0.t24,SWITCH\r\n");
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Exit status and stderr of quoxtool run in the scratch folder.
-    std::pair<int, std::string> Tool(const std::string& args) {
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string command = "cd '" + dir_.string() + "' && '" QUOXTOOL "' " + args +
-                                    " >/dev/null 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        return {WEXITSTATUS(status), core::ReadFileBytes(err.string())};
-    }
-    void Put(const std::string& name, std::string_view bytes) {
-        core::WriteFileAtomic((dir_ / name).string(), bytes);
-    }
-    std::string Get(const std::string& name) { return core::ReadFileBytes((dir_ / name).string()); }
 
     // A map source: the given lines, a grid of border and floor, then the lines after it.
     static std::string MapSource(const std::string& before, const std::string& after = "") {
@@ -55,15 +37,13 @@ class DataSourcesCli : public ::testing::Test {
         }
         return before + grid + after;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(DataSourcesCli, BuildmapWritesTheLayersSpritesAndTagsOfTheSource) {
     Put("level.txt", MapSource("# a comment\nname Test Field\nkey . grass000 - -\n"
                                "key # grass000 block000 -\n",
                                "cell 5 6 27 1 3 =leveroff\ncell 7 8 18 2 0 11\n"));
-    const auto [code, err] = Tool("buildmap level.txt level.qmf");
+    const auto [code, out, err] = Tool("buildmap level.txt level.qmf");
     ASSERT_EQ(code, 0) << err;
 
     core::TileTable tiles;
@@ -97,7 +77,7 @@ TEST_F(DataSourcesCli, FaultySourcesStopWithOneLineAndNoOutput) {
     };
     for (const auto& [source, mentions] : cases) {
         Put("bad.txt", source);
-        const auto [code, err] = Tool("buildmap bad.txt bad.qmf");
+        const auto [code, out, err] = Tool("buildmap bad.txt bad.qmf");
         EXPECT_EQ(code, 1) << mentions;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find(mentions), std::string::npos) << err;
@@ -115,7 +95,7 @@ TEST_F(DataSourcesCli, ArtWritesCatalogueTilesSpritesAndPalette) {
     Put("src/tiles.txt", "# name, place, attributes, picture\n"
                          "wall, disk, KILL, red\nspot, archive, SWITCH PUSH2, red+dot@6,6\n");
     Put("src/sprites.txt", "mark, dot:bg@0,0\n");
-    const auto [code, err] = Tool("art src out stage");
+    const auto [code, out, err] = Tool("art src out stage");
     ASSERT_EQ(code, 0) << err;
     EXPECT_EQ(Get("out/graphics.ini").substr(Get("out/graphics.ini").find("wall")),
               "wall,tiles/wall.t24,KILL\r\nspot,@tiles\\spot.t24,SWITCH PUSH2\r\n");
@@ -132,7 +112,7 @@ TEST_F(DataSourcesCli, ArtWritesCatalogueTilesSpritesAndPalette) {
     EXPECT_EQ(Get("out/default.p24"), p24);
 
     Put("src/tiles.txt", "wall, shelf, KILL, red\n"); // no such place
-    const auto [bad, badErr] = Tool("art src out2 stage2");
+    const auto [bad, badOut, badErr] = Tool("art src out2 stage2");
     EXPECT_EQ(bad, 1);
     EXPECT_NE(badErr.find("disk or archive"), std::string::npos) << badErr;
     EXPECT_FALSE(fs::exists(dir_ / "out2/graphics.ini"));

@@ -1,55 +1,26 @@
 // The map and level table commands of quoxtool, run as the real binary in a scratch folder.
+#include "cli_fixture.h"
 #include "core/fileio.h"
 #include "core/leveltables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
+using clitest::Result;
 
-class MapsCli : public ::testing::Test {
+class MapsCli : public clitest::ScratchTest {
   protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("maps_cli_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        ScratchTest::SetUp();
         fs::create_directories(dir_ / "maps");
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs quoxtool in `cwd` (relative to the scratch folder).
-    Result Tool(const std::string& args, const std::string& cwd = ".") {
-        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string command = "cd '" + (dir_ / cwd).string() + "' && '" QUOXTOOL "' " + args +
-                                    " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        Result r{WEXITSTATUS(status), core::ReadFileBytes(out.string()),
-                 core::ReadFileBytes(err.string())};
-        fs::remove(out);
-        fs::remove(err);
-        return r;
-    }
-    void Put(const std::string& name, std::string_view bytes) {
-        core::WriteFileAtomic((dir_ / name).string(), bytes);
-    }
-    std::string Get(const std::string& name) { return core::ReadFileBytes((dir_ / name).string()); }
-    bool Exists(const std::string& name) { return fs::exists(dir_ / name); }
-
-    fs::path dir_;
 };
 
 // Status 1 for a bad input file, 2 for a bad command line.

@@ -1,38 +1,20 @@
 // quoxtool sim and render refuse bad input with one line and exit status 1.
+#include "cli_fixture.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
+class QuoxtoolSim : public clitest::ScratchTest {};
 
-Result RunTool(const fs::path& dir, const std::string& args) {
-    const std::string cmd = "cd '" + dir.string() + "' && '" + QUOXTOOL + "' " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-        r.out.append(buf, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
-TEST(QuoxtoolSim, BadInputGivesOneLineAndItsStatus) {
-    const fs::path dir = fs::temp_directory_path() / ("quox-sim-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+TEST_F(QuoxtoolSim, BadInputGivesOneLineAndItsStatus) {
+    const fs::path& dir = dir_;
     std::ofstream(dir / "graphics.ini") << "floor,floor.t24,\r\n";
     std::ofstream(dir / "keys") << "1 38\nnot a key line\n";
     std::ofstream(dir / "m.qmf") << "MAP_NAME\r\nx\r\n";
@@ -54,13 +36,13 @@ TEST(QuoxtoolSim, BadInputGivesOneLineAndItsStatus) {
         {"render missing.qmf out.png", "missing.qmf"},
     };
     for (const Case& c : cases) {
-        const Result r = RunTool(dir, c.args);
-        EXPECT_EQ(r.status, c.status) << c.args;
-        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
-        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << c.args << "\n" << r.out;
+        const clitest::Result r = Tool(c.args);
+        EXPECT_EQ(r.code, c.status) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << "\n" << r.err;
     }
-    EXPECT_FALSE(fs::exists(dir / "out.png"));
-    fs::remove_all(dir);
+    EXPECT_FALSE(Exists("out.png"));
 }
 
 } // namespace

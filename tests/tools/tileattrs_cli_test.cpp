@@ -1,11 +1,9 @@
+#include "cli_fixture.h"
 #include "core/fileio.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,36 +16,23 @@ std::string Tile() {
     return bytes + std::string(169 * 4, '\x11');
 }
 
-// Runs quoxtool tileattrs inside dir; returns its exit status.
-int TileAttrs(const fs::path& dir, const std::string& out) {
-    const std::string cmd = "cd '" + dir.string() + "' && '" QUOXTOOL "' tileattrs '" + out +
-                            "' >/dev/null 2>'" + (dir / "err").string() + "'";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
+class TileAttrsCli : public clitest::ScratchTest {};
 
 } // namespace
 
-TEST(TileAttrsCli, WritesTheRecordOfTheCatalogueHere) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tileattrs_cli_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    core::WriteFileAtomic((dir / "a.t24").string(), Tile());
-    core::WriteFileAtomic(
-        (dir / "graphics.ini").string(),
-        "# tiles\r\nwall,a.t24,KILL\r\ngrass,a.t24,\r\nbox,a.t24,PUSH3 SWITCH\r\n");
+TEST_F(TileAttrsCli, WritesTheRecordOfTheCatalogueHere) {
+    Put("a.t24", Tile());
+    Put("graphics.ini", "# tiles\r\nwall,a.t24,KILL\r\ngrass,a.t24,\r\nbox,a.t24,PUSH3 SWITCH\r\n");
 
-    ASSERT_EQ(TileAttrs(dir, "tilesatt.dat"), 0);
-    EXPECT_EQ(core::ReadFileBytes((dir / "tilesatt.dat").string()),
-              "# Quoxel tile attribscheck file\r\n1110510300\r\n#t_10301\r\n");
-    EXPECT_TRUE(fs::exists(dir / "floadg.scr")); // loaded as the editor loads: cache rewritten
-    EXPECT_TRUE(fs::exists(dir / "floadg.dat"));
+    ASSERT_EQ(Tool("tileattrs tilesatt.dat").code, 0);
+    EXPECT_EQ(Get("tilesatt.dat"), "# Quoxel tile attribscheck file\r\n1110510300\r\n#t_10301\r\n");
+    EXPECT_TRUE(Exists("floadg.scr")); // loaded as the editor loads: cache rewritten
+    EXPECT_TRUE(Exists("floadg.dat"));
 
-    fs::remove(dir / "a.t24");
-    fs::remove(dir / "floadg.dat");
-    EXPECT_EQ(TileAttrs(dir, "second.dat"), 1);
-    EXPECT_NE(core::ReadFileBytes((dir / "err").string()).find("a.t24"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir / "second.dat"));
-    fs::remove_all(dir);
+    fs::remove(Path("a.t24"));
+    fs::remove(Path("floadg.dat"));
+    const clitest::Result second = Tool("tileattrs second.dat");
+    EXPECT_EQ(second.code, 1);
+    EXPECT_NE(second.err.find("a.t24"), std::string::npos) << second.err;
+    EXPECT_FALSE(Exists("second.dat"));
 }

@@ -15,7 +15,6 @@
 #include "quox_version.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -25,12 +24,9 @@
 
 namespace quoxel {
 
-Options ParseOptions(const QStringList& arguments) {
+Options ParseOptions(int argc, char** argv) {
     Options o;
     QCommandLineParser parser;
-    parser.setApplicationDescription("The worm game for one to four players at one keyboard.");
-    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
-    const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
     const QCommandLineOption data("data", "Run in DIR, the folder of the game's data.", "DIR");
     const QCommandLineOption surface(
         "surface", "Draw on a surface of WIDTHxHEIGHT pixels (default 800x600).", "WxH");
@@ -38,25 +34,14 @@ Options ParseOptions(const QStringList& arguments) {
                                  "Play this map file alone, with the settings of "
                                  "quoxel.ini, as the menu's \"Choose...\" does.",
                                  "FILE");
-    parser.addOptions({help, version, data, surface, map});
-    o.usage = parser.helpText();
-    // helpText() names the program from the application object; there may be none yet.
-    const qsizetype usageEnd = o.usage.indexOf('\n');
-    o.usage.replace(0, usageEnd, "Usage: quoxel [options]");
-    if (!parser.parse(arguments)) {
-        o.error = parser.errorText();
-        return o;
-    }
-    o.help = parser.isSet(help);
-    o.version = parser.isSet(version);
-    if (!parser.positionalArguments().isEmpty()) {
-        o.error = "unexpected argument " + parser.positionalArguments().first();
-        return o;
-    }
+    o.line = platform::ParseCommandLine(parser, "quoxel",
+                                        "The worm game for one to four players at one keyboard.",
+                                        {data, surface, map}, "", argc, argv);
+    if (!o.line.error.isEmpty()) return o;
     o.dataDir = parser.value(data);
     if (parser.isSet(surface) &&
         !platform::ParseSurfaceSize(parser.value(surface), o.surfaceWidth, o.surfaceHeight)) {
-        o.error = "--surface takes WIDTHxHEIGHT, e.g. 800x600 (each 1 to 8192)";
+        o.line.error = "--surface takes WIDTHxHEIGHT, e.g. 800x600 (each 1 to 8192)";
         return o;
     }
     // Named from where the program was started, before --data changes the folder.
@@ -190,23 +175,9 @@ void Program::OpenHelp() {
 int RunGame(int argc, char** argv) {
     // The command line is read before there is an application object, so --help, --version
     // and mistakes are answered on any terminal, with or without a display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const Options options = ParseOptions(arguments);
-    if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "quoxel: %s\n%s", options.error.toLocal8Bit().constData(),
-                     options.usage.toLocal8Bit().constData());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(options.usage.toLocal8Bit().constData(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("quoxel %s\n", QUOX_VERSION);
-        return 0;
-    }
+    const Options options = ParseOptions(argc, argv);
+    if (const int status = platform::AnswerCommandLine(options.line, "quoxel"); status >= 0)
+        return status;
     QApplication app(argc, argv);
     QApplication::setApplicationName("QUOXEL");
     QApplication::setApplicationVersion(QUOX_VERSION);

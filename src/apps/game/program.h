@@ -6,6 +6,7 @@
 #include "engine/shell.h"
 #include "engine/startup.h"
 #include "engine/state.h"
+#include "platform/commandline.h"
 #include "platform/imagesurface.h"
 #include "platform/sound.h"
 
@@ -47,13 +48,10 @@ struct Options {
     int surfaceWidth = 800;
     int surfaceHeight = 600;
     QString mapFile; // absolute: played alone at start, as the menu's "Choose..." plays it
-    bool help = false;
-    bool version = false;
-    QString error; // not empty: the line was wrong; this says why, in one line
-    QString usage; // the help text
+    platform::CommandLine line; // help, version, or a fault in one line; the usage
 };
-// Needs neither an application object nor a display; arguments[0] is the program.
-Options ParseOptions(const QStringList& arguments);
+// Needs neither an application object nor a display.
+Options ParseOptions(int argc, char** argv);
 
 class Program : public engine::Shell {
   public:

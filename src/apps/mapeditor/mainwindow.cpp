@@ -263,7 +263,9 @@ void TEditMain::FreeLTClick() {
 
 void TEditMain::CheckMapClick() {
     if (!program_.state.MapShown) return;
-    program_.CheckWindow->ShowFindings(editor::CheckFindings(program_.state));
+    std::vector<core::MapFinding> findings;
+    if (program_.Guard([&] { findings = editor::CheckFindings(program_.state); }))
+        program_.CheckWindow->ShowFindings(findings);
 }
 
 void TEditMain::FillTagnumbersClick() {

@@ -87,7 +87,6 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
     QFont small = font();
     small.setPixelSize(11);
     setFont(small);
-    setStyleSheet("QPushButton { padding: 1px 2px; }");
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
     PageControl1->setGeometry(0, 0, 545, 405);
@@ -232,7 +231,8 @@ void TForm_Main::BuildZidaPage() {
     moveRightButton = glyph("Button_moveRight", "\u2192", "Move right", 3, 1, &E::MoveRight);
 
     auto action = [&](const QString& name, const QString& text, int col, uint16_t a) {
-        QPushButton* b = Button(p, name, text, QRect(4 + 67 * col, 262, 66, 22));
+        QPushButton* b =
+            Button(p, name, text, QRect(4 + 135 * (col % 2), 260 + 24 * (col / 2), 133, 22));
         connect(b, &QPushButton::clicked, this, [this, a] { Do([&] { editor.ChooseAction(a); }); });
         return b;
     };
@@ -243,19 +243,18 @@ void TForm_Main::BuildZidaPage() {
 
     specialActionGroup = new QGroupBox("Special action", p);
     specialActionGroup->setObjectName("GroupBox_SpecialAction");
-    specialActionGroup->setGeometry(4, 288, 268, 88);
-    Label_Special = Label(specialActionGroup, "Label_Special", "", QRect(8, 18, 110, 18));
+    specialActionGroup->setGeometry(4, 308, 268, 70);
+    Label_Special = Label(specialActionGroup, "Label_Special", "", QRect(8, 16, 110, 16));
     CheckBox_PersistentSpecial = new QCheckBox("Persistent", specialActionGroup);
     CheckBox_PersistentSpecial->setObjectName("CheckBox_PersistentSpecial");
-    CheckBox_PersistentSpecial->setGeometry(150, 18, 110, 18);
-    Label_SpecialTrack = Label(specialActionGroup, "Label_SpecialTrack", "", QRect(8, 40, 60, 18));
+    CheckBox_PersistentSpecial->setGeometry(150, 16, 110, 16);
+    Label_SpecialTrack = Label(specialActionGroup, "Label_SpecialTrack", "", QRect(8, 32, 60, 18));
     TrackBar_Special = new QSlider(Qt::Horizontal, specialActionGroup);
     TrackBar_Special->setObjectName("TrackBar_Special");
-    TrackBar_Special->setGeometry(70, 40, 190, 20);
-    TrackBar_Special->setTickPosition(QSlider::TicksBelow);
+    TrackBar_Special->setGeometry(70, 32, 190, 18);
     CheckBox_Special = new QCheckBox(specialActionGroup);
     CheckBox_Special->setObjectName("CheckBox_Special");
-    CheckBox_Special->setGeometry(8, 64, 200, 18);
+    CheckBox_Special->setGeometry(8, 50, 200, 16);
     connect(CheckBox_PersistentSpecial, &QCheckBox::toggled, this,
             [this](bool on) { Do([&] { editor.SetPersistent(on); }); });
     connect(TrackBar_Special, &QSlider::valueChanged, this,
@@ -523,6 +522,7 @@ void TForm_Main::Refresh() {
         channelSwatches[i]->setStyleSheet(SwatchStyle(uint32_t(ed.channelScroll[i]) << (8 * c)));
     }
     SetText(Edit_RGB, QString::number(ed.colour));
+    Edit_RGB->update();
     Shape_RGB->setStyleSheet(SwatchStyle(ed.shapeColour));
     ScrollBar_RGB->setValue(ed.percent);
     Label_DeltaRGB->setText(Q(ed.PercentLabel()));

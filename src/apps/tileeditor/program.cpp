@@ -25,7 +25,7 @@ int RunTilePaint(int argc, char** argv) {
     app.setApplicationVersion(QUOX_VERSION);
     if (!platform::EnterDataFolder("tilepaint", parser.value(data))) return 1;
     // The random generator is seeded from the clock at start.
-    tilepaint::TileEditor editor(uint64_t(QDateTime::currentMSecsSinceEpoch()));
+    tilepaint::TileEditor editor{uint64_t(QDateTime::currentMSecsSinceEpoch())};
     TForm_Main window(editor);
     window.show();
     return app.exec();

@@ -2,6 +2,7 @@
 // file, ending with one JSON object of the game's state and what it showed and played.
 #include "tools/quoxtool/command.h"
 
+#include "core/codepage.h"
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/png.h"
@@ -11,6 +12,8 @@
 #include "engine/startup.h"
 #include "engine/state.h"
 #include "engine/surface.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -63,194 +66,94 @@ std::map<int, std::vector<uint32_t>> ReadKeys(const std::string& path) {
     return keys;
 }
 
-// A deterministic JSON writer: keys in the order written, integers only, no spacing.
-class Json {
-  public:
-    std::string out;
-    void Open(char c) {
-        Sep();
-        out += c;
-        first_ = true;
-    }
-    void Close(char c) {
-        out += c;
-        first_ = false;
-    }
-    void Key(const char* k) {
-        Sep();
-        Str(k);
-        out += ':';
-        first_ = true;
-    }
-    void Int(long long v) {
-        Sep();
-        out += std::to_string(v);
-    }
-    void Bool(bool v) {
-        Sep();
-        out += v ? "true" : "false";
-    }
-    void Text(const std::string& s) {
-        Sep();
-        Str(s);
-    }
+// Keys stay in the order written, so the output reads like the state it shows; no spacing.
+using Json = nlohmann::ordered_json;
 
-  private:
-    void Sep() {
-        if (!first_) out += ',';
-        first_ = false;
-    }
-    void Str(const std::string& s) {
-        out += '"';
-        for (unsigned char c : s) {
-            if (c == '"' || c == '\\') {
-                out += '\\';
-                out += char(c);
-            } else if (c < 0x20 || c >= 0x7F) {
-                // Texts are 8-bit Windows code page bytes; each byte stands for one character.
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
-        }
-        out += '"';
-    }
-    bool first_ = true;
-};
+// Texts are Windows-1252 bytes; JSON holds Unicode.
+Json Text(const std::string& bytes) {
+    return core::CodePageToUtf8(bytes);
+}
 
-void WriteEvents(Json& j, const std::vector<engine::ShellEvent>& events) {
+Json Events(const std::vector<engine::ShellEvent>& events) {
     using Kind = engine::ShellEvent::Kind;
-    j.Key("events");
-    j.Open('[');
+    Json list = Json::array();
     for (const auto& e : events) {
-        j.Open('{');
-        j.Key("step");
-        j.Int(e.step);
+        Json j;
+        j["step"] = e.step;
         switch (e.kind) {
         case Kind::Sound:
-            j.Key("sound");
-            j.Int(e.number);
+            j["sound"] = e.number;
             break;
         case Kind::Message:
-            j.Key("message");
-            j.Text(e.text);
-            j.Key("colour");
-            j.Int(e.colour);
+            j["message"] = Text(e.text);
+            j["colour"] = e.colour;
             break;
         case Kind::Window:
-        case Kind::Quit:
-            j.Key("window");
-            j.Text(e.text);
-            j.Key("lines");
-            j.Open('[');
+        case Kind::Quit: {
+            j["window"] = Text(e.text);
+            Json lines = Json::array();
             for (const auto& l : e.lines)
-                j.Text(l);
-            j.Close(']');
-            break;
-        case Kind::Menu:
-            j.Key("menuRequest");
-            j.Bool(true);
+                lines.push_back(Text(l));
+            j["lines"] = lines;
             break;
         }
-        j.Close('}');
+        case Kind::Menu:
+            j["menuRequest"] = true;
+            break;
+        }
+        list.push_back(j);
     }
-    j.Close(']');
+    return list;
 }
 
 std::string StateJson(const engine::GameState& g, const engine::ScriptedShell& shell, int steps,
                       bool cells) {
     Json j;
-    j.Open('{');
-    j.Key("steps");
-    j.Int(steps);
-    j.Key("level");
-    j.Int(g.Level);
-    j.Key("levelSequence");
-    j.Bool(g.LevelSequence != 0);
-    j.Key("running");
-    j.Bool(g.Running != 0);
-    j.Key("menuRequest");
-    j.Bool(g.MenuRequest != 0);
-    j.Key("mapName");
-    j.Text(g.MapName);
-    j.Key("tileSize");
-    j.Int(g.TileSize);
-    j.Key("coin");
-    j.Open('{');
-    j.Key("number");
-    j.Int(g.CoinNumber);
-    j.Key("x");
-    j.Int(g.CoinX);
-    j.Key("y");
-    j.Int(g.CoinY);
-    j.Close('}');
-    j.Key("players");
-    j.Open('[');
+    j["steps"] = steps;
+    j["level"] = g.Level;
+    j["levelSequence"] = g.LevelSequence != 0;
+    j["running"] = g.Running != 0;
+    j["menuRequest"] = g.MenuRequest != 0;
+    j["mapName"] = Text(g.MapName);
+    j["tileSize"] = g.TileSize;
+    j["coin"] = {{"number", g.CoinNumber}, {"x", g.CoinX}, {"y", g.CoinY}};
+    Json players = Json::array();
     for (int n = 1; n <= engine::MaxPlayers; ++n) {
         const engine::TPlayer& p = g.Players[size_t(n)];
-        j.Open('{');
-        j.Key("number");
-        j.Int(n);
-        j.Key("alive");
-        j.Bool(p.Alive != 0);
-        j.Key("lives");
-        j.Int(p.Lives);
-        j.Key("points");
-        j.Int(p.Points);
-        j.Key("coins");
-        j.Int(p.Coins);
-        j.Key("length");
-        j.Int(p.Length);
-        j.Key("targetLength");
-        j.Int(p.TargetLength);
-        j.Key("dx");
-        j.Int(p.DX);
-        j.Key("dy");
-        j.Int(p.DY);
-        j.Key("segments");
-        j.Open('[');
-        for (int i = 1; i <= p.Length; ++i) {
-            j.Open('[');
-            j.Int(p.Segments[size_t(i)].x);
-            j.Int(p.Segments[size_t(i)].y);
-            j.Close(']');
-        }
-        j.Close(']');
-        j.Close('}');
+        Json segments = Json::array();
+        for (int i = 1; i <= p.Length; ++i)
+            segments.push_back({p.Segments[size_t(i)].x, p.Segments[size_t(i)].y});
+        players.push_back({{"number", n},
+                           {"alive", p.Alive != 0},
+                           {"lives", p.Lives},
+                           {"points", p.Points},
+                           {"coins", p.Coins},
+                           {"length", p.Length},
+                           {"targetLength", p.TargetLength},
+                           {"dx", int(p.DX)},
+                           {"dy", int(p.DY)},
+                           {"segments", segments}});
     }
-    j.Close(']');
-    j.Key("keyRing");
-    j.Open('[');
+    j["players"] = players;
+    Json keyRing = Json::array();
     for (int k = 1; k <= engine::KeyKinds; ++k)
-        j.Int(g.KeyRing[size_t(k)].Count);
-    j.Close(']');
-    j.Key("controls");
-    j.Open('[');
-    for (int n = 1; n <= engine::MaxPlayers; ++n) {
-        j.Open('[');
-        for (uint32_t code : g.Controls[size_t(n)])
-            j.Int(code);
-        j.Close(']');
-    }
-    j.Close(']');
-    WriteEvents(j, shell.events);
+        keyRing.push_back(g.KeyRing[size_t(k)].Count);
+    j["keyRing"] = keyRing;
+    Json controls = Json::array();
+    for (int n = 1; n <= engine::MaxPlayers; ++n)
+        controls.push_back(g.Controls[size_t(n)]);
+    j["controls"] = controls;
+    j["events"] = Events(shell.events);
     if (cells) {
-        j.Key("cells");
-        j.Open('[');
+        Json all = Json::array();
         for (int x = 1; x <= core::FieldColumns; ++x)
             for (int y = 1; y <= core::FieldRows; ++y) {
                 const core::TCell& c = g.Cells[size_t(x)][size_t(y)];
-                j.Open('[');
-                for (int v : {c.Sprite, c.Ground, c.Builds, c.Cover, c.HT, c.LT, c.ST})
-                    j.Int(v);
-                j.Close(']');
+                all.push_back({c.Sprite, c.Ground, c.Builds, c.Cover, c.HT, c.LT, c.ST});
             }
-        j.Close(']');
+        j["cells"] = all;
     }
-    j.Close('}');
-    return j.out;
+    return j.dump();
 }
 
 int Run(const Parsed& p) {

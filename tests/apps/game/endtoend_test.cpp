@@ -9,6 +9,7 @@
 #include "core/archive.h"
 #include "core/leveltables.h"
 #include "core/text.h"
+#include "fixture.h"
 #include "platform/look.h"
 
 #include <QDir>
@@ -175,8 +176,7 @@ class EndToEndTest : public QObject {
             QVERIFY(ini.open(QIODevice::WriteOnly));
             ini.write("[P2]=1,Bea\r\n");
         }
-        const QStringList args{"quoxel", "--map", QString::fromStdString(map)};
-        quoxel::Program program(quoxel::ParseOptions(args));
+        quoxel::Program program(ParseArguments({"--map", QString::fromStdString(map)}));
         QVERIFY(program.Create());
         program.QuoxelMain->StepTimer->stop();
         engine::GameState& g = program.state.game;

@@ -10,6 +10,18 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+// quoxel::ParseOptions over these arguments, as main gets them after the program's name.
+inline quoxel::Options ParseArguments(const QStringList& arguments) {
+    QList<QByteArray> bytes{"quoxel"};
+    for (const QString& a : arguments)
+        bytes << a.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    return quoxel::ParseOptions(int(argv.size()), argv.data());
+}
 
 struct GameFixture {
     QTemporaryDir dir;

@@ -41,11 +41,10 @@ class ProgramTest : public QObject {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QString, map);
-        args.prepend("quoxel");
-        quoxel::Options o = quoxel::ParseOptions(args);
-        QCOMPARE(o.error.isEmpty(), ok);
-        QVERIFY(!o.error.contains('\n'));
-        QVERIFY(o.usage.startsWith("Usage: quoxel [options]\n"));
+        const quoxel::Options o = ParseArguments(args);
+        QCOMPARE(o.line.error.isEmpty(), ok);
+        QVERIFY(!o.line.error.contains('\n'));
+        QVERIFY(o.line.usage.startsWith("Usage: quoxel [options]\n"));
         if (!ok) return;
         QCOMPARE(o.dataDir, data);
         QCOMPARE(o.surfaceWidth, width);
