@@ -7,6 +7,7 @@
 #include "core/leveltables.h"
 #include "core/mapcheck.h"
 #include "core/mapfile.h"
+#include "core/png.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/tilefile.h"
@@ -309,7 +310,14 @@ TEST_F(DataFolder, LevelsSaveUnchangedFromTheEditor) {
 // finished.
 TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
     const fs::path walks = fs::path(QUOX_TEST_DATA) / "levels";
-    constexpr int LevelCount = 21; // the levels in data/maps, numbered from 1 without gaps
+    // The levels in data/maps, numbered from 1 without gaps.
+    int LevelCount = 0;
+    while (
+        fs::exists(fs::path(QUOX_SOURCE_DIR) / "data" / "maps" /
+                   ("level" + core::PaddedLeft(core::IntToText(LevelCount + 1), '0', 2) + ".txt")))
+        ++LevelCount;
+    ASSERT_GE(LevelCount, 1);
+    std::vector<int> lengths;
     for (int level = 1; level <= LevelCount; ++level) {
         const std::string name = "level" + core::PaddedLeft(core::IntToText(level), '0', 2);
         const fs::path keys = walks / (name + ".keys");
@@ -319,6 +327,7 @@ TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
         const size_t at = text.find("--steps ");
         ASSERT_NE(at, std::string::npos) << keys;
         const std::string steps = core::IntToText(core::TextToInt(text.substr(at + 8, 6)));
+        lengths.push_back(core::TextToInt(steps));
         const fs::path out = *work_ / (name + ".json");
         // The game's own default difficulty: no --difficulty option.
         const std::string command = "'" QUOXTOOL "' sim --data '" + (*work_ / "game").string() +
@@ -338,6 +347,62 @@ TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
         ASSERT_NE(worm1, std::string::npos) << name << " lost a life";
         EXPECT_EQ(json.find("\"coins\":9,", worm1), json.find("\"coins\":", worm1)) << name;
     }
+    // The set ends hard: each of the last five takes at least three times the median of the
+    // first ten.
+    if (lengths.size() < 15) return;
+    std::vector<int> first(lengths.begin(), lengths.begin() + 10);
+    std::sort(first.begin(), first.end());
+    const double median = (first[4] + first[5]) / 2.0;
+    for (size_t i = lengths.size() - 5; i < lengths.size(); ++i)
+        EXPECT_GE(lengths[i], 3 * median) << "level " << i + 1 << " is too short for the end";
+}
+
+// The level report plays each walkthrough: every level lists its steps as the walkthrough's
+// header names them and nine coins, and names the specials its map holds.
+TEST_F(DataFolder, LevelReportPlaysEveryWalkthrough) {
+    const fs::path out = *work_ / "levels.md";
+    const std::string command = "'" QUOXTOOL "' levels --markdown --data '" +
+                                (*work_ / "game").string() +
+                                "' --walks '" QUOX_TEST_DATA "/levels' >'" + out.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto lines = core::SplitLines(core::ReadFileBytes(out.string()));
+    ASSERT_GT(lines.size(), 3u);
+    std::map<int, std::string> rows;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        const int level = core::TextToInt(lines[i].substr(2, 3));
+        rows[level] = lines[i];
+        const std::string name = "level" + core::PaddedLeft(core::IntToText(level), '0', 2);
+        const std::string keys =
+            core::ReadFileBytes(fs::path(QUOX_TEST_DATA "/levels/" + name + ".keys").string());
+        const size_t at = keys.find("--steps ");
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::string steps = core::IntToText(core::TextToInt(keys.substr(at + 8, 6)));
+        EXPECT_NE(lines[i].find(" | " + steps + " | 9 | "), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(rows.size(), lines.size() - 2);
+    const std::pair<int, const char*> specials[] = {
+        {1, "| - |"}, {9, "switches, keys, locks"}, {11, "dodging coins"}, {13, "trailers"}};
+    for (const auto& [level, want] : specials)
+        EXPECT_NE(rows[level].find(want), std::string::npos) << rows[level];
+}
+
+// A contact sheet holds every tile of the family, enlarged, in rows of the given width; a
+// prefix that names no tile is an error.
+TEST_F(DataFolder, TileSheetShowsAFamily) {
+    const fs::path png = *work_ / "path.png";
+    const std::string base = "'" QUOXTOOL "' tilesheet --data '" + (*work_ / "game").string() +
+                             "' --scale 2 --columns 4 '" + png.string() + "' ";
+    ASSERT_EQ(std::system((base + "path >/dev/null").c_str()), 0);
+    const core::PngPicture sheet = core::ReadPng(png.string());
+    // Fifteen path tiles: four rows of four, 26 pixels each with 2 between and round them.
+    EXPECT_EQ(sheet.width, 2 + 4 * 28);
+    EXPECT_EQ(sheet.height, 2 + 4 * 28);
+    const auto tiles = Tiles();
+    const core::TTile& first = tiles->Tiles[core::FindTileByName(*tiles, "path001")];
+    EXPECT_EQ(sheet.pixels[size_t(2 + 2 * 6) * size_t(sheet.width) + 2 + 2 * 6] & 0xFFFFFF,
+              first.Pixel(6, 6));
+    EXPECT_NE(std::system((base + "nosuchtile 2>/dev/null").c_str()), 0);
 }
 
 std::map<std::string, std::string> FolderBytes(const fs::path& dir) {

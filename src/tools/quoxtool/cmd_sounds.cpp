@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 namespace quoxtool {
 namespace {
@@ -33,21 +34,52 @@ double Envelope(double t, double length, double attack, double decay, double rel
     return e;
 }
 
-// A soft square-ish tone: the fundamental and two odd harmonics.
-double Tone(double phase) {
-    return std::sin(phase) + 0.3 * std::sin(3 * phase) + 0.12 * std::sin(5 * phase);
+// A bell-like tone by frequency modulation: the modulator at `ratio` times the pitch, its depth
+// `index` fading with the note so the attack rings and the tail is nearly a pure sine.
+double Bell(double t, double freq, double ratio, double index) {
+    return std::sin(2 * Pi * freq * t + index * std::sin(2 * Pi * freq * ratio * t));
 }
 
-void Note(Buffer& b, double start, double length, double freq, double volume, double decay) {
+void Note(Buffer& b, double start, double length, double freq, double volume, double decay,
+          double ratio = 2.0, double brightness = 1.5) {
     const size_t first = size_t(start * Rate);
     for (size_t i = first; i < b.s.size(); ++i) {
         const double t = double(i - first) / Rate;
         if (t >= length) break;
-        b.s[i] += volume * Envelope(t, length, 0.004, decay, 0.02) * Tone(2 * Pi * freq * t);
+        const double e = Envelope(t, length, 0.003, decay, 0.03);
+        b.s[i] += volume * e * Bell(t, freq, ratio, brightness * e);
     }
 }
 
-std::vector<int16_t> Finish(const Buffer& b, double gain) {
+// A soft room: two feedback echoes, so notes end in a short tail instead of stopping dead.
+void Room(Buffer& b, double mix) {
+    const size_t a = size_t(0.043 * Rate), c = size_t(0.067 * Rate);
+    for (size_t i = c; i < b.s.size(); ++i)
+        b.s[i] += mix * (0.6 * b.s[i - a] + 0.4 * b.s[i - c]);
+}
+
+// Takes the edge off: a gentle one-pole low-pass, run forwards.
+void Soften(Buffer& b, double cutoff) {
+    const double k = 1 - std::exp(-2 * Pi * cutoff / Rate);
+    double y = 0;
+    for (double& v : b.s)
+        v = y += k * (v - y);
+}
+
+// All sounds meet at one loudness: the loudest 50 ms of each is scaled to the same RMS, so a
+// short click is as easy to hear as a long chime and none jumps out above the others. Low
+// sounds seem quieter to the ear at the same level: `lift` gives them back what they lose.
+std::vector<int16_t> Finish(Buffer b, double lift = 1.0) {
+    constexpr double TargetRms = 0.30;
+    const size_t window = Rate / 20;
+    double loudest = 0, sum = 0;
+    for (size_t i = 0; i < b.s.size(); ++i) {
+        sum += b.s[i] * b.s[i];
+        if (i >= window) sum -= b.s[i - window] * b.s[i - window];
+        loudest = std::max(loudest, sum);
+    }
+    const double rms = std::sqrt(loudest / double(std::min(window, b.s.size())));
+    const double gain = rms > 0 ? lift * TargetRms / rms : 1;
     std::vector<int16_t> out;
     out.reserve(b.s.size());
     const size_t fade = Rate / 200; // 5 ms at both ends, whatever the recipe did
@@ -56,32 +88,36 @@ std::vector<int16_t> Finish(const Buffer& b, double gain) {
         if (i < fade) v *= double(i) / fade;
         if (i + fade >= b.s.size()) v *= double(b.s.size() - 1 - i) / fade;
         v = std::tanh(v); // soft limit instead of hard clipping
-        out.push_back(int16_t(std::lround(v * 30000)));
+        out.push_back(int16_t(std::lround(v * 26000)));
     }
     return out;
 }
 
-// Coin: a bright two-note chime.
-std::vector<int16_t> Coin() {
-    Buffer b(0.30);
-    Note(b, 0.00, 0.08, 987.8, 0.5, 12);
-    Note(b, 0.06, 0.24, 1318.5, 0.6, 10);
-    return Finish(b, 0.8);
+double Noise(core::Random& random) {
+    return double(random.Below(20001) - 10000) / 10000;
 }
 
-// Last coin: a rising major arpeggio with a held top note.
+// Coin: a bright two-note chime, a fourth up.
+std::vector<int16_t> Coin() {
+    Buffer b(0.36);
+    Note(b, 0.00, 0.10, 1174.7, 0.5, 14);
+    Note(b, 0.055, 0.26, 1568.0, 0.6, 11);
+    Soften(b, 5000);
+    Room(b, 0.25);
+    return Finish(b);
+}
+
+// Last coin: a rising major arpeggio that ends on a held chord.
 std::vector<int16_t> LastCoin() {
-    Buffer b(0.85);
-    const double notes[] = {1046.5, 1318.5, 1568.0};
-    for (int i = 0; i < 3; ++i)
-        Note(b, 0.09 * i, 0.16, notes[i], 0.45, 9);
-    const size_t first = size_t(0.27 * Rate);
-    for (size_t i = first; i < b.s.size(); ++i) {
-        const double t = double(i - first) / Rate;
-        const double vibrato = 1 + 0.006 * std::sin(2 * Pi * 6 * t);
-        b.s[i] += 0.5 * Envelope(t, 0.58, 0.01, 3.5, 0.12) * Tone(2 * Pi * 2093.0 * vibrato * t);
-    }
-    return Finish(b, 0.8);
+    Buffer b(1.0);
+    const double notes[] = {783.99, 987.77, 1174.7, 1568.0};
+    for (int i = 0; i < 4; ++i)
+        Note(b, 0.075 * i, 0.14, notes[i], 0.45, 10);
+    for (int i = 1; i < 4; ++i)
+        Note(b, 0.30, 0.66, notes[i], 0.3, 3.2, 1.0, 0.8);
+    Soften(b, 5000);
+    Room(b, 0.3);
+    return Finish(b);
 }
 
 // Death: a low thump falling in pitch under a burst of darkening noise.
@@ -91,47 +127,54 @@ std::vector<int16_t> Boom() {
     double low = 0, phase = 0;
     for (size_t i = 0; i < b.s.size(); ++i) {
         const double t = double(i) / Rate;
-        const double freq = 40 + 110 * std::exp(-6 * t);
+        const double freq = 45 + 120 * std::exp(-7 * t);
         phase += 2 * Pi * freq / Rate;
-        const double noise = double(random.Below(20001) - 10000) / 10000;
-        const double cutoff = 0.02 + 0.25 * std::exp(-7 * t); // one-pole low-pass, closing
-        low += cutoff * (noise - low);
-        b.s[i] = Envelope(t, 0.70, 0.003, 5, 0.1) * (0.9 * std::sin(phase) + 1.6 * low);
+        const double cutoff = 0.015 + 0.16 * std::exp(-9 * t); // one-pole low-pass, closing
+        low += cutoff * (Noise(random) - low);
+        b.s[i] = Envelope(t, 0.70, 0.004, 5, 0.12) * (1.0 * std::sin(phase) + 1.4 * low);
     }
-    return Finish(b, 1.2);
+    Soften(b, 1800);
+    return Finish(b, 1.5);
 }
 
-// Switch: a click and a lower clack, like a lever snapping over.
+// Switch: a lever snapping over, a tick and a wooden clunk with a short ring.
 std::vector<int16_t> Switcher() {
-    Buffer b(0.18);
+    Buffer b(0.20);
     core::Random random(77);
-    for (const auto& [start, freq] : {std::pair{0.0, 1400.0}, std::pair{0.07, 900.0}}) {
+    for (const auto& [start, freq, volume] :
+         {std::tuple{0.0, 1900.0, 0.5}, std::tuple{0.045, 620.0, 0.9}}) {
         const size_t first = size_t(start * Rate);
+        double low = 0;
         for (size_t i = first; i < b.s.size(); ++i) {
             const double t = double(i - first) / Rate;
-            if (t >= 0.1) break;
-            const double noise = double(random.Below(20001) - 10000) / 10000;
-            b.s[i] += Envelope(t, 0.1, 0.001, 60, 0.02) *
-                      (0.6 * std::sin(2 * Pi * freq * t) + 0.25 * noise);
+            if (t >= 0.14) break;
+            low += 0.3 * (Noise(random) - low);
+            b.s[i] += volume * Envelope(t, 0.14, 0.001, 45, 0.03) *
+                      (0.7 * std::sin(2 * Pi * freq * t) +
+                       0.35 * std::sin(2 * Pi * freq * 2.7 * t) + 0.5 * low * std::exp(-120 * t));
         }
     }
-    return Finish(b, 1.0);
+    Soften(b, 4500);
+    return Finish(b);
 }
 
-// Teleport: a shimmering sweep upwards.
+// Teleport: a shimmering sweep upwards with a sparkle on top.
 std::vector<int16_t> Teleport() {
-    Buffer b(0.45);
+    Buffer b(0.50);
     double phase = 0, phase2 = 0;
     for (size_t i = 0; i < b.s.size(); ++i) {
         const double t = double(i) / Rate;
-        const double freq = 300 * std::pow(6.0, t / 0.45);
+        const double freq = 280 * std::pow(5.0, t / 0.42);
         phase += 2 * Pi * freq / Rate;
-        phase2 += 2 * Pi * freq * 1.5 / Rate;
-        const double shimmer = 0.6 + 0.4 * std::sin(2 * Pi * 24 * t);
-        const double env = std::min(1.0, t / 0.05) * std::min(1.0, (0.45 - t) / 0.12);
-        b.s[i] = 0.5 * env * shimmer * (std::sin(phase) + 0.4 * std::sin(phase2));
+        phase2 += 2 * Pi * freq * 1.503 / Rate; // a fifth, a little out of tune: it shimmers
+        const double shimmer = 0.65 + 0.35 * std::sin(2 * Pi * 18 * t);
+        const double env = std::min(1.0, t / 0.04) * std::max(0.0, std::min(1.0, (0.5 - t) / 0.16));
+        b.s[i] = 0.5 * env * shimmer * (std::sin(phase) + 0.45 * std::sin(phase2));
     }
-    return Finish(b, 1.0);
+    Note(b, 0.30, 0.18, 2349.3, 0.18, 16, 1.0, 0.4);
+    Soften(b, 4500);
+    Room(b, 0.2);
+    return Finish(b);
 }
 
 // Sinking block: a heavy gurgle, bubbles rising while the pitch sinks.
@@ -141,14 +184,14 @@ std::vector<int16_t> Drown() {
     double phase = 0, low = 0;
     for (size_t i = 0; i < b.s.size(); ++i) {
         const double t = double(i) / Rate;
-        const double bubble = std::sin(2 * Pi * 14 * t); // bubbles, fourteen a second
-        const double freq = (380 - 260 * t / 0.8) * (1 + 0.25 * bubble * bubble);
+        const double bubble = std::sin(2 * Pi * 12 * t); // bubbles, twelve a second
+        const double freq = (360 - 240 * t / 0.8) * (1 + 0.3 * bubble * bubble);
         phase += 2 * Pi * freq / Rate;
-        const double noise = double(random.Below(20001) - 10000) / 10000;
-        low += 0.05 * (noise - low);
-        b.s[i] = Envelope(t, 0.80, 0.02, 1.8, 0.2) * (0.6 * std::sin(phase) + 1.2 * low);
+        low += 0.04 * (Noise(random) - low);
+        b.s[i] = Envelope(t, 0.80, 0.02, 1.8, 0.2) * (0.7 * std::sin(phase) + 1.0 * low);
     }
-    return Finish(b, 1.0);
+    Soften(b, 2500);
+    return Finish(b, 1.3);
 }
 
 struct Recipe {
