@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,6 +35,22 @@ bool EnterDataFolder(const char* program, const QString& requested) {
         return false;
     }
     return true;
+}
+
+QString FindHelpPage(const QString& page) {
+    const QString exe = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {
+        QDir::current().filePath("help/" + page),
+        exe + "/../share/quoxel/help/" + page,
+        exe + "/../docs/help/" + page,
+        exe + "/../../docs/help/" + page,
+        exe + "/../../../docs/help/" + page,
+    };
+    for (const QString& c : candidates) {
+        const QFileInfo fi(c);
+        if (fi.isFile()) return fi.canonicalFilePath();
+    }
+    return {};
 }
 
 } // namespace platform

@@ -13,4 +13,8 @@ QString InstalledDataFolder();
 // Needs a QCoreApplication for the program's own path.
 bool EnterDataFolder(const char* program, const QString& requested);
 
+// The help page `page` ("index.html"): in the data folder's help/, beside an installed program,
+// or in the source tree next to a build. Empty when none is there.
+QString FindHelpPage(const QString& page);
+
 } // namespace platform

@@ -152,24 +152,11 @@ void Program::SetStepInterval(int milliseconds) {
 }
 
 void Program::OpenHelp() {
-    // The pages sit beside the data, or in the source tree next to a build.
-    const QString exe = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {
-        QDir::current().filePath("help/index.html"),
-        exe + "/../share/quoxel/help/index.html",
-        exe + "/../docs/help/index.html",
-        exe + "/../../docs/help/index.html",
-        exe + "/../../../docs/help/index.html",
-    };
-    for (const QString& c : candidates) {
-        QFileInfo fi(c);
-        if (fi.isFile()) {
-            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fi.canonicalFilePath())))
-                platform::ShowMessage(AboutBox, "No browser could open " + fi.canonicalFilePath());
-            return;
-        }
-    }
-    platform::ShowMessage(AboutBox, "The help pages (help/index.html) are missing.");
+    const QString page = platform::FindHelpPage("index.html");
+    if (page.isEmpty())
+        platform::ShowMessage(AboutBox, "The help pages (help/index.html) are missing.");
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        platform::ShowMessage(AboutBox, "No browser could open " + page);
 }
 
 int RunGame(int argc, char** argv) {

@@ -230,23 +230,11 @@ bool Program::SaveWithDialog() {
 }
 
 void Program::OpenHelp() {
-    // The pages sit beside the data, or in the source tree next to a build.
-    const QString exe = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {
-        QDir::current().filePath("help/editor.html"),
-        exe + "/../share/quoxel/help/editor.html",
-        exe + "/../docs/help/editor.html",
-        exe + "/../../docs/help/editor.html",
-        exe + "/../../../docs/help/editor.html",
-    };
-    for (const QString& c : candidates) {
-        QFileInfo fi(c);
-        if (!fi.isFile()) continue;
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fi.canonicalFilePath())))
-            dialogs->Message(EditMain, "No browser could open " + fi.canonicalFilePath());
-        return;
-    }
-    dialogs->Message(EditMain, "The help pages (help/editor.html) are missing.");
+    const QString page = platform::FindHelpPage("editor.html");
+    if (page.isEmpty())
+        dialogs->Message(EditMain, "The help pages (help/editor.html) are missing.");
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        dialogs->Message(EditMain, "No browser could open " + page);
 }
 
 QString Program::GameExecutable() {
