@@ -16,6 +16,7 @@
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/mapfile.h"
+#include "core/sprites.h"
 #include "core/text.h"
 #include "core/tiles.h"
 
@@ -127,7 +128,8 @@ class Builder {
   private:
     uint16_t Sprite(const std::string& word) const {
         const uint16_t s = Number(word, false);
-        if (s > 128) Fail("sprites are 0 to 128");
+        if (s > core::sprites::MaxStored)
+            Fail("sprites are 0 to " + std::to_string(core::sprites::MaxStored));
         return s;
     }
 
