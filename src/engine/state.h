@@ -157,6 +157,10 @@ struct PlayState {
     std::array<TTrailer, MaxTrailers + 1> Trailers{}; // [1..5]
     uint8_t TrailersPresent = 0;
 
+    // Players the computer steers ([1..4], 1 = computer): it presses their keys before a step.
+    // The rules never read this; a replay clears it, as its keys hold the computer's presses.
+    std::array<uint8_t, MaxPlayers + 1> Computer{};
+
     ControlTable Controls = DefaultControls();
     ControlTable ControlsBackup = DefaultControls();
     uint8_t ControlsChanged = 0;
