@@ -243,6 +243,7 @@ void NewGame(GameState& g) {
 }
 
 void OneGameStep(GameState& g) {
+    ++g.StepsDone;
     MessageCountdown(g);
     for (int k = 1; k <= MaxPlayers; ++k)
         if (g.Players[size_t(k)].Alive) TakeCommand(g, k);

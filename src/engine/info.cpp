@@ -3,6 +3,7 @@
 // and the menu's ways of starting a game.
 #include "core/text.h"
 #include "engine/game.h"
+#include "engine/replay.h"
 #include "engine/rules.h"
 
 namespace engine {
@@ -69,6 +70,7 @@ void InfoBadChksum(GameState& g) {
 }
 
 void CloseInfo(GameState& g, const InfoMessage& message) {
+    RecordEvent(g, ReplayEvent::Action::InfoOk);
     g.InfoShown = 0;
     if (message.resumeOnClose) g.Running = 1;
     if (message.menuOnClose) g.MenuRequest = 1;
@@ -79,15 +81,18 @@ void CloseInfo(GameState& g, const InfoMessage& message) {
 }
 
 void QuitBack(GameState& g) {
+    RecordEvent(g, ReplayEvent::Action::QuitBack);
     g.Running = 1;
 }
 
 void QuitConfirm(GameState& g) {
+    RecordEvent(g, ReplayEvent::Action::QuitConfirm);
     g.MenuRequest = 1;
 }
 
 void KeyDown(GameState& g, uint32_t virtualKey) {
     static const char commands[4] = {'w', 's', 'a', 'd'};
+    RecordEvent(g, ReplayEvent::Action::Key, virtualKey);
     for (int k = 1; k <= MaxPlayers; ++k)
         for (int j = 0; j < 4; ++j)
             if (g.Controls[size_t(k)][size_t(j)] == virtualKey) {

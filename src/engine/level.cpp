@@ -7,6 +7,7 @@
 #include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
+#include "engine/replay.h"
 #include "engine/rules.h"
 
 namespace engine {
@@ -137,6 +138,7 @@ void ReadMapBytes(GameState& g, std::string_view bytes) {
 void ReadMap(GameState& g, const std::string& fileName) {
     ResetForMap(g);
     const std::string bytes = core::ReadFileBytes(fileName);
+    NoteMap(g, 0, bytes);
     core::ReadMapText(bytes, *g.Tiles, g.Cells, g.MapName, core::MapReader::Game);
     ReadSpecials(g);
 }
@@ -144,11 +146,13 @@ void ReadMap(GameState& g, const std::string& fileName) {
 void LoadLevel(GameState& g, int n, bool start) {
     // The tables hold levels 1..99 only; anything else counts as missing.
     if (n < 1 || n > MaxLevels) {
+        if (start) NoteMap(g, n, {}, true);
         g.MenuRequest = 1;
         return;
     }
     const std::string entry = "maps\\level" + core::PaddedLeft(core::IntToText(n), '0', 2) + ".qmf";
     if (!core::ArchiveContains(g.ArchiveName, entry)) {
+        if (start) NoteMap(g, n, {}, true);
         g.MenuRequest = 1;
         return;
     }
@@ -164,6 +168,7 @@ void LoadLevel(GameState& g, int n, bool start) {
     core::ArchiveExtract(g.ArchiveName, entry, WorkMap);
     core::ArchiveExtract(g.ArchiveName, "maps\\chksum.dat", WorkChecksums);
     const std::string bytes = core::ReadFileBytes(WorkMap);
+    if (start) NoteMap(g, n, bytes);
     if (core::MapChecksum(bytes) == g.Checksums[size_t(n)]) {
         ReadMapBytes(g, bytes);
         if (start) NewGame(g);

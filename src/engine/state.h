@@ -16,6 +16,9 @@
 
 namespace engine {
 
+struct Replay;
+class ReplayPlayer;
+
 constexpr int MaxPlayers = 4;
 constexpr int MaxSegments = 255;
 constexpr int CommandSlots = 32;
@@ -215,6 +218,13 @@ struct Session {
     int32_t FieldHeight = 0;
     uint8_t TilesScaled = 0;
     std::unique_ptr<core::TileTable> TilesAsDrawn;
+
+    // Replays (engine/replay.h): the record being made of this game, or the one being played
+    // back into it, which checks every map loaded; neither owned, null while none is. Game steps
+    // since the game began stamp the keys and window choices.
+    Replay* Recording = nullptr;
+    ReplayPlayer* Playback = nullptr;
+    int32_t StepsDone = 0;
 };
 
 // One program's game: the rules' state and the session, whose fields the operations name

@@ -1,0 +1,564 @@
+// Replays: recording a game where its keys, window choices and maps reach it, the record's
+// text file, and playing a record back into a game.
+#include "engine/replay.h"
+
+#include "core/error.h"
+#include "core/fileio.h"
+#include "core/text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Hashes ---------------------------------------------------------------------------------
+
+// FNV-1a: tells one version of a map from another; nobody is expected to forge one.
+struct Fnv {
+    uint64_t h = 0xcbf29ce484222325ull;
+    void Byte(uint8_t b) { h = (h ^ b) * 0x100000001b3ull; }
+    void Bytes(std::string_view s) {
+        for (char c : s)
+            Byte(uint8_t(c));
+    }
+    void Number(int64_t v) {
+        for (int i = 0; i < 8; ++i)
+            Byte(uint8_t(uint64_t(v) >> (8 * i)));
+    }
+    std::string Hex() const {
+        static const char digits[] = "0123456789abcdef";
+        std::string s(16, '0');
+        for (int i = 0; i < 16; ++i)
+            s[size_t(i)] = digits[(h >> (60 - 4 * i)) & 0xF];
+        return s;
+    }
+};
+
+bool IsHash(std::string_view s) {
+    return s.size() == 16 && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// ---- Reading --------------------------------------------------------------------------------
+
+class Reader {
+  public:
+    Reader(std::string_view bytes, std::string fileName)
+        : cut_(!bytes.empty() && bytes.back() != '\n'), file_(std::move(fileName)) {
+        size_t start = 0;
+        while (start < bytes.size()) {
+            size_t end = bytes.find('\n', start);
+            if (end == std::string_view::npos) end = bytes.size();
+            std::string_view line = bytes.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            lines_.push_back(line);
+            start = end + 1;
+        }
+    }
+
+    [[noreturn]] void Fail(std::string what) const {
+        // Every line we write ends; a last line without one was cut off on its way to disk.
+        if (cut_ && lineNo_ > 1 && size_t(lineNo_) == lines_.size())
+            what = "the file ends early (it was cut short)";
+        throw core::IoError(file_,
+                            lineNo_ ? "line " + std::to_string(lineNo_) + ": " + what : what);
+    }
+    bool AtEnd() const { return next_ >= lines_.size(); }
+    std::string_view Line() {
+        if (AtEnd()) {
+            lineNo_ = 0;
+            Fail("the file ends early (it was cut short)");
+        }
+        lineNo_ = int(++next_);
+        return lines_[next_ - 1];
+    }
+
+    // Cuts the next space-separated word off `rest`.
+    std::string_view Word(std::string_view& rest) const {
+        const size_t space = rest.find(' ');
+        const std::string_view w = rest.substr(0, space);
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+        return w;
+    }
+    template <class T> T Number(std::string_view w, uint64_t low, uint64_t high) const {
+        uint64_t v = 0;
+        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+        if (w.empty() || ec != std::errc() || end != w.data() + w.size() || v < low || v > high)
+            Fail("expected a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                 ", found \"" + std::string(w.substr(0, 40)) + "\"");
+        return T(v);
+    }
+    template <class T> T NumberWord(std::string_view& rest, uint64_t low, uint64_t high) const {
+        return Number<T>(Word(rest), low, high);
+    }
+    void NoMore(std::string_view rest) const {
+        if (!rest.empty()) Fail("unexpected \"" + std::string(rest.substr(0, 40)) + "\"");
+    }
+
+  private:
+    std::vector<std::string_view> lines_;
+    size_t next_ = 0;
+    int lineNo_ = 0;
+    bool cut_;
+    std::string file_;
+};
+
+const char* ActionName(ReplayEvent::Action a) {
+    switch (a) {
+    case ReplayEvent::Action::Key:
+        return "key";
+    case ReplayEvent::Action::InfoOk:
+        return "ok";
+    case ReplayEvent::Action::QuitBack:
+        return "back";
+    case ReplayEvent::Action::QuitConfirm:
+        return "quit";
+    }
+    return "";
+}
+
+// What an earlier game left behind goes, so that a record starts from what it holds: the
+// field, the worms' queues and pending points, triggers, trailers, the message line. Kept are
+// the tiles and coin pictures of start-up and the settings the menu gave.
+void ClearLeftovers(GameState& g) {
+    auto kept = std::make_unique<PlayState>(); // large: not on the stack
+    PlayState& fresh = *kept;
+    fresh.Tiles = g.Tiles;
+    fresh.CoinSprites = g.CoinSprites;
+    fresh.Computer = g.Computer;
+    fresh.Controls = g.ControlsChanged ? g.ControlsBackup : g.Controls;
+    fresh.ControlsBackup = fresh.Controls;
+    fresh.Difficulty = g.Difficulty;
+    fresh.Level = g.Level;
+    fresh.Random = g.Random;
+    g.Play() = std::move(fresh);
+    g.StepsDone = 0;
+}
+
+// Hands the menu's player boxes of the record to the game while it starts; everything else
+// goes on to the program's shell.
+class StartShell : public Shell {
+  public:
+    StartShell(Shell* inner, const Replay& r) : inner_(inner), r_(r) {}
+    void ShowInfo(const InfoMessage& m) override {
+        if (inner_) inner_->ShowInfo(m);
+    }
+    void ShowQuitConfirmation() override {
+        if (inner_) inner_->ShowQuitConfirmation();
+    }
+    void PlaySound(int n) override {
+        if (inner_) inner_->PlaySound(n);
+    }
+    void SetPasswordEntry(const std::string& text) override {
+        if (inner_) inner_->SetPasswordEntry(text);
+    }
+    bool MenuPlayerChecked(int player) const override {
+        return player >= 1 && player <= MaxPlayers && r_.Playing[size_t(player)];
+    }
+    std::string MenuPlayerName(int player) const override {
+        return player >= 1 && player <= MaxPlayers ? r_.Names[size_t(player)] : std::string();
+    }
+    void SetStepInterval(int ms) override {
+        if (inner_) inner_->SetStepInterval(ms);
+    }
+
+  private:
+    Shell* inner_;
+    const Replay& r_;
+};
+
+} // namespace
+
+// ---- Hashes ---------------------------------------------------------------------------------
+
+std::string MapHash(std::string_view bytes) {
+    Fnv f;
+    f.Bytes(bytes);
+    return f.Hex();
+}
+
+std::string StateDigest(const PlayState& g) {
+    Fnv f;
+    for (int64_t v : {int64_t(g.Level), int64_t(g.CoinNumber), int64_t(g.CoinX), int64_t(g.CoinY),
+                      int64_t(g.Running), int64_t(g.MenuRequest)})
+        f.Number(v);
+    for (int k = 1; k <= MaxPlayers; ++k) {
+        const TPlayer& p = g.Players[size_t(k)];
+        for (int64_t v : {int64_t(p.Alive), int64_t(p.Lives), int64_t(p.Points), int64_t(p.Coins),
+                          int64_t(p.Length), int64_t(p.TargetLength), int64_t(p.DX), int64_t(p.DY)})
+            f.Number(v);
+        for (int i = 1; i <= p.Length; ++i)
+            f.Number(p.Segments[size_t(i)].x * 65536 + p.Segments[size_t(i)].y);
+    }
+    return f.Hex();
+}
+
+// ---- The file -------------------------------------------------------------------------------
+
+std::string ReplayText(const Replay& r) {
+    auto n = [](auto v) { return std::to_string(v); };
+    auto oneLine = [](std::string s) {
+        std::erase_if(s, [](char c) { return c == '\r' || c == '\n'; });
+        return s;
+    };
+    std::string t = std::string(ReplayHeader) + "\n";
+    t += "seed " + n(r.Seed) + "\n";
+    t += "difficulty " + n(int(r.Difficulty)) + "\n";
+    t += "ilmatch " + n(int(r.ILmatch)) + "\n";
+    t += "fight " + n(int(r.Fight)) + "\n";
+    t += "sounds " + n(int(r.Sounds)) + "\n";
+    t += "trainer " + n(int(r.Trainer)) + "\n";
+    t += "level " + n(int(r.Level)) + "\n";
+    if (!r.MapPath.empty()) t += "map-file " + oneLine(r.MapPath) + "\n";
+    t += "resolution-notice " + n(int(r.ResolutionNotice)) + "\n";
+    for (int k = 1; k <= MaxPlayers; ++k) {
+        const size_t i = size_t(k);
+        t += "player " + n(k) + " " + n(int(r.Playing[i])) + " " + oneLine(r.Names[i]) + "\n";
+        t += "controls " + n(k);
+        for (uint32_t code : r.Controls[i])
+            t += " " + n(code);
+        t += "\ncomputer " + n(k) + " " + n(int(r.Computer[i])) + "\n";
+    }
+    for (const ReplayMap& m : r.Maps)
+        t += "map " + n(m.level) + " " + (m.hash.empty() ? "-" : m.hash) + "\n";
+    t += "events\n";
+    for (const ReplayEvent& e : r.Events) {
+        t += n(e.step) + " " + ActionName(e.action);
+        if (e.action == ReplayEvent::Action::Key) t += " " + n(e.code);
+        t += "\n";
+    }
+    t += "steps " + n(r.Steps) + "\n";
+    t += "final " + (r.Final.empty() ? std::string("-") : r.Final) + "\n";
+    t += "end\n";
+    return t;
+}
+
+Replay ParseReplay(std::string_view bytes, const std::string& fileName) {
+    Reader in(bytes, fileName);
+    Replay r;
+    if (in.AtEnd() || in.Line() != ReplayHeader)
+        in.Fail(std::string("not a replay (its first line must be \"") + ReplayHeader + "\")");
+
+    // Settings: each name once, players' lines once per player, maps in order.
+    std::vector<std::string> seen;
+    auto once = [&](const std::string& key) {
+        if (std::find(seen.begin(), seen.end(), key) != seen.end())
+            in.Fail("\"" + key + "\" comes twice");
+        seen.push_back(key);
+    };
+    for (;;) {
+        std::string_view rest = in.Line();
+        const std::string key(in.Word(rest));
+        if (key == "events") {
+            in.NoMore(rest);
+            break;
+        }
+        if (key == "seed") {
+            once(key);
+            r.Seed = in.NumberWord<uint64_t>(rest, 0, UINT64_MAX);
+        } else if (key == "difficulty") {
+            once(key);
+            r.Difficulty = in.NumberWord<uint8_t>(rest, 1, 5);
+        } else if (key == "ilmatch" || key == "fight" || key == "sounds" || key == "trainer" ||
+                   key == "resolution-notice") {
+            once(key);
+            const uint8_t v = in.NumberWord<uint8_t>(rest, 0, 1);
+            (key == "ilmatch"   ? r.ILmatch
+             : key == "fight"   ? r.Fight
+             : key == "sounds"  ? r.Sounds
+             : key == "trainer" ? r.Trainer
+                                : r.ResolutionNotice) = v;
+        } else if (key == "level") {
+            once(key);
+            r.Level = in.NumberWord<uint16_t>(rest, 0, UINT16_MAX);
+        } else if (key == "map-file") {
+            once(key);
+            if (rest.empty()) in.Fail("\"map-file\" names no file");
+            r.MapPath = std::string(rest);
+            rest = {};
+        } else if (key == "player" || key == "controls" || key == "computer") {
+            const int k = in.NumberWord<int>(rest, 1, MaxPlayers);
+            once(key + " " + std::to_string(k));
+            const size_t i = size_t(k);
+            if (key == "player") {
+                r.Playing[i] = in.NumberWord<uint8_t>(rest, 0, 1);
+                if (rest.size() > 255) in.Fail("the name is longer than 255 characters");
+                r.Names[i] = std::string(rest);
+                rest = {};
+            } else if (key == "controls") {
+                for (uint32_t& code : r.Controls[i])
+                    code = in.NumberWord<uint32_t>(rest, 0, UINT32_MAX);
+            } else {
+                r.Computer[i] = in.NumberWord<uint8_t>(rest, 0, 1);
+            }
+        } else if (key == "map") {
+            ReplayMap m;
+            m.level = in.NumberWord<int32_t>(rest, 0, UINT16_MAX);
+            const std::string_view hash = in.Word(rest);
+            if (hash != "-" && !IsHash(hash))
+                in.Fail("a map's hash must be 16 hex digits or \"-\"");
+            if (hash != "-") m.hash = std::string(hash);
+            r.Maps.push_back(std::move(m));
+        } else {
+            in.Fail("unknown line \"" + key.substr(0, 40) + "\"");
+        }
+        in.NoMore(rest);
+    }
+    for (const char* key : {"seed", "difficulty", "ilmatch", "fight", "sounds", "trainer", "level",
+                            "resolution-notice"})
+        if (std::find(seen.begin(), seen.end(), key) == seen.end())
+            in.Fail(std::string("\"") + key + "\" is missing");
+    for (const char* key : {"player", "controls", "computer"})
+        for (int k = 1; k <= MaxPlayers; ++k)
+            if (std::find(seen.begin(), seen.end(), key + (" " + std::to_string(k))) == seen.end())
+                in.Fail(std::string("\"") + key + " " + std::to_string(k) + "\" is missing");
+
+    // Events, in the order they came: their steps never go back.
+    int32_t last = 0;
+    for (;;) {
+        std::string_view rest = in.Line();
+        std::string_view first = in.Word(rest);
+        if (first == "steps") {
+            r.Steps = in.NumberWord<int32_t>(rest, 0, INT32_MAX);
+            in.NoMore(rest);
+            break;
+        }
+        ReplayEvent e;
+        e.step = in.Number<int32_t>(first, 0, INT32_MAX);
+        if (e.step < last) in.Fail("the events go back in time");
+        last = e.step;
+        const std::string_view action = in.Word(rest);
+        if (action == "key") {
+            e.action = ReplayEvent::Action::Key;
+            e.code = in.NumberWord<uint32_t>(rest, 0, UINT32_MAX);
+        } else if (action == "ok") {
+            e.action = ReplayEvent::Action::InfoOk;
+        } else if (action == "back") {
+            e.action = ReplayEvent::Action::QuitBack;
+        } else if (action == "quit") {
+            e.action = ReplayEvent::Action::QuitConfirm;
+        } else {
+            in.Fail("expected \"STEP key CODE\", \"STEP ok\", \"STEP back\" or \"STEP quit\"");
+        }
+        in.NoMore(rest);
+        r.Events.push_back(e);
+    }
+    if (last > r.Steps) in.Fail("an event comes after the last step");
+    {
+        std::string_view rest = in.Line();
+        if (in.Word(rest) != "final") in.Fail("expected \"final HASH\"");
+        const std::string_view hash = in.Word(rest);
+        if (hash != "-" && !IsHash(hash)) in.Fail("the final hash must be 16 hex digits or \"-\"");
+        if (hash != "-") r.Final = std::string(hash);
+        in.NoMore(rest);
+    }
+    if (in.Line() != "end") in.Fail("expected \"end\"");
+    while (!in.AtEnd())
+        if (!in.Line().empty()) in.Fail("text after \"end\"");
+    return r;
+}
+
+Replay ReadReplay(const std::string& path) {
+    return ParseReplay(core::ReadFileBytes(path), path);
+}
+
+// ---- The replays folder ------------------------------------------------------------------------
+
+std::string ReplayFileName(std::time_t when) {
+    std::tm t{};
+    localtime_r(&when, &t);
+    char name[32];
+    std::strftime(name, sizeof name, "%Y-%m-%d_%H%M%S", &t);
+    return std::string(name) + ReplayExtension;
+}
+
+std::vector<std::string> ListReplays(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const fs::path& p = entry.path();
+        // Only our own names: the user's other files in the folder are left alone.
+        const std::string name = p.filename().string();
+        if (p.extension() == ReplayExtension && name.size() >= 21 && name[4] == '-' &&
+            name[10] == '_' && entry.is_regular_file(ec))
+            found.push_back(p.string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string SaveReplay(const Replay& r, const std::string& folder, std::time_t when) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) throw core::IoError(folder, ec.message());
+    const std::string base = ReplayFileName(when);
+    const std::string stem = base.substr(0, base.size() - std::string(ReplayExtension).size());
+    fs::path path = fs::path(folder) / base;
+    for (int n = 2; fs::exists(path, ec); ++n)
+        path = fs::path(folder) / (stem + "_" + std::to_string(n) + ReplayExtension);
+    core::WriteFileAtomic(path.string(), ReplayText(r));
+    std::vector<std::string> all = ListReplays(folder);
+    for (size_t i = 0; i + ReplaysKept < all.size(); ++i)
+        fs::remove(all[i], ec); // one that will not go is tried again next time
+    return path.string();
+}
+
+// ---- Recording --------------------------------------------------------------------------------
+
+void BeginRecording(GameState& g, Replay& r, uint64_t seed, const GameModeBoxes& boxes,
+                    const std::string& mapPath) {
+    ClearLeftovers(g);
+    g.Random.Seed(seed);
+    r = Replay{};
+    r.Seed = seed;
+    r.Difficulty = g.Difficulty;
+    r.ILmatch = boxes.ILmatch;
+    r.Fight = boxes.Fight;
+    r.Sounds = boxes.Sounds;
+    r.Trainer = boxes.Trainer;
+    r.Level = g.Level;
+    r.MapPath = mapPath;
+    r.ResolutionNotice = !g.ResolutionChecked && g.surface && g.surface->Width() < 780;
+    for (int k = 1; k <= MaxPlayers; ++k) {
+        const size_t i = size_t(k);
+        r.Playing[i] = g.shell && g.shell->MenuPlayerChecked(k);
+        std::string name = g.shell ? g.shell->MenuPlayerName(k) : std::string();
+        std::erase_if(name, [](char c) { return c == '\r' || c == '\n'; });
+        r.Names[i] = name.substr(0, 255);
+        r.Controls[i] = g.Controls[i];
+        r.Computer[i] = g.Computer[i] ? 1 : 0;
+    }
+    g.Recording = &r;
+}
+
+void EndRecording(GameState& g) {
+    if (!g.Recording) return;
+    g.Recording->Steps = g.StepsDone;
+    g.Recording->Final = StateDigest(g);
+    g.Recording = nullptr;
+}
+
+void RecordEvent(GameState& g, ReplayEvent::Action action, uint32_t code) {
+    if (g.Recording) g.Recording->Events.push_back({g.StepsDone, action, code});
+}
+
+void NoteMap(GameState& g, int level, std::string_view bytes, bool missing) {
+    const ReplayMap map{level, missing ? std::string() : MapHash(bytes)};
+    if (g.Recording) g.Recording->Maps.push_back(map);
+    if (!g.Playback) return;
+    ReplayPlayer& p = *g.Playback;
+    const auto& maps = p.replay_.Maps;
+    if (p.nextMap_ < maps.size() && maps[p.nextMap_] == map) {
+        ++p.nextMap_;
+        return;
+    }
+    const std::string which =
+        level == 0 ? "the map " + p.replay_.MapPath : "level " + std::to_string(level);
+    if (missing) throw ReplayMismatch("This replay cannot be played: " + which + " is missing.");
+    throw ReplayMismatch("This replay was recorded on a different version of " + which +
+                         ", so it cannot be played.");
+}
+
+// ---- Playing back ------------------------------------------------------------------------------
+
+ReplayPlayer::~ReplayPlayer() {
+    if (game_ && game_->Playback == this) game_->Playback = nullptr;
+}
+
+void ReplayPlayer::Start(GameState& g) {
+    const Replay& r = replay_;
+    g.Computer.fill(0); // the record holds the computer's keys
+    g.Controls = g.ControlsBackup = r.Controls;
+    g.ControlsChanged = 0;
+    g.Difficulty = r.Difficulty;
+    g.Level = r.Level;
+    ClearLeftovers(g);
+    g.Random.Seed(r.Seed);
+    // The notice about a narrow surface is shown below when the record had it, whatever
+    // surface plays it back.
+    g.ResolutionChecked = 1;
+    g.Recording = nullptr;
+    g.Playback = this;
+    game_ = &g;
+    next_ = nextMap_ = 0;
+
+    GameModeBoxes boxes;
+    boxes.ILmatch = r.ILmatch;
+    boxes.Fight = r.Fight;
+    boxes.Sounds = r.Sounds;
+    boxes.Trainer = r.Trainer;
+    Shell* inner = g.shell;
+    StartShell start(inner, r);
+    g.shell = &start;
+    try {
+        if (r.MapPath.empty()) {
+            StartGame(g, boxes);
+        } else {
+            StartChosenMap(g, boxes, r.MapPath);
+            if (r.ResolutionNotice) {
+                g.Running = 0;
+                g.shell = inner;
+                InfoResolution(g);
+            }
+        }
+    } catch (...) {
+        g.shell = inner;
+        g.Playback = nullptr;
+        g.Running = 0;
+        throw;
+    }
+    g.shell = inner;
+}
+
+bool ReplayPlayer::Due(const GameState& g) const {
+    return next_ < replay_.Events.size() && replay_.Events[next_].step <= g.StepsDone;
+}
+
+void ReplayPlayer::ApplyNext(GameState& g) {
+    const ReplayEvent e = replay_.Events[next_++];
+    switch (e.action) {
+    case ReplayEvent::Action::Key:
+        KeyDown(g, e.code);
+        break;
+    case ReplayEvent::Action::InfoOk: {
+        const InfoMessage shown = g.Info;
+        CloseInfo(g, shown);
+        break;
+    }
+    case ReplayEvent::Action::QuitBack:
+        QuitBack(g);
+        break;
+    case ReplayEvent::Action::QuitConfirm:
+        QuitConfirm(g);
+        break;
+    }
+}
+
+bool ReplayPlayer::Steps(const GameState& g) const {
+    // As in the play window, a step comes before a menu request is looked at; the recorded
+    // number of steps ends the game where it ended.
+    return g.Running && g.StepsDone < replay_.Steps;
+}
+
+bool ReplayPlayer::Done(const GameState& g) const {
+    return !Due(g) && !Steps(g);
+}
+
+bool ReplayPlayer::Tick(GameState& g) {
+    while (Due(g))
+        ApplyNext(g);
+    if (Steps(g)) OneGameStep(g);
+    return !Done(g);
+}
+
+bool ReplayPlayer::ReachedFinal(const GameState& g) const {
+    return replay_.Final.empty() || StateDigest(g) == replay_.Final;
+}
+
+} // namespace engine
