@@ -8,6 +8,7 @@
 #include "core/png.h"
 #include "core/text.h"
 #include "engine/game.h"
+#include "engine/replay.h"
 #include "engine/scriptedshell.h"
 #include "engine/startup.h"
 #include "engine/state.h"
@@ -156,8 +157,40 @@ std::string StateJson(const engine::GameState& g, const engine::ScriptedShell& s
     return j.dump();
 }
 
+// Plays a replay file into g, one timer tick at a time, at most `limit` ticks (all when < 0).
+// Returns the ticks played.
+int PlayReplay(engine::GameState& g, engine::ScriptedShell& shell,
+               const engine::PixelSurface& surface, const std::string& path, int limit) {
+    engine::ReplayPlayer player(engine::ReadReplay(path));
+    int done = 0;
+    try {
+        player.Start(g);
+        shell.CollectMessages(surface);
+        while (!player.Done(g) && (limit < 0 || done < limit)) {
+            shell.step = ++done;
+            player.Tick(g);
+            shell.CollectMessages(surface);
+        }
+    } catch (const engine::ReplayMismatch& e) {
+        throw Failure(path + ": " + e.what());
+    }
+    if (player.Done(g) && !player.ReachedFinal(g))
+        throw Failure(path + ": the replay did not reach the state it recorded at its end");
+    if (g.MenuRequest) shell.RecordMenuRequest();
+    return done;
+}
+
 int Run(const Parsed& p) {
     const std::string& data = p.Value("--data");
+    const std::string replay = Absolute(p.Value("--replay"));
+    const std::string record = Absolute(p.Value("--record"));
+    if (!replay.empty()) {
+        for (const char* own : {"--level", "--map", "--players", "--difficulty", "--fight",
+                                "--ilmatch", "--sounds", "--seed", "--keys", "--record"})
+            if (p.Given(own))
+                throw UsageError(std::string("--replay plays the game its file holds: leave out ") +
+                                 own);
+    }
     const std::string map = Absolute(p.Value("--map"));
     const int difficulty = p.Int("--difficulty");
     const bool fight = p.Flag("--fight");
@@ -167,7 +200,7 @@ int Run(const Parsed& p) {
     const std::string keysFile = Absolute(p.Value("--keys"));
     const bool cells = p.Flag("--cells");
     const std::string png = Absolute(p.Value("--png"));
-    if (p.Given("--level") == p.Given("--map"))
+    if (replay.empty() && p.Given("--level") == p.Given("--map"))
         throw UsageError("sim needs one of --level N and --map FILE");
     const int level = p.Given("--level") ? p.Int("--level") : 1;
     int width = 0, height = 0;
@@ -193,6 +226,13 @@ int Run(const Parsed& p) {
     shell.surface = &surface;
     const engine::StartupResult start = engine::LoadStartup(*g);
     if (!start.ok) throw Failure(start.label + " " + engine::InitProblemsText);
+    int done = 0;
+    if (!replay.empty()) {
+        done = PlayReplay(*g, shell, surface, replay, p.Given("--steps") ? steps : -1);
+        if (!png.empty()) core::WritePng(png, surface.Width(), surface.Height(), surface.Pixels());
+        std::printf("%s\n", StateJson(*g, shell, done, cells).c_str());
+        return 0;
+    }
     g->Random.Seed(seed);
     g->Difficulty = uint8_t(difficulty);
 
@@ -200,6 +240,8 @@ int Run(const Parsed& p) {
     boxes.ILmatch = ilmatch;
     boxes.Fight = fight;
     boxes.Sounds = sounds != 0;
+    engine::Replay recorded;
+    if (!record.empty()) engine::BeginRecording(*g, recorded, seed, boxes, map);
     if (map.empty()) {
         g->Level = uint16_t(level);
         engine::StartGame(*g, boxes);
@@ -208,7 +250,6 @@ int Run(const Parsed& p) {
     }
     shell.CollectMessages(surface);
 
-    int done = 0;
     for (int s = 1; s <= steps; ++s) {
         done = s;
         shell.step = s;
@@ -225,6 +266,10 @@ int Run(const Parsed& p) {
         }
     }
 
+    if (!record.empty()) {
+        engine::EndRecording(*g);
+        core::WriteFileAtomic(record, engine::ReplayText(recorded));
+    }
     if (!png.empty()) core::WritePng(png, surface.Width(), surface.Height(), surface.Pixels());
     const std::string json = StateJson(*g, shell, done, cells);
     std::printf("%s\n", json.c_str());
@@ -247,7 +292,9 @@ Registrar reg({"sim",
                 {"--keys", "FILE", "key presses, lines \"STEP KEYCODE\""},
                 {"--surface", "WxH", "the surface's size", "800x600", SizeText()},
                 {"--cells", nullptr, "print every cell too"},
-                {"--png", "OUT.png", "write the last picture"}},
+                {"--png", "OUT.png", "write the last picture"},
+                {"--replay", "FILE.qrp", "play this replay (its own game, to its end)"},
+                {"--record", "FILE.qrp", "write the game played as a replay"}},
                "quoxtool sim --data build/data --level 1 --keys tests/data/levels/level01.keys "
                "--steps 400",
                Run});

@@ -1,0 +1,122 @@
+// quoxtool sim --record and --replay: a recorded game played back prints the same JSON; a
+// changed map, a damaged file and a mixed-up command line are refused with one line.
+#include "cli_fixture.h"
+
+#include "core/archive.h"
+#include "core/grouper.h"
+#include "core/leveltables.h"
+#include "core/random.h"
+#include "core/text.h"
+#include "core/tiles.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace {
+
+const std::string Cases = std::string(QUOX_TEST_DATA) + "/engine";
+
+// A tile of one colour, so that the fixture's catalogue loads.
+std::string PaintTile(const std::string& name) {
+    uint32_t colour = 0x101010;
+    for (unsigned char c : name)
+        colour = (colour * 131 + c) & 0xFFFFFF;
+    std::string bytes = "T24";
+    bytes.push_back(0);
+    core::PutU32LE(bytes, 12);
+    core::PutU32LE(bytes, 12);
+    for (int i = 0; i < 169; ++i)
+        core::PutU32LE(bytes, colour == core::TransparentColour ? colour ^ 1 : colour);
+    return bytes;
+}
+
+std::string WithoutTicks(const std::string& json) {
+    nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
+    if (j.is_discarded() || !j.contains("events")) return "not sim's JSON: " + json;
+    j.erase("steps");
+    for (auto& e : j["events"])
+        e.erase("step");
+    return j.dump();
+}
+
+class QuoxtoolReplay : public clitest::ScratchTest {
+  protected:
+    // A data folder "data" holding the engine cases' catalogue and these two levels.
+    void MakeData(const std::string& level1, const std::string& level2) {
+        const std::string ini = core::ReadFileBytes(Cases + "/fixture/graphics.ini");
+        Put("data/graphics.ini", ini);
+        for (const std::string& line : core::SplitLines(ini))
+            if (!line.empty() && line[0] != '#')
+                Put("data/" + core::FieldBefore(",", core::FieldAfter(",", line)),
+                    PaintTile(core::FieldBefore(",", line)));
+        Put("stage/maps/level01.qmf", level1);
+        Put("stage/maps/level02.qmf", level2);
+        core::WriteChecksumFile(Path("stage/maps/chksum.dat").string(),
+                                {core::MapChecksum(level1), core::MapChecksum(level2)});
+        core::Random random(11);
+        core::WritePasswordFile(Path("stage/password.dat").string(), random);
+        std::vector<std::string> script;
+        for (const char* f :
+             {"maps/level01.qmf", "maps/level02.qmf", "maps/chksum.dat", "password.dat"})
+            script.push_back(Path(std::string("stage/") + f).string());
+        core::CreateGroup(script, Path("stage").string() + "/", Path("data/quoxel.grpa").string());
+    }
+};
+
+TEST_F(QuoxtoolReplay, ARecordedGamePlaysBackToTheSameJson) {
+    const std::string levels = Cases + "/controls_reset_next_level/levels/";
+    const std::string level1 = core::ReadFileBytes(levels + "level01.qmf");
+    const std::string level2 = core::ReadFileBytes(levels + "level02.qmf");
+    MakeData(level1, level2);
+    Put("keys", "3 19\n6 19\n7 27\n9 19\n9 19\n20 38\n");
+    const clitest::Result played =
+        Tool("sim --data data --level 1 --keys keys --steps 40 --seed 5 --record game.qrp");
+    ASSERT_EQ(played.code, 0) << played.err;
+    ASSERT_NE(played.out.find("\"level\":2"), std::string::npos) << played.out;
+
+    // The same state and the same things shown, in the same order. The timer ticks in which the
+    // game stood still (paused, a window open) are not kept, so the ticks are not compared.
+    const clitest::Result replayed = Tool("sim --data data --replay game.qrp");
+    EXPECT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(WithoutTicks(replayed.out), WithoutTicks(played.out));
+    EXPECT_NE(WithoutTicks(played.out).find("ChoiceWindow"), std::string::npos);
+    // --steps stops it early.
+    const clitest::Result early = Tool("sim --data data --replay game.qrp --steps 2");
+    EXPECT_EQ(early.code, 0) << early.err;
+    EXPECT_NE(early.out.find("{\"steps\":2,\"level\":1,"), std::string::npos) << early.out;
+
+    struct Case {
+        const char* args;
+        const char* message;
+        int status = 1;
+    } cases[] = {
+        {"sim --data data --replay game.qrp --level 1",
+         "--replay plays the game its file holds: leave out --level", 2},
+        {"sim --data data --replay game.qrp --keys keys",
+         "--replay plays the game its file holds: leave out --keys", 2},
+        {"sim --data data --replay keys", "keys: line 1: not a replay"},
+        {"sim --data data --replay cut.qrp", "cut.qrp: the file ends early (it was cut short)"},
+        {"sim --data data --replay none.qrp", "none.qrp"},
+        {"sim --data changed --replay game.qrp",
+         "game.qrp: This replay was recorded on a different version of level 2, so it cannot be "
+         "played."},
+    };
+    Put("cut.qrp", Get("game.qrp").substr(0, 80));
+    // The same game's data with level 2 changed by one byte.
+    std::string other = level2;
+    other[other.size() / 2] = other[other.size() / 2] == '0' ? '1' : '0';
+    MakeData(level1, other);
+    std::filesystem::rename(Path("data"), Path("changed"));
+    MakeData(level1, level2);
+    for (const Case& c : cases) {
+        const clitest::Result r = Tool(c.args);
+        EXPECT_EQ(r.code, c.status) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << "\n" << r.err;
+    }
+}
+
+} // namespace
