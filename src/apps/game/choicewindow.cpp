@@ -3,6 +3,7 @@
 #include "apps/game/mainwindow.h"
 #include "apps/game/program.h"
 #include "platform/imagesurface.h"
+#include "platform/keys.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -44,17 +45,23 @@ void TChoiceWindow::ShowChoice() {
 }
 
 void TChoiceWindow::BackClick() {
+    if (program_.InPlayback()) return; // the replay answers as it was answered
     engine::QuitBack(program_.state.game);
     hide();
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
 }
 
 void TChoiceWindow::QuitClick() {
+    if (program_.InPlayback()) return;
     engine::QuitConfirm(program_.state.game);
     hide();
 }
 
 void TChoiceWindow::keyPressEvent(QKeyEvent* e) {
+    if (program_.InPlayback()) {
+        program_.PlaybackKey(platform::VirtualKeyCode(*e));
+        return;
+    }
     switch (e->key()) {
     case Qt::Key_Escape:
         BackClick();

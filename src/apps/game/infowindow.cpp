@@ -4,6 +4,7 @@
 #include "apps/game/program.h"
 #include "platform/codepage.h"
 #include "platform/imagesurface.h"
+#include "platform/keys.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +35,7 @@ void TInfoWindow::ShowMessage(const engine::InfoMessage& message) {
 }
 
 void TInfoWindow::CloseMessage() {
+    if (program_.InPlayback()) return; // the replay closes it as it was closed
     hide();
     engine::CloseInfo(program_.state.game, message_);
     // The play window takes the keys again.
@@ -41,6 +43,10 @@ void TInfoWindow::CloseMessage() {
 }
 
 void TInfoWindow::keyPressEvent(QKeyEvent* e) {
+    if (program_.InPlayback()) {
+        program_.PlaybackKey(platform::VirtualKeyCode(*e));
+        return;
+    }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
         CloseMessage();
         return;

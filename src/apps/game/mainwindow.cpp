@@ -63,6 +63,10 @@ TQuoxelMain::TQuoxelMain(Program& program)
 }
 
 void TQuoxelMain::StepTimerTimer() {
+    if (program_.InPlayback()) {
+        program_.PlaybackTick();
+        return;
+    }
     engine::GameState& g = program_.state.game;
     if (g.Running) {
         try {
@@ -83,6 +87,11 @@ void TQuoxelMain::StepTimerTimer() {
 
 void TQuoxelMain::FormKeyDown(int virtualKey) {
     if (virtualKey <= 0) return;
+    // A replay steers itself: the keys only pause, step and end it.
+    if (program_.InPlayback()) {
+        program_.PlaybackKey(virtualKey);
+        return;
+    }
     engine::KeyDown(program_.state.game, uint32_t(virtualKey));
 }
 

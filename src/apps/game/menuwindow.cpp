@@ -316,6 +316,7 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
     engine::GameState& g = program_.state.game;
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
     try {
+        program_.BeginRecording(Boxes(), path.toStdString());
         engine::StartChosenMap(g, Boxes(), path.toStdString());
     } catch (const core::IoError& e) {
         platform::ShowIoError(this, e);
@@ -340,6 +341,7 @@ void TQuoxelMenu::StartGame() {
     g.MenuRequest = 0;
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
     try {
+        program_.BeginRecording(Boxes());
         engine::StartGame(g, Boxes());
     } catch (const core::IoError& e) {
         // The level's work file could not be written or read (a full or read-only folder):
@@ -351,6 +353,8 @@ void TQuoxelMenu::StartGame() {
 }
 
 void TQuoxelMenu::ShowMenu() {
+    // Every game ends here (or at the program's end): its replay is saved now.
+    program_.FinishRecording();
     if (program_.QuoxelMain && program_.QuoxelMain->isMinimized())
         program_.QuoxelMain->ShowMaximised();
     ShowCentred();

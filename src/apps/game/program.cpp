@@ -20,7 +20,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <random>
 
 namespace quoxel {
 
@@ -34,9 +38,12 @@ Options ParseOptions(int argc, char** argv) {
                                  "Play this map file alone, with the settings of "
                                  "quoxel.ini, as the menu's \"Choose...\" does.",
                                  "FILE");
+    const QCommandLineOption replay(
+        "replay", "Play back this replay (Space pauses, Right steps while paused, Escape ends).",
+        "FILE");
     o.line = platform::ParseCommandLine(parser, "quoxel",
                                         "The worm game for one to four players at one keyboard.",
-                                        {data, surface, map}, "", argc, argv);
+                                        {data, surface, map, replay}, "", argc, argv);
     if (!o.line.error.isEmpty()) return o;
     o.dataDir = parser.value(data);
     if (parser.isSet(surface) &&
@@ -46,13 +53,20 @@ Options ParseOptions(int argc, char** argv) {
     }
     // Named from where the program was started, before --data changes the folder.
     if (parser.isSet(map)) o.mapFile = QFileInfo(parser.value(map)).absoluteFilePath();
+    if (parser.isSet(replay)) {
+        if (parser.isSet(map)) {
+            o.line.error = "--map and --replay cannot be given together";
+            return o;
+        }
+        o.replayFile = QFileInfo(parser.value(replay)).absoluteFilePath();
+    }
     return o;
 }
 
 Program::Program(const Options& options)
     : surface(
           std::make_unique<platform::ImageSurface>(options.surfaceWidth, options.surfaceHeight)),
-      mapFile_(options.mapFile) {
+      mapFile_(options.mapFile), replayFile_(options.replayFile) {
     state.game.surface = surface.get();
     state.game.shell = this;
 }
@@ -71,6 +85,7 @@ bool Program::Create() {
     if (!InitWindow->Init()) return false;
     CreateShellWindows();
     if (auto error = QuoxelMenu->LoadINI()) platform::ShowMessage(QuoxelMenu, *error);
+    if (!replayFile_.isEmpty()) return StartPlayback(replayFile_);
     if (mapFile_.isEmpty()) {
         QuoxelMenu->ShowMenu();
     } else {
@@ -102,6 +117,14 @@ void Program::CreateShellWindows() {
 
 void Program::SaveSettingsAndQuit() {
     engine::GameState& g = state.game;
+    FinishRecording();
+    if (InPlayback()) {
+        // A replay set the difficulty and keys of its own game: the player's settings stay.
+        exited = true;
+        if (QuoxelMain) QuoxelMain->StepTimer->stop();
+        QCoreApplication::exit(0);
+        return;
+    }
     // The players' own keys are saved, not those a controls cell swapped.
     if (g.ControlsChanged) g.Controls = g.ControlsBackup;
     if (QuoxelMenu) {
@@ -157,6 +180,125 @@ void Program::OpenHelp() {
         platform::ShowMessage(AboutBox, "The help pages (help/index.html) are missing.");
     else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
         platform::ShowMessage(AboutBox, "No browser could open " + page);
+}
+
+// ---- Replays ----------------------------------------------------------------------------------
+
+void Program::BeginRecording(const engine::GameModeBoxes& boxes, const std::string& mapPath) {
+    FinishRecording();
+    std::random_device device;
+    const uint64_t seed = (uint64_t(device()) << 32 | device()) ^
+                          uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    engine::BeginRecording(state.game, state.Recording, seed, boxes, mapPath);
+}
+
+void Program::FinishRecording() {
+    engine::GameState& g = state.game;
+    if (!g.Recording) return;
+    engine::EndRecording(g);
+    // A start that never reached a map (its work file failed) is no game to keep.
+    if (state.Recording.Maps.empty()) return;
+    try {
+        engine::SaveReplay(state.Recording, engine::ReplayFolder, std::time(nullptr));
+    } catch (const core::IoError& e) {
+        if (!state.ReplayFailureShown) platform::ShowIoError(QuoxelMenu, e);
+        state.ReplayFailureShown = true;
+    }
+}
+
+bool Program::StartPlayback(const QString& path) {
+    engine::GameState& g = state.game;
+    try {
+        state.Playback =
+            std::make_unique<engine::ReplayPlayer>(engine::ReadReplay(path.toStdString()));
+        state.PlaybackPaused = state.PlaybackEnded = false;
+        state.PlaybackHold = 0;
+        if (QuoxelMain) QuoxelMain->activateWindow();
+        state.Playback->Start(g);
+    } catch (const engine::ReplayMismatch& e) {
+        StopPlayback(QString::fromStdString(e.what()), false);
+        return false;
+    } catch (const core::IoError& e) {
+        StopPlayback(QString::fromStdString(e.what()), false);
+        return false;
+    }
+    return true;
+}
+
+void Program::StopPlayback(const QString& message, bool quit) {
+    state.game.Running = 0;
+    if (InfoWindow) InfoWindow->hide();
+    if (ChoiceWindow) ChoiceWindow->hide();
+    platform::ShowMessage(QuoxelMain, message);
+    state.Playback.reset();
+    if (!quit) return;
+    // The program was started to show this replay, and there is nothing more to show.
+    exited = true;
+    if (QuoxelMain) QuoxelMain->StepTimer->stop();
+    QCoreApplication::exit(1);
+}
+
+bool Program::PlaybackAdvance(bool hurry) {
+    engine::GameState& g = state.game;
+    engine::ReplayPlayer& p = *state.Playback;
+    // About a second for the player to read a window before the replay closes it.
+    const int hold =
+        1000 / std::max(1, engine::StepInterval[size_t(std::clamp<int>(g.Difficulty, 1, 5))]);
+    try {
+        while (p.Due(g)) {
+            const bool window = p.Next().action != engine::ReplayEvent::Action::Key;
+            if (window && !hurry && state.PlaybackHold < hold) {
+                ++state.PlaybackHold;
+                return false;
+            }
+            state.PlaybackHold = 0;
+            p.ApplyNext(g);
+            if (window) {
+                if (InfoWindow) InfoWindow->hide();
+                if (ChoiceWindow) ChoiceWindow->hide();
+                if (QuoxelMain) QuoxelMain->activateWindow();
+            }
+        }
+        const bool step = p.Steps(g);
+        if (step) engine::OneGameStep(g);
+        if (p.Done(g)) {
+            state.PlaybackEnded = true;
+            const bool same = p.ReachedFinal(g);
+            engine::ShowGameMessage(g, same ? "End of the replay" : "The replay went astray",
+                                    engine::Red);
+            if (g.surface) g.surface->Flip();
+        }
+        return step;
+    } catch (const engine::ReplayMismatch& e) {
+        StopPlayback(QString::fromStdString(e.what()), true);
+    } catch (const core::IoError& e) {
+        StopPlayback(QString::fromStdString(e.what()), true);
+    }
+    return false;
+}
+
+void Program::PlaybackTick() {
+    if (!InPlayback() || state.PlaybackPaused || state.PlaybackEnded) return;
+    PlaybackAdvance(false);
+}
+
+void Program::PlaybackKey(int virtualKey) {
+    if (!InPlayback()) return;
+    switch (virtualKey) {
+    case 27: // Escape
+        SaveSettingsAndQuit();
+        break;
+    case 32: // Space
+        state.PlaybackPaused = !state.PlaybackPaused;
+        break;
+    case 0x27: // Right: on to the next step, through any window on the way
+        if (!state.PlaybackPaused) break;
+        while (InPlayback() && !state.PlaybackEnded && !PlaybackAdvance(true)) {
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 int RunGame(int argc, char** argv) {

@@ -3,6 +3,7 @@
 // its windows, the drawing surface and the sounds. It is also the engine's Shell: every message,
 // sound and menu question of the engine arrives here and goes to the window that shows it.
 #include "engine/game.h"
+#include "engine/replay.h"
 #include "engine/shell.h"
 #include "engine/startup.h"
 #include "engine/state.h"
@@ -40,14 +41,24 @@ struct AppState {
     // Absolute names made at start-up.
     std::string IniFile = engine::IniFileName;
     std::array<std::string, 7> SoundFiles{}; // [1..6]
+    // Replays: the game the menu started, recorded until the menu comes back (game.Recording
+    // points here meanwhile), and the replay being played back (null while none is).
+    engine::Replay Recording;
+    bool ReplayFailureShown = false; // a replays folder that cannot be written says so once
+    std::unique_ptr<engine::ReplayPlayer> Playback;
+    bool PlaybackPaused = false;
+    bool PlaybackEnded = false;
+    int32_t PlaybackHold = 0; // ticks a window of the replay has been showing
 };
 
-// The command line: quoxel [--data DIR] [--surface WxH] [--map FILE] [--help] [--version].
+// The command line: quoxel [--data DIR] [--surface WxH] [--map FILE | --replay FILE] [--help]
+// [--version].
 struct Options {
     QString dataDir;
     int surfaceWidth = 800;
     int surfaceHeight = 600;
-    QString mapFile; // absolute: played alone at start, as the menu's "Choose..." plays it
+    QString mapFile;    // absolute: played alone at start, as the menu's "Choose..." plays it
+    QString replayFile; // absolute: played back at start instead of the menu
     platform::CommandLine line; // help, version, or a fault in one line; the usage
 };
 // Needs neither an application object nor a display.
@@ -95,13 +106,33 @@ class Program : public engine::Shell {
     std::string MenuPlayerName(int player) const override;
     void SetStepInterval(int milliseconds) override;
 
+    // Replays. Recording starts as the menu starts a game (the game's random stream is reseeded
+    // then) and ends when the menu comes back or the program ends; the record is then saved in
+    // the folder "replays". A folder that refuses it gives one message per run.
+    void BeginRecording(const engine::GameModeBoxes& boxes, const std::string& mapPath = "");
+    void FinishRecording();
+    // Plays a replay file in the play window. False, after a message, when the file cannot be
+    // read or its map differs.
+    bool StartPlayback(const QString& path);
+    // The play window's timer tick and keys while a replay plays: Space pauses and resumes,
+    // Right (while paused) plays one step, Escape ends the replay and the program.
+    void PlaybackTick();
+    void PlaybackKey(int virtualKey);
+    bool InPlayback() const { return state.Playback != nullptr; }
+
     // Opens the help's first page in the desktop's browser; a missing page gives a message.
     void OpenHelp();
     // Set by SaveSettingsAndQuit (tests look at it instead of a running event loop).
     bool exited = false;
 
   private:
+    // Applies the replay's events due now and makes one step when the game runs; a window the
+    // replay closes first stays on screen a moment unless `hurry`. True when a step was made.
+    bool PlaybackAdvance(bool hurry);
+    // Shows why the replay stops; with `quit`, the program then ends with status 1.
+    void StopPlayback(const QString& message, bool quit);
     QString mapFile_;
+    QString replayFile_;
     std::unique_ptr<TQuoxelMain> main_;
     std::unique_ptr<TInitWindow> init_;
     std::unique_ptr<TInfoWindow> info_;
