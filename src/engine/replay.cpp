@@ -185,8 +185,9 @@ std::string MapHash(std::string_view bytes) {
 
 std::string StateDigest(const PlayState& g) {
     Fnv f;
+    // The menu request is left out: the play window consumes it as the game ends.
     for (int64_t v : {int64_t(g.Level), int64_t(g.CoinNumber), int64_t(g.CoinX), int64_t(g.CoinY),
-                      int64_t(g.Running), int64_t(g.MenuRequest)})
+                      int64_t(g.Running)})
         f.Number(v);
     for (int k = 1; k <= MaxPlayers; ++k) {
         const TPlayer& p = g.Players[size_t(k)];
