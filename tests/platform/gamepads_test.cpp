@@ -1,8 +1,7 @@
-// Gamepads through SDL with virtual pads: no device, no window. The pads are plain virtual
-// joysticks that SDL knows as game controllers only through the mapping given in
-// SDL_GAMECONTROLLERCONFIG, so the test also shows that such a mapping is honoured.
+// Gamepads through SDL with virtual pads (see virtualpad.h): no device, no window.
 #include "platform/gamepads.h"
 #include "platform/sound.h"
+#include "virtualpad.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -14,57 +13,7 @@
 
 Q_DECLARE_METATYPE(engine::PadPress)
 
-namespace {
-// The mapping's raw indices: the stick on axes 0 and 1, the D-pad on buttons 0..3, Back 4,
-// Start 5; button 6 is mapped to A, which steers nothing.
-constexpr int StickX = 0, StickY = 1;
-constexpr int Up = 0, Down = 1, Left = 2, Right = 3, Back = 4, Start = 5, ButtonA = 6;
-
-// SDL finds a pad's mapping by maker and product, not by name, so each test pad is a product
-// of its own, numbered by its name's last character.
-SDL_VirtualJoystickDesc PadDescription(const char* name) {
-    SDL_VirtualJoystickDesc d;
-    SDL_zero(d);
-    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    d.type = SDL_JOYSTICK_TYPE_UNKNOWN; // not a game controller by itself
-    d.naxes = 2;
-    d.nbuttons = 7;
-    d.vendor_id = 0x1209;
-    d.product_id = uint16_t(name[std::strlen(name) - 1]);
-    d.name = name;
-    return d;
-}
-
-// Attaches a virtual pad and returns its instance id (-1 on failure).
-SDL_JoystickID Attach(const char* name) {
-    const SDL_VirtualJoystickDesc d = PadDescription(name);
-    const int index = SDL_JoystickAttachVirtualEx(&d);
-    return index < 0 ? -1 : SDL_JoystickGetDeviceInstanceID(index);
-}
-
-void Detach(SDL_JoystickID instance) {
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_JoystickGetDeviceInstanceID(i) == instance) SDL_JoystickDetachVirtual(i);
-}
-
-// Each pad's GUID hashes its name: the mapping lists every name the tests use.
-std::string MappingsFor(const std::vector<const char*>& names) {
-    std::string all;
-    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
-    for (const char* name : names) {
-        const SDL_VirtualJoystickDesc d = PadDescription(name);
-        const int index = SDL_JoystickAttachVirtualEx(&d);
-        char guid[64] = {};
-        SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
-        SDL_JoystickDetachVirtual(index);
-        all += std::string(guid) + "," + name +
-               ",leftx:a0,lefty:a1,dpup:b0,dpdown:b1,dpleft:b2,dpright:b3,back:b4,start:b5,"
-               "a:b6,platform:Linux,\n";
-    }
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    return all;
-}
-} // namespace
+using namespace virtualpad;
 
 class GamepadsTest : public QObject {
     Q_OBJECT
