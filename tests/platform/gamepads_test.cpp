@@ -6,12 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <SDL.h>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 #include <vector>
-
-Q_DECLARE_METATYPE(engine::PadPress)
 
 using namespace virtualpad;
 
@@ -32,7 +27,6 @@ class GamepadsTest : public QObject {
         qputenv("SDL_VIDEODRIVER", "dummy");
         qputenv("SDL_GAMECONTROLLERCONFIG",
                 QByteArray::fromStdString(MappingsFor({"Pad 1", "Pad 2", "Pad 3"})));
-        qRegisterMetaType<engine::PadPress>();
     }
 
     void padsSteerTheirPlayersAndComeAndGo() {
