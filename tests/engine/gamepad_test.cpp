@@ -59,7 +59,9 @@ TEST(PadTranslator, StickTurnsOnlyPastTheThresholdAndRearmsBelowTheLowerOne) {
             const PadPress fired = t.AxisMotion(7, m.axis == 'x' ? PadAxis::LeftX : PadAxis::LeftY,
                                                 Percent(m.percent));
             EXPECT_EQ(fired.command, m.fired) << c.name << ", move " << step;
-            if (fired.command != C::None) EXPECT_EQ(fired.player, 1) << c.name;
+            if (fired.command != C::None) {
+                EXPECT_EQ(fired.player, 1) << c.name;
+            }
             ++step;
         }
     }
