@@ -84,6 +84,7 @@ bool Program::Create() {
     InitWindow = init_.get();
     if (!InitWindow->Init()) return false;
     CreateShellWindows();
+    gamepads.Open();
     if (auto error = QuoxelMenu->LoadINI()) platform::ShowMessage(QuoxelMenu, *error);
     if (!replayFile_.isEmpty()) return StartPlayback(replayFile_);
     if (mapFile_.isEmpty()) {
@@ -98,6 +99,7 @@ void Program::CreatePlayWindow() {
     main_ = std::make_unique<TQuoxelMain>(*this);
     QuoxelMain = main_.get();
     surface->onPresent = [this] { QuoxelMain->GroundImg->update(); };
+    QObject::connect(&gamepads, &platform::Gamepads::pressed, QuoxelMain, &TQuoxelMain::PadPressed);
 }
 
 void Program::CreateShellWindows() {
@@ -113,6 +115,8 @@ void Program::CreateShellWindows() {
     PasswordWindow = password_.get();
     keys_ = std::make_unique<TKeysWindow>(*this);
     KeysWindow = keys_.get();
+    QObject::connect(&gamepads, &platform::Gamepads::padsChanged, KeysWindow,
+                     &TKeysWindow::ShowGamepad);
 }
 
 void Program::SaveSettingsAndQuit() {
