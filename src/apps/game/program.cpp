@@ -292,7 +292,8 @@ void Program::PlaybackKey(int virtualKey) {
     case 27: // Escape
         SaveSettingsAndQuit();
         break;
-    case 32: // Space
+    case 32: // Space, or Pause (a pad's Start) as in a game
+    case 19:
         state.PlaybackPaused = !state.PlaybackPaused;
         break;
     case 0x27: // Right: on to the next step, through any window on the way

@@ -118,8 +118,8 @@ class Program : public engine::Shell {
     // Plays a replay file in the play window. False, after a message, when the file cannot be
     // read or its map differs.
     bool StartPlayback(const QString& path);
-    // The play window's timer tick and keys while a replay plays: Space pauses and resumes,
-    // Right (while paused) plays one step, Escape ends the replay and the program.
+    // The play window's timer tick and keys while a replay plays: Space (or Pause) pauses and
+    // resumes, Right (while paused) plays one step, Escape ends the replay and the program.
     void PlaybackTick();
     void PlaybackKey(int virtualKey);
     bool InPlayback() const { return state.Playback != nullptr; }
