@@ -76,6 +76,9 @@ class Reader {
             Fail("the file ends early (it was cut short)");
         }
         lineNo_ = int(++next_);
+        // A carriage return is a line end, never part of a name or a path.
+        if (lines_[next_ - 1].find('\r') != std::string_view::npos)
+            Fail("a carriage return inside the line");
         return lines_[next_ - 1];
     }
 

@@ -259,6 +259,7 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithTheirFault) {
         {replaced("steps 4", "steps 2"), "an event comes after the last step"},
         {replaced("trainer 0", "colour 3"), "unknown line \"colour\""},
         {good + "more\n", "text after \"end\""},
+        {replaced("Ann the", "Ann\rthe"), "line 10: a carriage return inside the line"},
     };
     for (const Case& c : cases) {
         try {
