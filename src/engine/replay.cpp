@@ -504,6 +504,10 @@ void ReplayPlayer::Start(GameState& g) {
         if (r.MapPath.empty()) {
             StartGame(g, boxes);
         } else {
+            std::error_code ec;
+            if (!fs::exists(r.MapPath, ec))
+                throw ReplayMismatch("This replay cannot be played: the map " + r.MapPath +
+                                     " is missing.");
             StartChosenMap(g, boxes, r.MapPath);
             if (r.ResolutionNotice) {
                 g.Running = 0;

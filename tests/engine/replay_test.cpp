@@ -212,7 +212,12 @@ TEST_F(Replays, AChangedOrMissingMapIsRefused) {
     EXPECT_THROW(other.Start(back.g), ReplayMismatch);
     EXPECT_EQ(back.g.Playback, nullptr);
     fs::remove("chosen.qmf");
-    EXPECT_THROW(other.Start(back.g), core::IoError);
+    try {
+        other.Start(back.g);
+        ADD_FAILURE() << "no mismatch";
+    } catch (const ReplayMismatch& e) {
+        EXPECT_STREQ(e.what(), "This replay cannot be played: the map chosen.qmf is missing.");
+    }
 
     // Level 1 gone from the archive.
     core::WriteFileAtomic("quoxel.grpa", core::EncodeArchive({{"maps\\level02.qmf", level2_}}));
