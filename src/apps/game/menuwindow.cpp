@@ -434,6 +434,11 @@ void TQuoxelMenu::SlideTimerTimer() {
 // ---- Events ------------------------------------------------------------------------------------
 
 void TQuoxelMenu::keyPressEvent(QKeyEvent* e) {
+    // No control uses F3, so it comes here from whichever holds the focus.
+    if (e->key() == Qt::Key_F3) {
+        program_.PlayNewestReplay();
+        return;
+    }
     // Only keys of the window itself count. A control that holds the focus (Qt gives it to the
     // first check box when the menu is activated) passes on the keys it does not use, and an
     // Escape meant for it must not end the program.

@@ -122,7 +122,9 @@ void Program::CreateShellWindows() {
 void Program::SaveSettingsAndQuit() {
     engine::GameState& g = state.game;
     FinishRecording();
-    if (InPlayback()) {
+    if (InPlayback() && state.PlaybackFromMenu) {
+        RestoreMenuGame();
+    } else if (InPlayback()) {
         // A replay set the difficulty and keys of its own game: the player's settings stay.
         exited = true;
         if (QuoxelMain) QuoxelMain->StepTimer->stop();
@@ -234,12 +236,55 @@ void Program::StopPlayback(const QString& message, bool quit) {
     if (InfoWindow) InfoWindow->hide();
     if (ChoiceWindow) ChoiceWindow->hide();
     platform::ShowMessage(QuoxelMain, message);
+    if (state.PlaybackFromMenu) {
+        EndPlayback();
+        return;
+    }
     state.Playback.reset();
     if (!quit) return;
     // The program was started to show this replay, and there is nothing more to show.
     exited = true;
     if (QuoxelMain) QuoxelMain->StepTimer->stop();
     QCoreApplication::exit(1);
+}
+
+void Program::RestoreMenuGame() {
+    engine::GameState& g = state.game;
+    state.Playback.reset();
+    state.PlaybackFromMenu = false;
+    g.Running = g.MenuRequest = 0;
+    g.Controls = g.ControlsBackup = state.MenuControls;
+    g.ControlsChanged = 0;
+    g.Difficulty = state.MenuDifficulty;
+    g.Computer = state.MenuComputer;
+}
+
+void Program::EndPlayback() {
+    if (!state.PlaybackFromMenu) {
+        SaveSettingsAndQuit();
+        return;
+    }
+    RestoreMenuGame();
+    if (InfoWindow) InfoWindow->hide();
+    if (ChoiceWindow) ChoiceWindow->hide();
+    if (QuoxelMenu) QuoxelMenu->ShowMenu();
+}
+
+void Program::PlayNewestReplay() {
+    const std::vector<std::string> replays = engine::ListReplays(engine::ReplayFolder);
+    if (replays.empty()) {
+        platform::ShowMessage(QuoxelMenu, "There is no replay yet: every game started from the "
+                                          "menu is kept in the folder \"replays\".");
+        return;
+    }
+    // What the replay's game changes and the menu keeps; given back when it ends.
+    engine::GameState& g = state.game;
+    state.MenuControls = g.ControlsChanged ? g.ControlsBackup : g.Controls;
+    state.MenuDifficulty = g.Difficulty;
+    state.MenuComputer = g.Computer;
+    state.PlaybackFromMenu = true;
+    if (QuoxelMenu) QuoxelMenu->hide();
+    StartPlayback(QString::fromStdString(replays.back())); // a failure brings the menu back
 }
 
 bool Program::PlaybackAdvance(bool hurry) {
@@ -290,7 +335,7 @@ void Program::PlaybackKey(int virtualKey) {
     if (!InPlayback()) return;
     switch (virtualKey) {
     case 27: // Escape
-        SaveSettingsAndQuit();
+        EndPlayback();
         break;
     case 32: // Space, or Pause (a pad's Start) as in a game
     case 19:

@@ -47,9 +47,14 @@ struct AppState {
     engine::Replay Recording;
     bool ReplayFailureShown = false; // a replays folder that cannot be written says so once
     std::unique_ptr<engine::ReplayPlayer> Playback;
+    bool PlaybackFromMenu = false; // else the program was started to play it
     bool PlaybackPaused = false;
     bool PlaybackEnded = false;
     int32_t PlaybackHold = 0; // ticks a window of the replay has been showing
+    // What a replay started from the menu changes in the game, given back when it ends.
+    engine::ControlTable MenuControls{};
+    uint8_t MenuDifficulty = 3;
+    std::array<uint8_t, engine::MaxPlayers + 1> MenuComputer{};
 };
 
 // The command line: quoxel [--data DIR] [--surface WxH] [--map FILE | --replay FILE] [--help]
@@ -119,10 +124,15 @@ class Program : public engine::Shell {
     // read or its map differs.
     bool StartPlayback(const QString& path);
     // The play window's timer tick and keys while a replay plays: Space (or Pause) pauses and
-    // resumes, Right (while paused) plays one step, Escape ends the replay and the program.
+    // resumes, Right (while paused) plays one step, Escape ends the replay (see EndPlayback).
     void PlaybackTick();
     void PlaybackKey(int virtualKey);
     bool InPlayback() const { return state.Playback != nullptr; }
+    // The menu's F3: plays the newest replay of the folder "replays" (a message when there is
+    // none). Its end brings the menu back with the difficulty and keys it had.
+    void PlayNewestReplay();
+    // Ends the replay playing: back to the menu when the menu started it, else the program ends.
+    void EndPlayback();
 
     // Opens the help's first page in the desktop's browser; a missing page gives a message.
     void OpenHelp();
@@ -135,6 +145,7 @@ class Program : public engine::Shell {
     bool PlaybackAdvance(bool hurry);
     // Shows why the replay stops; with `quit`, the program then ends with status 1.
     void StopPlayback(const QString& message, bool quit);
+    void RestoreMenuGame();
     QString mapFile_;
     QString replayFile_;
     std::unique_ptr<TQuoxelMain> main_;

@@ -157,6 +157,54 @@ class ReplayTest : public QObject {
         QVERIFY(!changed.program->InPlayback());
         QCOMPARE(int(changed.g().Running), 0);
     }
+
+    // F3 in the menu plays the newest replay; Escape brings the menu back as it was.
+    void theMenuPlaysTheNewestReplay() {
+        GameFixture f;
+        UseLevel(f, Level("Pond"));
+        engine::GameState& g = f.g();
+        quoxel::Program& p = *f.program;
+        quoxel::TQuoxelMenu& menu = *p.QuoxelMenu;
+        menu.ShowMenu();
+        QTest::keyClick(&menu, Qt::Key_F3);
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.messages[0].startsWith("There is no replay yet"));
+        QVERIFY(!p.InPlayback());
+
+        menu.Playing[1]->setChecked(true);
+        menu.DifficultyButtonClick(2);
+        menu.ButtonNewGame->click();
+        p.InfoWindow->ButtonOK->click();
+        for (int tick = 0; tick < 3; ++tick)
+            p.QuoxelMain->StepTimerTimer();
+        p.QuoxelMain->FormKeyDown(27);
+        p.ChoiceWindow->ButtonQuit->click();
+        p.QuoxelMain->StepTimerTimer();
+        QVERIFY(menu.isVisible());
+        menu.DifficultyButtonClick(4);
+        g.Controls[1][engine::CtrlUp] = 'Q';
+        g.Computer[3] = 1;
+
+        QTest::keyClick(menu.Playing[1], Qt::Key_F3); // from a control holding the focus
+        QVERIFY(p.InPlayback());
+        QVERIFY(!menu.isVisible());
+        QCOMPARE(int(g.Difficulty), 2);
+        QCOMPARE(g.Controls[1][engine::CtrlUp], uint32_t(0x26));
+        for (int tick = 0; tick < 200 && !p.state.PlaybackEnded; ++tick)
+            p.QuoxelMain->StepTimerTimer();
+        QVERIFY(p.state.PlaybackEnded);
+        QCOMPARE(g.StepsDone, 3);
+        p.QuoxelMain->FormKeyDown(27);
+        QVERIFY(!p.InPlayback());
+        QVERIFY(!p.exited);
+        QVERIFY(menu.isVisible());
+        QCOMPARE(int(g.Difficulty), 4);
+        QCOMPARE(g.Controls[1][engine::CtrlUp], uint32_t('Q'));
+        QCOMPARE(int(g.Computer[3]), 1);
+        QCOMPARE(f.messages.size(), 1);
+        // Nothing new was recorded by watching.
+        QCOMPARE(engine::ListReplays("replays").size(), size_t(1));
+    }
 };
 
 QTEST_MAIN(ReplayTest)
