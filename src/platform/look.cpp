@@ -4,11 +4,14 @@
 #include "platform/codepage.h"
 #include "platform/imagesurface.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
@@ -132,6 +135,30 @@ QString ScaledStyle(const QString& style, int factor) {
 
 } // namespace
 
+// The boxes of check boxes and radio buttons enlarged by a whole factor.
+class IndicatorStyle : public QProxyStyle {
+  public:
+    explicit IndicatorStyle(int factor) : factor_(factor) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int base = QProxyStyle::pixelMetric(metric, option, widget);
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+        case PM_CheckBoxLabelSpacing:
+        case PM_RadioButtonLabelSpacing:
+            return base * factor_;
+        default:
+            return base;
+        }
+    }
+
+  private:
+    int factor_;
+};
+
 void ShellWindow::SetScale(int factor) {
     factor = std::max(1, factor);
     if (factor == scale_) return;
@@ -160,6 +187,16 @@ void ShellWindow::SetScale(int factor) {
         const QString style = w->property("designedStyle").toString();
         if (!style.isEmpty()) w->setStyleSheet(ScaledStyle(style, factor));
     }
+    // Check boxes and radio buttons draw their boxes through a style of this factor.
+    QStyle* old = indicators_;
+    indicators_ = nullptr;
+    if (factor > 1) {
+        indicators_ = new IndicatorStyle(factor);
+        indicators_->setParent(this);
+    }
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) b->setStyle(indicators_);
+    delete old;
     Rescaled();
     if (isVisible()) move(centre - QPoint(width() / 2, height() / 2));
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QStyle;
 
 namespace core {
 class IoError;
@@ -71,6 +72,7 @@ class ShellWindow : public QWidget {
   private:
     QSize designed_;
     int scale_ = 1;
+    QStyle* indicators_ = nullptr; // a child, so it outlives the controls that use it
 };
 
 // A flat button: green bold "Arial", 11 pixels, on black.
