@@ -79,6 +79,7 @@ bool Program::Create() {
     QuoxelMain->ShowPlayWindow();
     init_ = std::make_unique<TInitWindow>(*this);
     InitWindow = init_.get();
+    ApplyShellScale();
     if (!InitWindow->Init()) return false;
     CreateShellWindows();
     if (auto error = QuoxelMenu->LoadINI()) platform::ShowMessage(QuoxelMenu, *error);
