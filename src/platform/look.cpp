@@ -169,14 +169,17 @@ void ShellWindow::SetScale(int factor) {
     Face->setGeometry(rect());
     Face->image = QImage(size(), QImage::Format_RGB32);
     Face->PaintItBlack();
-    // The designed values are kept on each widget the first time it is scaled.
-    for (QWidget* w : findChildren<QWidget*>()) {
+    // The designed values are kept on each widget the first time it is scaled, all of them
+    // before any changes: a child's font may be inherited from its parent.
+    const QList<QWidget*> children = findChildren<QWidget*>();
+    for (QWidget* w : children) {
+        if (w == Face || w->property("designedGeometry").isValid()) continue;
+        w->setProperty("designedGeometry", w->geometry());
+        w->setProperty("designedFont", w->font());
+        w->setProperty("designedStyle", w->styleSheet());
+    }
+    for (QWidget* w : children) {
         if (w == Face) continue;
-        if (!w->property("designedGeometry").isValid()) {
-            w->setProperty("designedGeometry", w->geometry());
-            w->setProperty("designedFont", w->font());
-            w->setProperty("designedStyle", w->styleSheet());
-        }
         const QRect g = w->property("designedGeometry").toRect();
         w->setGeometry(g.x() * factor, g.y() * factor, g.width() * factor, g.height() * factor);
         QFont f = w->property("designedFont").value<QFont>();
