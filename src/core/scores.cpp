@@ -97,14 +97,17 @@ const std::vector<ScoreEntry>& ScoreTable::List(int difficulty, int mode) const 
 }
 
 int ScoreTable::Enter(int difficulty, int mode, ScoreEntry entry) {
-    if (!ValidTable(difficulty, mode) || entry.Points <= 0) return 0;
+    if (!ValidTable(difficulty, mode) || entry.Points <= 0 || !ValidDate(entry.Date)) return 0;
     auto& list = lists_[size_t(difficulty)][size_t(mode)];
     auto at = std::find_if(list.begin(), list.end(),
                            [&](const ScoreEntry& e) { return e.Points < entry.Points; });
     const size_t place = size_t(at - list.begin());
     if (place >= ScorePlaces) return 0;
+    // What is entered must read back: a map name only with level 0, and always one there.
     entry.Name = Cleaned(std::move(entry.Name));
-    entry.Map = Cleaned(std::move(entry.Map));
+    entry.Level = std::min<uint16_t>(entry.Level, 99);
+    entry.Map = entry.Level ? std::string() : Cleaned(std::move(entry.Map));
+    if (!entry.Level && entry.Map.empty()) entry.Map = "?";
     list.insert(at, std::move(entry));
     if (list.size() > ScorePlaces) list.resize(ScorePlaces);
     return int(place + 1);

@@ -46,7 +46,9 @@ class ScoreTable {
     // Enters a game: it goes after every entry with as many points or more (so of equal scores
     // the older stays first) and the table keeps its ten best. Control characters in the texts
     // become blanks and texts are cut to 255 bytes. Returns the place 1..10, or 0 when the entry
-    // misses the table (also for no points or a difficulty or mode out of range).
+    // misses the table (also for no points, a date that is no date, or a difficulty or mode
+    // out of range). A level above 99 is entered as 99; a map name goes only with level 0,
+    // which gets "?" without one.
     int Enter(int difficulty, int mode, ScoreEntry entry);
     bool Empty() const;
     bool operator==(const ScoreTable&) const = default;

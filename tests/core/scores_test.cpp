@@ -69,6 +69,16 @@ TEST(ScoreTable, TextsAreCleanedAndCut) {
     t.Enter(1, 2, Entry("A\tB\r\nC" + std::string(300, 'x'), 5));
     EXPECT_EQ(t.List(1, 2)[0].Name.substr(0, 7), "A B  Cx");
     EXPECT_EQ(t.List(1, 2)[0].Name.size(), 255u);
+    // Level and map are made to agree, so that the file always reads back.
+    EXPECT_EQ(t.Enter(1, 0, ScoreEntry{"a", 9, 0, "", "2026-01-02"}), 1);
+    EXPECT_EQ(t.Enter(1, 0, ScoreEntry{"b", 8, 120, "m", "2026-01-02"}), 2);
+    EXPECT_EQ(t.List(1, 0)[0].Map, "?");
+    EXPECT_EQ(t.List(1, 0)[1].Level, 99);
+    EXPECT_EQ(t.List(1, 0)[1].Map, "");
+    EXPECT_EQ(t.Enter(1, 0, ScoreEntry{"c", 7, 1, "", "yesterday"}), 0);
+    ScoreTable back;
+    EXPECT_EQ(ParseScores(ScoresText(t), back), std::nullopt);
+    EXPECT_EQ(back, t);
 }
 
 TEST(ScoreTable, TextRoundTrip) {
