@@ -71,6 +71,10 @@ TKeysWindow::TKeysWindow(Program& program)
     ButtonCancel =
         platform::FlatButton(PanelButtons, "ButtonCancel", "Cancel", QRect(8, 8, 65, 25));
     ButtonOK = platform::FlatButton(PanelButtons, "ButtonOK", "OK", QRect(80, 8, 65, 25));
+    // In the strip between the keys and the buttons, the only room the window has.
+    LabelGamepad = platform::WhiteLabel(this, "LabelGamepad", "No gamepad",
+                                        platform::ShellFont("Courier", 9), QRect(16, 101, 217, 11));
+    LabelGamepad->setAlignment(Qt::AlignCenter);
     connect(ButtonCancel, &QPushButton::clicked, this, &TKeysWindow::ButtonCancelClick);
     connect(ButtonOK, &QPushButton::clicked, this, &TKeysWindow::ButtonOKClick);
 }
@@ -91,7 +95,17 @@ void TKeysWindow::SetKeys(int n) {
     for (int d = 0; d < 4; ++d)
         Box(d)->setText(
             QString::fromStdString(platform::KeyName(int(program_.state.KeysDraft[size_t(d)]))));
+    ShowGamepad();
     EditUp->setFocus();
+}
+
+void TKeysWindow::ShowGamepad() {
+    const QString name = program_.gamepads.PadName(program_.state.KeysPlayer);
+    const QString text = name.isEmpty() ? QString("No gamepad") : "Gamepad: " + name;
+    // A long name is cut short with an ellipsis rather than running over the frame.
+    LabelGamepad->setText(
+        LabelGamepad->fontMetrics().elidedText(text, Qt::ElideRight, LabelGamepad->width()));
+    LabelGamepad->setToolTip(text);
 }
 
 void TKeysWindow::SetKey(int direction, int virtualKey) {

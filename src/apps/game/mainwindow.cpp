@@ -90,6 +90,15 @@ void TQuoxelMain::FormKeyDown(int virtualKey) {
     engine::KeyDown(program_.state.game, uint32_t(virtualKey));
 }
 
+void TQuoxelMain::PadPressed(engine::PadPress press) {
+    // The shell's windows stay on top of this one and take the keys while shown: a pad must not
+    // pause or steer a game behind the menu or a message either.
+    if (!isVisible()) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) return;
+    FormKeyDown(int(engine::PadKeyCode(program_.state.game, press)));
+}
+
 void TQuoxelMain::GroundImgMouseMove() {
     // Only an idle count still below the slideshow's start is reset: a running slideshow
     // goes on under the mouse.

@@ -1,7 +1,9 @@
 #pragma once
 // The play window: full screen and borderless, or (F11) a normal window, the drawing surface
-// scaled into it with its aspect kept. Its timer steps the game; its keys steer, pause and ask
-// to quit.
+// scaled into it with its aspect kept. Its timer steps the game; its keys and the gamepads
+// steer, pause and ask to quit.
+#include "engine/gamepad.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +37,9 @@ class TQuoxelMain : public QWidget {
     void StepTimerTimer();
     // The key handler with the key's virtual-key code (0: a key without one).
     void FormKeyDown(int virtualKey);
+    // A gamepad's press, as the player's own key through FormKeyDown; only while the keyboard
+    // would reach this window too (no menu or message above it).
+    void PadPressed(engine::PadPress press);
     void GroundImgMouseMove();
     // Full screen and borderless over the whole screen (also without a window manager), or a
     // framed window of the surface's size times the largest whole factor that fits the screen,

@@ -82,6 +82,7 @@ bool Program::Create() {
     ApplyShellScale();
     if (!InitWindow->Init()) return false;
     CreateShellWindows();
+    gamepads.Open();
     if (auto error = QuoxelMenu->LoadINI()) platform::ShowMessage(QuoxelMenu, *error);
     LoadScores();
     if (mapFile_.isEmpty()) {
@@ -96,6 +97,7 @@ void Program::CreatePlayWindow() {
     main_ = std::make_unique<TQuoxelMain>(*this);
     QuoxelMain = main_.get();
     surface->onPresent = [this] { QuoxelMain->GroundImg->update(); };
+    QObject::connect(&gamepads, &platform::Gamepads::pressed, QuoxelMain, &TQuoxelMain::PadPressed);
 }
 
 void Program::CreateShellWindows() {
@@ -111,6 +113,8 @@ void Program::CreateShellWindows() {
     PasswordWindow = password_.get();
     keys_ = std::make_unique<TKeysWindow>(*this);
     KeysWindow = keys_.get();
+    QObject::connect(&gamepads, &platform::Gamepads::padsChanged, KeysWindow,
+                     &TKeysWindow::ShowGamepad);
     scores_ = std::make_unique<TScoreWindow>(*this);
     ScoreWindow = scores_.get();
     ApplyShellScale();
