@@ -21,11 +21,6 @@ std::string ScoresPath(GameFixture& f) {
     return f.dir.filePath("scores.txt").toStdString();
 }
 
-GameFixture& WithScores(GameFixture& f) {
-    f.program->state.ScoresFile = ScoresPath(f);
-    return f;
-}
-
 // A game started from the menu ends: player 1 scored, the steps' timer sees the menu request.
 void EndAGame(GameFixture& f, int32_t points) {
     engine::GameState& g = f.g();
@@ -54,7 +49,6 @@ class ScoresTest : public QObject {
   private slots:
     void gameEndEntersSavesAndAnnounces() {
         GameFixture f;
-        WithScores(f);
         EndAGame(f, 120);
         TScoreWindow& w = *f.program->ScoreWindow;
         QVERIFY(w.isVisible());
@@ -82,7 +76,6 @@ class ScoresTest : public QObject {
 
     void aGameWithoutANewScoreGoesStraightToTheMenu() {
         GameFixture f;
-        WithScores(f);
         EndAGame(f, 0);
         QVERIFY(!f.program->ScoreWindow->isVisible());
         QVERIFY(f.program->QuoxelMenu->isVisible());
@@ -91,7 +84,6 @@ class ScoresTest : public QObject {
 
     void aDamagedFileIsSetAsideWithAMessage() {
         GameFixture f;
-        WithScores(f);
         core::WriteFileAtomic(ScoresPath(f), "QUOXEL SCORES 1\r\n3\tplain\tmany\r\n");
         f.program->LoadScores();
         QCOMPARE(f.messages.size(), 1);
