@@ -35,6 +35,8 @@ void ApplySettingsText(std::string_view text, Settings& settings) {
             settings.Sounds = value == "1";
         } else if (key == "[TR]") {
             settings.Trainer = value == "1";
+        } else if (key == "[FULLSCREEN]") {
+            settings.FullScreen = value == "1";
         }
     }
 }
@@ -58,6 +60,7 @@ std::string SettingsText(const Settings& s) {
     flag("[IL]=", s.ILmatch);
     flag("[S]=", s.Sounds);
     flag("[TR]=", s.Trainer);
+    flag("[FULLSCREEN]=", s.FullScreen);
     return out;
 }
 

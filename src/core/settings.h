@@ -23,6 +23,7 @@ struct Settings {
     bool ILmatch = false;
     bool Sounds = true;
     bool Trainer = false;
+    bool FullScreen = true; // the play window fills the screen; else a normal window
 };
 
 // Applies the lines of a settings text over `settings`: unknown keys (letter case counts) are
@@ -30,7 +31,8 @@ struct Settings {
 // "[D]" changes the difficulty only for "1".."5". Never fails.
 void ApplySettingsText(std::string_view text, Settings& settings);
 
-// The fourteen lines the game writes, each ending in CR LF.
+// The fourteen lines the game writes, then "[FULLSCREEN]=" 1 or 0 (which older readers skip;
+// a file without it means full screen), each ending in CR LF.
 std::string SettingsText(const Settings& settings);
 
 // Throws IoError when the file cannot be read; `settings` is then unchanged.

@@ -5,10 +5,12 @@
 #include "apps/game/mainwindow.h"
 #include "apps/game/passwordwindow.h"
 #include "apps/game/program.h"
+#include "apps/game/scorewindow.h"
 #include "core/archive.h"
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/text.h"
+#include "engine/scores.h"
 #include "engine/startup.h"
 #include "platform/codepage.h"
 #include "platform/imagesurface.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 
 namespace quoxel {
 
@@ -55,10 +58,12 @@ KeyPicture::KeyPicture(QWidget* parent) : QWidget(parent) {
 }
 
 void KeyPicture::paintEvent(QPaintEvent*) {
-    // A small golden key: a ring and a bit with two teeth.
+    // A small golden key: a ring and a bit with two teeth, drawn for 20 x 20 and enlarged with
+    // the window.
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(width() / 20.0, height() / 20.0);
     QColor gold(230, 190, 40);
     p.setPen(QPen(gold, 2));
     p.setBrush(Qt::NoBrush);
@@ -76,11 +81,12 @@ void KeyPicture::mouseReleaseEvent(QMouseEvent* e) {
 
 namespace {
 
-QPixmap DrawTitlePicture() {
-    QPixmap pm(214, 36);
+QPixmap DrawTitlePicture(int factor) {
+    QPixmap pm(214 * factor, 36 * factor);
     pm.fill(Qt::black);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(factor, factor);
     QFont f = platform::ShellFont("Arial", 30, true);
     p.setFont(f);
     // The word in the title strip's red with a green worm running under it.
@@ -132,7 +138,7 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     ImageTitle = new QLabel(this);
     ImageTitle->setObjectName("Image2");
     ImageTitle->setGeometry(72, 16, 214, 36);
-    ImageTitle->setPixmap(DrawTitlePicture());
+    ImageTitle->setPixmap(DrawTitlePicture(1));
 
     ButtonMinimise = platform::FlatButton(this, "SpeedButton6", "_", QRect(319, 8, 17, 17));
     ButtonClose = platform::FlatButton(this, "SpeedButton7", "X", QRect(336, 8, 17, 17));
@@ -201,6 +207,14 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     connect(ButtonAbout, &QPushButton::clicked, this, &TQuoxelMenu::AboutClick);
     connect(ButtonQuit, &QPushButton::clicked, this, [this] { program_.SaveSettingsAndQuit(); });
 
+    // Keys of the whole window, whichever control holds the focus.
+    connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this,
+            &TQuoxelMenu::ScoresClick);
+    connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, this,
+            [this] { program_.ToggleFullScreen(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
+            [this] { program_.PlayNewestReplay(); });
+
     SlideTimer = new QTimer(this);
     SlideTimer->setObjectName("SlideTimer");
     SlideTimer->setInterval(1000);
@@ -230,6 +244,7 @@ core::Settings TQuoxelMenu::CurrentSettings() const {
     s.ILmatch = CheckBoxILmatch->isChecked();
     s.Sounds = CheckBoxSounds->isChecked();
     s.Trainer = CheckBoxTrain->isChecked();
+    s.FullScreen = program_.state.FullScreen;
     return s;
 }
 
@@ -245,6 +260,7 @@ void TQuoxelMenu::ApplySettings(const core::Settings& s) {
     CheckBoxILmatch->setChecked(s.ILmatch);
     CheckBoxSounds->setChecked(s.Sounds);
     CheckBoxTrain->setChecked(s.Trainer);
+    program_.state.FullScreen = s.FullScreen;
 }
 
 std::optional<QString> TQuoxelMenu::LoadINI() {
@@ -316,9 +332,11 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
     engine::GameState& g = program_.state.game;
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
     try {
+        program_.state.ScoresDue = true;
         program_.BeginRecording(Boxes(), path.toStdString());
         engine::StartChosenMap(g, Boxes(), path.toStdString());
     } catch (const core::IoError& e) {
+        program_.state.ScoresDue = false;
         platform::ShowIoError(this, e);
         ShowMenu();
     }
@@ -327,6 +345,14 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
 void TQuoxelMenu::AboutClick() {
     hide();
     if (program_.AboutBox) program_.AboutBox->ShowAbout();
+}
+
+void TQuoxelMenu::ScoresClick() {
+    if (!program_.ScoreWindow) return;
+    hide();
+    program_.ScoreWindow->ShowScores(
+        program_.state.game.Difficulty,
+        core::ScoreModeOf(CheckBoxFight->isChecked(), CheckBoxILmatch->isChecked()));
 }
 
 void TQuoxelMenu::Minimize() {
@@ -341,9 +367,11 @@ void TQuoxelMenu::StartGame() {
     g.MenuRequest = 0;
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
     try {
+        program_.state.ScoresDue = true;
         program_.BeginRecording(Boxes());
         engine::StartGame(g, Boxes());
     } catch (const core::IoError& e) {
+        program_.state.ScoresDue = false;
         // The level's work file could not be written or read (a full or read-only folder):
         // this start ends with the message, the program goes on at the menu.
         g.Running = 0;
@@ -356,7 +384,7 @@ void TQuoxelMenu::ShowMenu() {
     // Every game ends here (or at the program's end): its replay is saved now.
     program_.FinishRecording();
     if (program_.QuoxelMain && program_.QuoxelMain->isMinimized())
-        program_.QuoxelMain->ShowMaximised();
+        program_.QuoxelMain->ShowPlayWindow();
     ShowCentred();
     InitSlideshowTimer();
 }
@@ -410,6 +438,22 @@ void TQuoxelMenu::ShowSlide(int level) {
     s.Flip();
 }
 
+bool TQuoxelMenu::ShowScoreSlide() {
+    engine::GameState& g = program_.state.game;
+    if (!g.surface) return false;
+    // The tables in turn, difficulty by difficulty, each mode within; empty ones are skipped.
+    constexpr int tables = 5 * core::ScoreModes;
+    for (int step = 1; step <= tables; ++step) {
+        const int t = ((program_.state.ScoreSlide + step) % tables + tables) % tables;
+        const int difficulty = 1 + t / core::ScoreModes, mode = t % core::ScoreModes;
+        if (program_.state.Scores.List(difficulty, mode).empty()) continue;
+        program_.state.ScoreSlide = t;
+        engine::DrawScoreSlide(*g.surface, program_.state.Scores, difficulty, mode);
+        return true;
+    }
+    return false;
+}
+
 void TQuoxelMenu::SlideTimerTimer() {
     int32_t& idle = program_.state.IdleCount;
     ++idle;
@@ -418,6 +462,8 @@ void TQuoxelMenu::SlideTimerTimer() {
         hide(); // stops the timer
         SlideTimer->start();
     }
+    // Every other slide is a table of high scores, while there are any.
+    if (++program_.state.SlideCount % 2 == 0 && ShowScoreSlide()) return;
     int level = ChooseSlideLevel();
     if (level <= 0) return;
     // No further ticks while a message box may be open.
@@ -434,11 +480,6 @@ void TQuoxelMenu::SlideTimerTimer() {
 // ---- Events ------------------------------------------------------------------------------------
 
 void TQuoxelMenu::keyPressEvent(QKeyEvent* e) {
-    // No control uses F3, so it comes here from whichever holds the focus.
-    if (e->key() == Qt::Key_F3) {
-        program_.PlayNewestReplay();
-        return;
-    }
     // Only keys of the window itself count. A control that holds the focus (Qt gives it to the
     // first check box when the menu is activated) passes on the keys it does not use, and an
     // Escape meant for it must not end the program.
@@ -470,6 +511,10 @@ void TQuoxelMenu::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !isMinimized())
         InitSlideshowTimer();
     platform::ShellWindow::changeEvent(e);
+}
+
+void TQuoxelMenu::Rescaled() {
+    ImageTitle->setPixmap(DrawTitlePicture(Scale()));
 }
 
 bool TQuoxelMenu::eventFilter(QObject* watched, QEvent* e) {

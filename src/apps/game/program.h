@@ -2,6 +2,7 @@
 // The game program: its one state (the engine's GameState plus what the shell windows keep),
 // its windows, the drawing surface and the sounds. It is also the engine's Shell: every message,
 // sound and menu question of the engine arrives here and goes to the window that shows it.
+#include "core/scores.h"
 #include "engine/game.h"
 #include "engine/replay.h"
 #include "engine/shell.h"
@@ -28,6 +29,7 @@ class TChoiceWindow;
 class TAboutBox;
 class TPasswordWindow;
 class TKeysWindow;
+class TScoreWindow;
 
 // What the shell keeps beside the engine's state.
 struct AppState {
@@ -39,6 +41,17 @@ struct AppState {
     // Key setup.
     uint8_t KeysPlayer = 1;
     engine::ControlRow KeysDraft{};
+    // High scores: the table, its file, and whether the game now running was started from the
+    // menu (so that its end is entered). A file that could not be read is never overwritten.
+    core::ScoreTable Scores;
+    std::string ScoresFile = core::ScoresFileName;
+    bool ScoresWritable = true;
+    bool ScoresDue = false;
+    // Slides shown so far and the last score table shown as one (difficulty * 4 + mode).
+    int32_t SlideCount = 0;
+    int32_t ScoreSlide = -1;
+    // The play window fills the screen (else a normal window); "[FULLSCREEN]" of the settings.
+    bool FullScreen = true;
     // Absolute names made at start-up.
     std::string IniFile = engine::IniFileName;
     std::array<std::string, 7> SoundFiles{}; // [1..6]
@@ -105,6 +118,7 @@ class Program : public engine::Shell {
     TAboutBox* AboutBox = nullptr;
     TPasswordWindow* PasswordWindow = nullptr;
     TKeysWindow* KeysWindow = nullptr;
+    TScoreWindow* ScoreWindow = nullptr;
 
     // engine::Shell
     void ShowInfo(const engine::InfoMessage& message) override;
@@ -133,6 +147,16 @@ class Program : public engine::Shell {
     void PlayNewestReplay();
     // Ends the replay playing: back to the menu when the menu started it, else the program ends.
     void EndPlayback();
+    // Reads the scores file of the data folder. A damaged file is set aside with a message and
+    // the table starts empty; an unreadable one gives a message and is left alone.
+    void LoadScores();
+    // A game started from the menu has ended: enters its scores, saves the table and announces
+    // the new places. True when the announcement is showing (its closing brings the menu).
+    bool EnterGameScores();
+    // Enlarges every shell window by the factor the field is now shown with.
+    void ApplyShellScale();
+    // F11: full screen or a normal window for the play window; remembered in the settings.
+    void ToggleFullScreen();
 
     // Opens the help's first page in the desktop's browser; a missing page gives a message.
     void OpenHelp();
@@ -156,6 +180,7 @@ class Program : public engine::Shell {
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TPasswordWindow> password_;
     std::unique_ptr<TKeysWindow> keys_;
+    std::unique_ptr<TScoreWindow> scores_;
 };
 
 // The whole program: parses the command line, changes into the data folder, creates the

@@ -166,6 +166,7 @@ class ReplayTest : public QObject {
         quoxel::Program& p = *f.program;
         quoxel::TQuoxelMenu& menu = *p.QuoxelMenu;
         menu.ShowMenu();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
         QTest::keyClick(&menu, Qt::Key_F3);
         QCOMPARE(f.messages.size(), 1);
         QVERIFY(f.messages[0].startsWith("There is no replay yet"));
@@ -185,6 +186,7 @@ class ReplayTest : public QObject {
         g.Controls[1][engine::CtrlUp] = 'Q';
         g.Computer[3] = 1;
 
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
         QTest::keyClick(menu.Playing[1], Qt::Key_F3); // from a control holding the focus
         QVERIFY(p.InPlayback());
         QVERIFY(!menu.isVisible());
