@@ -7,6 +7,7 @@
 #include "core/fileio.h"
 #include "core/png.h"
 #include "core/text.h"
+#include "engine/computer.h"
 #include "engine/game.h"
 #include "engine/scriptedshell.h"
 #include "engine/startup.h"
@@ -15,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -178,6 +180,14 @@ int Run(const Parsed& p) {
     shell.playing.fill(false);
     for (const std::string& part : SplitPlayers(p.Value("--players")))
         shell.playing[size_t(Number(part, "--players", 1, 4))] = true;
+    // A computer player plays, whether or not --players names it.
+    std::array<uint8_t, engine::MaxPlayers + 1> computer{};
+    if (p.Given("--computer"))
+        for (const std::string& part : SplitPlayers(p.Value("--computer"))) {
+            const int n = Number(part, "--computer", 1, 4);
+            computer[size_t(n)] = 1;
+            shell.playing[size_t(n)] = true;
+        }
     const auto keys = ReadKeys(keysFile);
 
     if (!data.empty()) {
@@ -195,6 +205,7 @@ int Run(const Parsed& p) {
     if (!start.ok) throw Failure(start.label + " " + engine::InitProblemsText);
     g->Random.Seed(seed);
     g->Difficulty = uint8_t(difficulty);
+    g->Computer = computer;
 
     engine::GameModeBoxes boxes;
     boxes.ILmatch = ilmatch;
@@ -217,7 +228,10 @@ int Run(const Parsed& p) {
         if (auto it = keys.find(s); it != keys.end())
             for (uint32_t code : it->second)
                 engine::KeyDown(*g, code);
-        if (g->Running) engine::OneGameStep(*g);
+        if (g->Running) {
+            engine::PressComputerKeys(*g);
+            engine::OneGameStep(*g);
+        }
         shell.CollectMessages(surface);
         if (g->MenuRequest) {
             shell.RecordMenuRequest();
@@ -238,6 +252,8 @@ Registrar reg({"sim",
                 {"--level", "N", "play level N of the archive", "", NumberIn(1, 65535)},
                 {"--map", "FILE.qmf", "play this map, as the menu's \"Choose...\" does"},
                 {"--players", "1,2,3,4", "who plays", "1", PlayersFault},
+                {"--computer", "1,2,3,4", "players the computer steers (they play too)", "",
+                 PlayersFault},
                 {"--difficulty", "D", "1 (Easiest) to 5 (Inhuman)", "3", NumberIn(1, 5)},
                 {"--fight", nullptr, "fight mode"},
                 {"--ilmatch", nullptr, "trail mode"},
