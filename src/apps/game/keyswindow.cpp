@@ -1,9 +1,11 @@
 #include "apps/game/keyswindow.h"
 
+#include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
 #include "platform/imagesurface.h"
 #include "platform/keys.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -36,7 +38,7 @@ void KeyCaptureEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 TKeysWindow::TKeysWindow(Program& program)
-    : platform::ShellWindow("KeysWindow", 248, 168), program_(program) {
+    : platform::ShellWindow("KeysWindow", 248, 192), program_(program) {
     LabelTitle =
         platform::WhiteLabel(this, "StaticText1", "WORM CONTROLS",
                              platform::ShellFont("Courier", 20, true), QRect(44, 16, 160, 27));
@@ -67,7 +69,12 @@ TKeysWindow::TKeysWindow(Program& program)
         connect(box, &KeyCaptureEdit::keyCaptured, this, [this, d](int vk) { SetKey(d, vk); });
         *boxes[d] = box;
     }
-    PanelButtons = platform::BlackPanel(this, "Panel1", QRect(80, 112, 153, 41), false);
+    CheckBoxComputer = new QCheckBox("Computer", this);
+    CheckBoxComputer->setObjectName("CheckBoxComputer");
+    CheckBoxComputer->setFont(small);
+    CheckBoxComputer->setStyleSheet("QCheckBox { color: white; background: black; }");
+    CheckBoxComputer->setGeometry(20, 108, 200, 20);
+    PanelButtons = platform::BlackPanel(this, "Panel1", QRect(80, 136, 153, 41), false);
     ButtonCancel =
         platform::FlatButton(PanelButtons, "ButtonCancel", "Cancel", QRect(8, 8, 65, 25));
     ButtonOK = platform::FlatButton(PanelButtons, "ButtonOK", "OK", QRect(80, 8, 65, 25));
@@ -91,6 +98,7 @@ void TKeysWindow::SetKeys(int n) {
     for (int d = 0; d < 4; ++d)
         Box(d)->setText(
             QString::fromStdString(platform::KeyName(int(program_.state.KeysDraft[size_t(d)]))));
+    CheckBoxComputer->setChecked(program_.state.Computer[size_t(n)] != 0);
     EditUp->setFocus();
 }
 
@@ -112,6 +120,8 @@ void TKeysWindow::ButtonOKClick() {
         g.ControlsChanged = 0;
     }
     g.Controls[program_.state.KeysPlayer] = program_.state.KeysDraft;
+    program_.state.Computer[program_.state.KeysPlayer] = CheckBoxComputer->isChecked() ? 1 : 0;
+    if (program_.QuoxelMenu) program_.QuoxelMenu->ShowComputerPlayers();
 }
 
 void TKeysWindow::ButtonCancelClick() {

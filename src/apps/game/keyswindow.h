@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 
+class QCheckBox;
 class QLabel;
 
 namespace quoxel {
@@ -38,6 +39,7 @@ class TKeysWindow : public platform::ShellWindow {
     QFrame* PanelButtons;
     QPushButton* ButtonCancel;
     QPushButton* ButtonOK;
+    QCheckBox* CheckBoxComputer; // the computer steers this player
 
     // The menu's key picture of player n (1..4).
     void SetKeys(int n);

@@ -54,10 +54,23 @@ KeyPicture::KeyPicture(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
 }
 
+void KeyPicture::SetComputer(bool computer) {
+    computer_ = computer;
+    setToolTip(computer ? "(Computer)" : QString());
+    update();
+}
+
 void KeyPicture::paintEvent(QPaintEvent*) {
-    // A small golden key: a ring and a bit with two teeth.
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
+    if (computer_) {
+        // The computer steers this worm: a small "CPU" in place of the key.
+        p.setPen(QColor(230, 190, 40));
+        p.setFont(platform::ShellFont("Arial", 7, true));
+        p.drawText(rect(), Qt::AlignCenter, "CPU");
+        return;
+    }
+    // A small golden key: a ring and a bit with two teeth.
     p.setRenderHint(QPainter::Antialiasing);
     QColor gold(230, 190, 40);
     p.setPen(QPen(gold, 2));
@@ -221,6 +234,7 @@ core::Settings TQuoxelMenu::CurrentSettings() const {
     const engine::GameState& g = program_.state.game;
     for (int n = 1; n <= 4; ++n) {
         s.Playing[size_t(n - 1)] = Playing[n]->isChecked();
+        s.Computer[size_t(n - 1)] = program_.state.Computer[size_t(n)] != 0;
         s.Names[size_t(n - 1)] = platform::ToCodePage(Edit_PlrName[n]->text());
         for (int d = 0; d < 4; ++d)
             s.Controls[size_t(n - 1)][size_t(d)] = int32_t(g.Controls[size_t(n)][size_t(d)]);
@@ -237,6 +251,8 @@ void TQuoxelMenu::ApplySettings(const core::Settings& s) {
     engine::GameState& g = program_.state.game;
     for (int n = 1; n <= 4; ++n) {
         Playing[n]->setChecked(s.Playing[size_t(n - 1)]);
+        program_.state.Computer[size_t(n)] = s.Computer[size_t(n - 1)] ? 1 : 0;
+        Keys[n]->SetComputer(s.Computer[size_t(n - 1)]);
         Edit_PlrName[n]->setText(platform::FromCodePage(s.Names[size_t(n - 1)]));
         for (int d = 0; d < 4; ++d)
             g.Controls[size_t(n)][size_t(d)] = uint32_t(s.Controls[size_t(n - 1)][size_t(d)]);
@@ -315,6 +331,7 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
     }
     engine::GameState& g = program_.state.game;
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
+    CopyComputerPlayers();
     try {
         engine::StartChosenMap(g, Boxes(), path.toStdString());
     } catch (const core::IoError& e) {
@@ -339,6 +356,7 @@ void TQuoxelMenu::StartGame() {
     engine::GameState& g = program_.state.game;
     g.MenuRequest = 0;
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
+    CopyComputerPlayers();
     try {
         engine::StartGame(g, Boxes());
     } catch (const core::IoError& e) {
@@ -348,6 +366,17 @@ void TQuoxelMenu::StartGame() {
         platform::ShowIoError(this, e);
         ShowMenu();
     }
+}
+
+void TQuoxelMenu::CopyComputerPlayers() {
+    engine::GameState& g = program_.state.game;
+    g.Computer = program_.state.Computer;
+    g.Minds = {}; // each game starts with fresh minds
+}
+
+void TQuoxelMenu::ShowComputerPlayers() {
+    for (int n = 1; n <= 4; ++n)
+        Keys[n]->SetComputer(program_.state.Computer[size_t(n)] != 0);
 }
 
 void TQuoxelMenu::ShowMenu() {

@@ -37,6 +37,9 @@ struct AppState {
     // Key setup.
     uint8_t KeysPlayer = 1;
     engine::ControlRow KeysDraft{};
+    // Players the computer steers [1..4]: chosen in the key setup, kept in the settings file,
+    // copied into the game when the menu starts one.
+    std::array<uint8_t, engine::MaxPlayers + 1> Computer{};
     // Absolute names made at start-up.
     std::string IniFile = engine::IniFileName;
     std::array<std::string, 7> SoundFiles{}; // [1..6]
