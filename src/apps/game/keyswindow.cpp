@@ -73,11 +73,15 @@ TKeysWindow::TKeysWindow(Program& program)
     CheckBoxComputer->setObjectName("CheckBoxComputer");
     CheckBoxComputer->setFont(small);
     CheckBoxComputer->setStyleSheet("QCheckBox { color: white; background: black; }");
-    CheckBoxComputer->setGeometry(20, 108, 200, 20);
+    CheckBoxComputer->setGeometry(20, 114, 200, 20);
     PanelButtons = platform::BlackPanel(this, "Panel1", QRect(80, 136, 153, 41), false);
     ButtonCancel =
         platform::FlatButton(PanelButtons, "ButtonCancel", "Cancel", QRect(8, 8, 65, 25));
     ButtonOK = platform::FlatButton(PanelButtons, "ButtonOK", "OK", QRect(80, 8, 65, 25));
+    // In the strip between the keys and the buttons, the only room the window has.
+    LabelGamepad = platform::WhiteLabel(this, "LabelGamepad", "No gamepad",
+                                        platform::ShellFont("Courier", 9), QRect(16, 101, 217, 11));
+    LabelGamepad->setAlignment(Qt::AlignCenter);
     connect(ButtonCancel, &QPushButton::clicked, this, &TKeysWindow::ButtonCancelClick);
     connect(ButtonOK, &QPushButton::clicked, this, &TKeysWindow::ButtonOKClick);
 }
@@ -99,7 +103,17 @@ void TKeysWindow::SetKeys(int n) {
         Box(d)->setText(
             QString::fromStdString(platform::KeyName(int(program_.state.KeysDraft[size_t(d)]))));
     CheckBoxComputer->setChecked(program_.state.Computer[size_t(n)] != 0);
+    ShowGamepad();
     EditUp->setFocus();
+}
+
+void TKeysWindow::ShowGamepad() {
+    const QString name = program_.gamepads.PadName(program_.state.KeysPlayer);
+    const QString text = name.isEmpty() ? QString("No gamepad") : "Gamepad: " + name;
+    // A long name is cut short with an ellipsis rather than running over the frame.
+    LabelGamepad->setText(
+        LabelGamepad->fontMetrics().elidedText(text, Qt::ElideRight, LabelGamepad->width()));
+    LabelGamepad->setToolTip(text);
 }
 
 void TKeysWindow::SetKey(int direction, int virtualKey) {

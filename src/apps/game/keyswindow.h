@@ -1,5 +1,6 @@
 #pragma once
-// The key setup: one player's four steering keys, each caught by pressing it in its box.
+// The key setup: one player's four steering keys, each caught by pressing it in its box, and
+// the gamepad that player has, if any.
 #include "platform/look.h"
 
 #include <QLineEdit>
@@ -40,6 +41,8 @@ class TKeysWindow : public platform::ShellWindow {
     QPushButton* ButtonCancel;
     QPushButton* ButtonOK;
     QCheckBox* CheckBoxComputer; // the computer steers this player
+    // "Gamepad: <name>" or "No gamepad" for the player being set up.
+    QLabel* LabelGamepad;
 
     // The menu's key picture of player n (1..4).
     void SetKeys(int n);
@@ -48,6 +51,8 @@ class TKeysWindow : public platform::ShellWindow {
     void SetKey(int direction, int virtualKey);
     void ButtonOKClick();
     void ButtonCancelClick();
+    // Shows the player's gamepad again (pads come and go while the window is open).
+    void ShowGamepad();
 
   private:
     KeyCaptureEdit* Box(int direction) const;

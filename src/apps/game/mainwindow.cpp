@@ -7,6 +7,7 @@
 #include "platform/keys.h"
 #include "platform/look.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -88,6 +89,15 @@ void TQuoxelMain::StepTimerTimer() {
 void TQuoxelMain::FormKeyDown(int virtualKey) {
     if (virtualKey <= 0) return;
     engine::KeyDown(program_.state.game, uint32_t(virtualKey));
+}
+
+void TQuoxelMain::PadPressed(engine::PadPress press) {
+    // The shell's windows stay on top of this one and take the keys while shown: a pad must not
+    // pause or steer a game behind the menu or a message either.
+    if (!isVisible()) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) return;
+    FormKeyDown(int(engine::PadKeyCode(program_.state.game, press)));
 }
 
 void TQuoxelMain::GroundImgMouseMove() {

@@ -1,6 +1,8 @@
 #pragma once
 // The play window: maximised, borderless, the drawing surface scaled into it with its aspect
-// kept. Its timer steps the game; its keys steer, pause and ask to quit.
+// kept. Its timer steps the game; its keys and the gamepads steer, pause and ask to quit.
+#include "engine/gamepad.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -34,6 +36,9 @@ class TQuoxelMain : public QWidget {
     void StepTimerTimer();
     // The key handler with the key's virtual-key code (0: a key without one).
     void FormKeyDown(int virtualKey);
+    // A gamepad's press, as the player's own key through FormKeyDown; only while the keyboard
+    // would reach this window too (no menu or message above it).
+    void PadPressed(engine::PadPress press);
     void GroundImgMouseMove();
     // Maximised over the whole screen (also without a window manager).
     void ShowMaximised();

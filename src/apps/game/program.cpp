@@ -70,6 +70,7 @@ bool Program::Create() {
     InitWindow = init_.get();
     if (!InitWindow->Init()) return false;
     CreateShellWindows();
+    gamepads.Open();
     if (auto error = QuoxelMenu->LoadINI()) platform::ShowMessage(QuoxelMenu, *error);
     if (mapFile_.isEmpty()) {
         QuoxelMenu->ShowMenu();
@@ -83,6 +84,7 @@ void Program::CreatePlayWindow() {
     main_ = std::make_unique<TQuoxelMain>(*this);
     QuoxelMain = main_.get();
     surface->onPresent = [this] { QuoxelMain->GroundImg->update(); };
+    QObject::connect(&gamepads, &platform::Gamepads::pressed, QuoxelMain, &TQuoxelMain::PadPressed);
 }
 
 void Program::CreateShellWindows() {
@@ -98,6 +100,8 @@ void Program::CreateShellWindows() {
     PasswordWindow = password_.get();
     keys_ = std::make_unique<TKeysWindow>(*this);
     KeysWindow = keys_.get();
+    QObject::connect(&gamepads, &platform::Gamepads::padsChanged, KeysWindow,
+                     &TKeysWindow::ShowGamepad);
 }
 
 void Program::SaveSettingsAndQuit() {

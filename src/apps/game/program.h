@@ -7,6 +7,7 @@
 #include "engine/startup.h"
 #include "engine/state.h"
 #include "platform/commandline.h"
+#include "platform/gamepads.h"
 #include "platform/imagesurface.h"
 #include "platform/sound.h"
 
@@ -65,8 +66,9 @@ class Program : public engine::Shell {
     // Creates the windows in their order: the play window, the start-up window (which loads
     // everything), then, when loading succeeded, the message window, the menu (which reads the
     // settings file and shows itself), the quit confirmation, the about box, the password window
-    // and the key setup. With a map file in the options, that map is then played instead of
-    // showing the menu. False when start-up failed; the failure has been reported.
+    // and the key setup; then it opens the gamepads. With a map file in the options, that map is
+    // then played instead of showing the menu. False when start-up failed; the failure has been
+    // reported.
     bool Create();
     // The steps of Create, for tests that build the windows without start-up loading.
     void CreatePlayWindow();
@@ -79,6 +81,8 @@ class Program : public engine::Shell {
     AppState state;
     std::unique_ptr<platform::ImageSurface> surface;
     platform::SoundPlayer sounds;
+    // Pads press their players' keys in the play window; the key setup shows who has which.
+    platform::Gamepads gamepads;
 
     TQuoxelMain* QuoxelMain = nullptr;
     TInitWindow* InitWindow = nullptr;
