@@ -52,8 +52,8 @@ constexpr Skill Skills[6] = {
     {3, 30, 250, 80, 25}, // Easiest
     {5, 60, 100, 40, 4},  // Easy
     {8, 120, 20, 10, 0},  // Moderate
-    {11, 160, 5, 2, 0},   // Hard
-    {14, 200, 0, 0, 0},   // Inhuman
+    {11, 140, 5, 2, 0},   // Hard
+    {14, 160, 0, 0, 0},   // Inhuman
 };
 
 // A special cell whose effect the field search cannot foresee: worth a visit when the coin is
@@ -114,6 +114,7 @@ class Planner {
         Remember(g, mind);
         if (!CanSteer(g, worm)) return none;
         visits_ = &mind.Visits;
+        ReadTileBits(g);
         ForecastTrailers(g);
 
         struct Scored {
@@ -266,13 +267,28 @@ class Planner {
         return best;
     }
 
+    // Tile attributes the cell scan needs, read once per decision: the scan runs for every
+    // choice, and the table's lookups dominate it in unoptimised builds.
+    enum TileBits : uint8_t { TileExists = 1, TileKill = 2, TilePush = 4, TileNoCtrl = 8 };
+    std::vector<uint8_t> tileBits_;
+
+    void ReadTileBits(const GameState& g) {
+        const core::TileTable& tiles = *g.Tiles;
+        tileBits_.assign(size_t(core::MaxTiles) + 2, 0);
+        for (int t = 1; t <= tiles.TileCount && t <= core::MaxTiles; ++t) {
+            const core::TTile& tile = tiles.Tiles[size_t(t)];
+            tileBits_[size_t(t)] =
+                uint8_t(TileExists | (tile.Kill ? TileKill : 0) | (tile.Push ? TilePush : 0) |
+                        (tile.NoCtrl ? TileNoCtrl : 0));
+        }
+    }
+    uint8_t Bits(uint16_t tile) const { return tile < tileBits_.size() ? tileBits_[tile] : 0; }
+
     // Whether a worm may enter the cell at all; specials whose effect the plain search cannot
     // foresee count as walls unless they are the goal.
-    static bool Passable(const GameState& s, int x, int y) {
-        const core::TCell& c = s.Cells[size_t(x)][size_t(y)];
-        const core::TTile* builds = s.Tiles->Get(c.Builds);
-        const core::TTile* ground = s.Tiles->Get(c.Ground);
-        if (builds ? (builds->Kill || builds->Push) : (ground && ground->Kill)) return false;
+    bool Passable(const core::TCell& c) const {
+        const uint8_t builds = Bits(c.Builds), ground = Bits(c.Ground);
+        if (builds ? (builds & (TileKill | TilePush)) : (ground & TileKill)) return false;
         if (c.Sprite == sprites::Teleport || c.Sprite == sprites::Reverser ||
             c.Sprite == sprites::Stop || sprites::IsSwitch(c.Sprite) || c.Sprite == sprites::Lock ||
             c.Sprite == sprites::Deadly)
@@ -282,21 +298,27 @@ class Planner {
     }
 
     struct Reach {
-        int distance = Unreachable; // moves to the nearest goal cell
+        int distance = Unreachable; // moves to the goal cell
+        int special = Unreachable;  // moves to the nearest special cell not used for this coin
         int area = 0;               // cells the head can reach at all
     };
 
     // Plain arrays over x * Side + y: the search runs a few times per decision and dominates.
+    // Entries of dist_ and seen_ count only when their stamp is the search's own.
     static constexpr int Side = 64;
     static constexpr int Blocked = INT_MAX;
     int free_[Side * Side];         // step from which the cell may be entered; Blocked: never
     signed char move_[Side * Side]; // -1: steer freely, -2: no steering, 0..3: arrow's direction
+    char special_[Side * Side];     // a special cell not used for this coin
     int dist_[Side * Side * 4];
-    char seen_[Side * Side];
+    uint32_t distStamp_[Side * Side * 4] = {};
+    uint32_t seenStamp_[Side * Side] = {};
+    uint32_t stamp_ = 0;
     int queue_[Side * Side * 4];
     // Steps from now at which a trailer stands on each cell; trailers go their way whatever the
     // worms do, so one run of them on a copy foretells where they will be.
     std::vector<std::vector<int>> trailerAt_ = std::vector<std::vector<int>>(Side * Side);
+    char trailerCell_[Side * Side] = {}; // a trailer comes here within the forecast
     bool trailers_ = false;
 
     void ForecastTrailers(const GameState& g) {
@@ -304,6 +326,7 @@ class Planner {
         if (!trailers_) return;
         for (auto& v : trailerAt_)
             v.clear();
+        std::fill(std::begin(trailerCell_), std::end(trailerCell_), 0);
         GameState& s = *states_[0];
         CopyGame(g, s);
         const TPlayer& p = g.Players[size_t(worm_)];
@@ -313,13 +336,16 @@ class Planner {
                 TTrailer& tr = s.Trailers[size_t(n)];
                 if (!tr.Active) continue;
                 MoveTrailer(s, tr);
-                if (core::InField(tr.X, tr.Y)) trailerAt_[size_t(tr.X * Side + tr.Y)].push_back(t);
+                if (!core::InField(tr.X, tr.Y)) continue;
+                trailerAt_[size_t(tr.X * Side + tr.Y)].push_back(t);
+                trailerCell_[tr.X * Side + tr.Y] = 1;
             }
     }
 
     // Whether a trailer comes onto the cell while the worm's body would lie there: from step
     // `from` until the tail has passed.
     bool TrailerCrosses(int cell, int from, int length) const {
+        if (!trailerCell_[cell]) return false;
         const std::vector<int>& times = trailerAt_[size_t(cell)];
         auto it = std::lower_bound(times.begin(), times.end(), from);
         return it != times.end() && *it <= from + length + 1;
@@ -349,19 +375,23 @@ class Planner {
 
     void PrepareCells(const GameState& s) {
         std::fill(std::begin(free_), std::end(free_), Blocked);
-        for (int x = 1; x <= core::FieldColumns; ++x)
+        const auto& visits = *visits_;
+        for (int x = 1; x <= core::FieldColumns; ++x) {
+            const core::TCell* column = s.Cells[size_t(x)].data();
+            const uint8_t* seen = visits[size_t(x)].data();
             for (int y = 1; y <= core::FieldRows; ++y) {
+                const core::TCell& c = column[y];
                 const int i = x * Side + y;
-                free_[i] = Passable(s, x, y) ? 0 : Blocked;
-                const core::TCell& c = s.Cells[size_t(x)][size_t(y)];
-                const core::TTile* ground = s.Tiles->Get(c.Ground);
-                move_[i] = ground && ground->NoCtrl && !s.Tiles->Get(c.Builds) ? -2 : -1;
+                free_[i] = Passable(c) ? 0 : Blocked;
+                special_[i] = IsSpecial(c.Sprite) && seen[y] == 0;
+                move_[i] = (Bits(c.Ground) & TileNoCtrl) && !Bits(c.Builds) ? -2 : -1;
                 if (sprites::IsArrow(c.Sprite) && c.HT != UsedUp && (c.LT == 0 || c.LT == worm_)) {
                     // Arrow codes 1..4 (up right down left) as indices of a Controls row.
                     static constexpr signed char ArrowDir[5] = {0, 0, 3, 1, 2};
                     move_[i] = ArrowDir[sprites::ArrowCode(c.Sprite)];
                 }
             }
+        }
         // Bodies: only this worm's own tail is sure to move on (and not in trail mode, where it
         // leaves a wall); other worms steer.
         for (int n = 1; n <= MaxPlayers; ++n) {
@@ -373,8 +403,8 @@ class Planner {
                 if (!core::InField(q.x, q.y)) continue;
                 const bool own = n == worm_;
                 if (own && i == 1) continue;
-                const bool sinking = s.Tiles->Get(s.Cells[q.x][q.y].Builds) == nullptr &&
-                                     detail::TileKills(s, s.Cells[q.x][q.y].Ground);
+                const core::TCell& c = s.Cells[q.x][q.y];
+                const bool sinking = !Bits(c.Builds) && (Bits(c.Ground) & TileKill);
                 int& f = free_[q.x * Side + q.y];
                 f = own && !s.ILmatch && !sinking ? p.Length - i + 1 + growth : Blocked;
             }
@@ -383,40 +413,45 @@ class Planner {
 
     // A search from the head over cell and direction, so that arrows and ground without
     // steering are followed, and over time, so that cells of the worm's own body count as free
-    // once its tail has left them. It stops once the goal is found and `room` cells are seen.
-    template <class Goal> Reach Search(const GameState& s, Goal goal, int room) {
+    // once its tail has left them. The goal is cell `goal` (x * Side + y); the way to the
+    // nearest special cell not used for this coin is noted on the way. It stops once the goal is
+    // found and `room` cells are seen. PrepareCells(s) must have run.
+    Reach Search(const GameState& s, int goal, int room) {
         Reach r;
         const TPlayer& p = s.Players[size_t(worm_)];
         const int length = std::max<int>(p.TargetLength, p.Length);
         const int startDir = DirectionOf(p.DX, p.DY);
         if (startDir < 0 || !core::InField(p.Segments[1].x, p.Segments[1].y)) return r;
-        PrepareCells(s);
-        std::fill(std::begin(dist_), std::end(dist_), -1);
-        std::fill(std::begin(seen_), std::end(seen_), 0);
+        const uint32_t stamp = ++stamp_;
         static constexpr int Delta[4] = {-1, 1, -Side, Side}; // up, down, left, right
+        static constexpr int Back[4] = {1, 0, 3, 2};
         int tail = 0;
         const int start = (p.Segments[1].x * Side + p.Segments[1].y) * 4 + startDir;
         queue_[tail++] = start;
         dist_[start] = 0;
+        distStamp_[start] = stamp;
         for (int head = 0; head < tail; ++head) {
             if (r.distance != Unreachable && r.area >= room) break;
             const int state = queue_[head], cell = state / 4, d = state % 4;
             const int t = dist_[state];
             const int m = move_[cell];
             for (int nd = 0; nd < 4; ++nd) {
-                if (nd == Opposite(d) || (m != -1 && nd != d)) continue;
+                if (nd == Back[d] || (m != -1 && nd != d)) continue;
                 const int md = m >= 0 ? m : nd;
                 const int next = cell + Delta[md];
-                if (r.distance == Unreachable && goal(next / Side, next % Side)) r.distance = t + 1;
-                if (free_[next] == Blocked || t + 1 < free_[next]) continue;
+                if (next == goal && r.distance == Unreachable) r.distance = t + 1;
+                if (special_[next] && r.special == Unreachable) r.special = t + 1;
+                const int f = free_[next];
+                if (f == Blocked || t + 1 < f) continue;
                 if (trailers_ &&
                     TrailerCrosses(next, 1 + t + 1, Occupied(s, next / Side, next % Side, length)))
                     continue;
                 const int ns = next * 4 + md;
-                if (dist_[ns] >= 0) continue;
+                if (distStamp_[ns] == stamp) continue;
+                distStamp_[ns] = stamp;
                 dist_[ns] = t + 1;
-                if (!seen_[next]) {
-                    seen_[next] = 1;
+                if (seenStamp_[next] != stamp) {
+                    seenStamp_[next] = stamp;
                     ++r.area;
                 }
                 queue_[tail++] = ns;
@@ -428,26 +463,18 @@ class Planner {
     // Lower is better: the way to the coin, else to a special not yet used for this coin, with
     // a toll for cells visited often and for pockets too small for the worm.
     long Score(const GameState& s) {
-        const int cx = s.CoinX, cy = s.CoinY;
         const TPlayer& p = s.Players[size_t(worm_)];
         const int room = std::max<int>(p.TargetLength, p.Length) + 2;
-        const Reach coin = Search(
-            s, [&](int x, int y) { return cx >= 1 && x == cx && y == cy; }, room);
+        PrepareCells(s);
+        const int goal = s.CoinX >= 1 ? s.CoinX * Side + s.CoinY : 0; // 0: no coin to find
+        const Reach coin = Search(s, goal, room);
         long score = coin.distance;
         if (score >= Unreachable) {
-            const auto& visits = *visits_;
-            const Reach special = Search(
-                s,
-                [&](int x, int y) {
-                    return core::InField(x, y) && IsSpecial(s.Cells[size_t(x)][size_t(y)].Sprite) &&
-                           visits[size_t(x)][size_t(y)] == 0;
-                },
-                0);
-            if (special.distance >= Unreachable) {
+            if (coin.special >= Unreachable) {
                 score = 100000;
                 ++stuck_;
             } else {
-                score = 10000 + special.distance;
+                score = 10000 + coin.special;
             }
         }
         if (coin.area < room) score += 50000 - coin.area;

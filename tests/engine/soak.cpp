@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < worms; ++i) {
             const int n = order[size_t(i)];
             s.playing[size_t(n)] = true;
-            s.computer[size_t(n)] = uint8_t(pick.Below(2));
+            s.computer[size_t(n)] = uint8_t(pick.Below(3) == 0);
         }
 
         g->Play() = fresh->Play();
