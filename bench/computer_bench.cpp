@@ -11,8 +11,8 @@
 #include "engine/state.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +28,14 @@ constexpr int Seeds = 5;
 constexpr int MaxSteps = 20000;
 constexpr int Needed = 3; // seeds for a level to count as finished
 constexpr int Target = 15;
+
+// The processor time of this thread: on a shared machine the wall clock also counts the time
+// other programs had the processor.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 struct Run {
     bool finished = false;
@@ -58,10 +66,9 @@ Run Play(int level, int seed, int difficulty, int maxSteps) {
         shell.step = s;
         shell.CloseWindows(*g);
         if (g->Running) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = ThreadSeconds();
             engine::PressComputerKeys(*g);
-            const double t =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            const double t = ThreadSeconds() - t0;
             run.decisions.push_back(t);
             engine::OneGameStep(*g);
         }
@@ -100,7 +107,9 @@ int main(int argc, char** argv) {
             const Run r = Play(level, seed, 3, MaxSteps);
             if (!r.finished) continue;
             ++done;
-            seeds += " " + std::to_string(seed) + " (" + std::to_string(r.steps) + ")";
+            char text[40];
+            std::snprintf(text, sizeof text, " %d (%d)", seed, r.steps);
+            seeds += text;
         }
         if (done >= Needed) ++levelsDone;
         std::printf("level %2d: %d of %d seeds finished (steps):%s\n", level, done, Seeds,
@@ -125,8 +134,8 @@ int main(int argc, char** argv) {
         return times.empty() ? 0 : times[size_t(q * double(times.size() - 1))];
     };
     const long over = long(times.end() - std::upper_bound(times.begin(), times.end(), 0.002));
-    // A busy machine shows in the worst case: the share over 2 ms says how often it happens.
-    std::printf("decision at Inhuman over %zu ticks: mean %.3f ms, 99th percentile %.3f ms, "
+    std::printf("decision at Inhuman (processor time) over %zu ticks: mean %.3f ms, 99th "
+                "percentile %.3f ms, "
                 "worst %.3f ms, %ld over 2 ms (target under 2 ms)\n",
                 times.size(), mean * 1e3, at(0.99) * 1e3, at(1.0) * 1e3, over);
     fs::current_path(data);
