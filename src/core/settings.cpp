@@ -37,6 +37,8 @@ void ApplySettingsText(std::string_view text, Settings& settings) {
             settings.Sounds = value == "1";
         } else if (key == "[TR]") {
             settings.Trainer = value == "1";
+        } else if (key == "[FULLSCREEN]") {
+            settings.FullScreen = value == "1";
         }
     }
 }
@@ -63,6 +65,7 @@ std::string SettingsText(const Settings& s) {
     // Computer players only when there are any, so a file without them stays as it was.
     for (size_t n = 0; n < 4; ++n)
         if (s.Computer[n]) out += "[CPU" + IntToText(int32_t(n + 1)) + "]=1\r\n";
+    flag("[FULLSCREEN]=", s.FullScreen);
     return out;
 }
 

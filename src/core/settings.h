@@ -25,6 +25,7 @@ struct Settings {
     bool Sounds = true;
     bool Trainer = false;
     std::array<bool, 4> Computer{}; // players the computer steers
+    bool FullScreen = true;         // the play window fills the screen; else a normal window
 };
 
 // Applies the lines of a settings text over `settings`: unknown keys (letter case counts) are
@@ -32,8 +33,9 @@ struct Settings {
 // "[D]" changes the difficulty only for "1".."5". Never fails.
 void ApplySettingsText(std::string_view text, Settings& settings);
 
-// The fourteen lines the game writes, then a "[CPUn]=1" line for each computer player, each
-// ending in CR LF.
+// The fourteen lines the game writes, then a "[CPUn]=1" line for each computer player and
+// "[FULLSCREEN]=" 1 or 0 (older readers skip both; a file without the last means full
+// screen), each ending in CR LF.
 std::string SettingsText(const Settings& settings);
 
 // Throws IoError when the file cannot be read; `settings` is then unchanged.

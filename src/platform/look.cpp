@@ -4,26 +4,42 @@
 #include "platform/codepage.h"
 #include "platform/imagesurface.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
-void PaintItBlack(QImage& image) {
+void PaintItBlack(QImage& image, int factor) {
     const int w = image.width(), h = image.height();
+    const int k = std::max(1, factor);
     image.fill(Qt::black);
     QPainter p(&image);
-    p.setPen(QPen(Qt::white, 0));
-    p.setBrush(Qt::black);
-    // Nested outlines; the third leaves one black ring between it and the second.
-    for (int inset : {0, 1, 3}) {
-        if (w - 1 - 2 * inset < 0 || h - 1 - 2 * inset < 0) break;
-        p.drawRect(inset, inset, w - 1 - 2 * inset, h - 1 - 2 * inset);
+    // Nested outlines, each k pixels wide; the third leaves one black ring between it and the
+    // second.
+    for (int ring : {0, 1, 3}) {
+        const int inset = ring * k;
+        if (w - 2 * inset <= 0 || h - 2 * inset <= 0) break;
+        const QRect outer(inset, inset, w - 2 * inset, h - 2 * inset);
+        p.fillRect(outer, Qt::white);
+        p.fillRect(outer.adjusted(k, k, -k, -k), Qt::black);
     }
+}
+
+int ShellScaleFor(QSize shown, QSize surface) {
+    if (surface.width() <= 0 || surface.height() <= 0) return 1;
+    const double across = double(shown.width()) / surface.width();
+    const double down = double(shown.height()) / surface.height();
+    return std::max(1, int(std::lround(std::min(across, down))));
 }
 
 FaceImage::FaceImage(QWidget* parent) : QWidget(parent) {
@@ -33,11 +49,15 @@ FaceImage::FaceImage(QWidget* parent) : QWidget(parent) {
 }
 
 void FaceImage::PaintItBlack() {
-    platform::PaintItBlack(image);
+    platform::PaintItBlack(image, scale);
     update();
 }
 
-void FaceImage::WriteText(int x, int y, const QString& text, const QFont& font, QColor colour) {
+void FaceImage::WriteText(int x, int y, const QString& text, const QFont& designed, QColor colour) {
+    QFont font = designed;
+    if (designed.pixelSize() > 0) font.setPixelSize(designed.pixelSize() * scale);
+    x *= scale;
+    y *= scale;
     QPainter p(&image);
     p.setFont(font);
     QFontMetrics fm(font);
@@ -55,7 +75,7 @@ void FaceImage::paintEvent(QPaintEvent*) {
 void FaceImage::resizeEvent(QResizeEvent*) {
     if (image.size() == size()) return;
     image = QImage(size(), QImage::Format_RGB32);
-    platform::PaintItBlack(image);
+    platform::PaintItBlack(image, scale);
 }
 
 void FaceImage::mouseMoveEvent(QMouseEvent* e) {
@@ -64,7 +84,8 @@ void FaceImage::mouseMoveEvent(QMouseEvent* e) {
 }
 
 ShellWindow::ShellWindow(const QString& name, int width, int height, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      designed_(width, height) {
     setObjectName(name);
     setFixedSize(width, height);
     QPalette pal = palette();
@@ -94,6 +115,93 @@ void ShellWindow::ShowCentred() {
     show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
     activateWindow();
+}
+
+namespace {
+
+// Every "<n>px" of a style sheet times the factor.
+QString ScaledStyle(const QString& style, int factor) {
+    static const QRegularExpression length(QStringLiteral("(\\d+)px"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = length.globalMatch(style); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += style.mid(from, m.capturedStart() - from);
+        out += QString::number(m.captured(1).toInt() * factor) + QStringLiteral("px");
+        from = m.capturedEnd();
+    }
+    return out + style.mid(from);
+}
+
+} // namespace
+
+// The boxes of check boxes and radio buttons enlarged by a whole factor.
+class IndicatorStyle : public QProxyStyle {
+  public:
+    explicit IndicatorStyle(int factor) : factor_(factor) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int base = QProxyStyle::pixelMetric(metric, option, widget);
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+        case PM_CheckBoxLabelSpacing:
+        case PM_RadioButtonLabelSpacing:
+            return base * factor_;
+        default:
+            return base;
+        }
+    }
+
+  private:
+    int factor_;
+};
+
+void ShellWindow::SetScale(int factor) {
+    factor = std::max(1, factor);
+    if (factor == scale_) return;
+    scale_ = factor;
+    const QPoint centre = geometry().center();
+    setFixedSize(designed_ * factor);
+    Face->scale = factor;
+    Face->setGeometry(rect());
+    Face->image = QImage(size(), QImage::Format_RGB32);
+    Face->PaintItBlack();
+    // The designed values are kept on each widget the first time it is scaled, all of them
+    // before any changes: a child's font may be inherited from its parent.
+    const QList<QWidget*> children = findChildren<QWidget*>();
+    for (QWidget* w : children) {
+        if (w == Face || w->property("designedGeometry").isValid()) continue;
+        w->setProperty("designedGeometry", w->geometry());
+        w->setProperty("designedFont", w->font());
+        w->setProperty("designedStyle", w->styleSheet());
+    }
+    for (QWidget* w : children) {
+        if (w == Face) continue;
+        const QRect g = w->property("designedGeometry").toRect();
+        w->setGeometry(g.x() * factor, g.y() * factor, g.width() * factor, g.height() * factor);
+        QFont f = w->property("designedFont").value<QFont>();
+        if (f.pixelSize() > 0) f.setPixelSize(f.pixelSize() * factor);
+        if (f.letterSpacingType() == QFont::AbsoluteSpacing)
+            f.setLetterSpacing(QFont::AbsoluteSpacing, f.letterSpacing() * factor);
+        w->setFont(f);
+        const QString style = w->property("designedStyle").toString();
+        if (!style.isEmpty()) w->setStyleSheet(ScaledStyle(style, factor));
+    }
+    // Check boxes and radio buttons draw their boxes through a style of this factor.
+    QStyle* old = indicators_;
+    indicators_ = nullptr;
+    if (factor > 1) {
+        indicators_ = new IndicatorStyle(factor);
+        indicators_->setParent(this);
+    }
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) b->setStyle(indicators_);
+    delete old;
+    Rescaled();
+    if (isVisible()) move(centre - QPoint(width() / 2, height() / 2));
 }
 
 QPushButton* FlatButton(QWidget* parent, const QString& name, const QString& text, QRect geometry) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QStyle;
 
 namespace core {
 class IoError;
@@ -15,8 +16,14 @@ class IoError;
 
 namespace platform {
 
-// Black, with a white outline on the two outermost pixel rings and on the fourth ring.
-void PaintItBlack(QImage& image);
+// Black, with a white outline on the two outermost pixel rings and on the fourth ring; at an
+// enlargement `factor` every ring is that many pixels wide.
+void PaintItBlack(QImage& image, int factor = 1);
+
+// The whole factor the shell windows are enlarged by to match the field: the field's own
+// enlargement (shown size over the surface's size, the smaller of the two) rounded to the
+// nearest whole number, at least 1. A 800 x 600 field on 1920 x 1080 gives 2, on 3840 x 2160 4.
+int ShellScaleFor(QSize shown, QSize surface);
 
 // A window's full-size picture ("Image1"): holds the face the window draws on.
 class FaceImage : public QWidget {
@@ -24,9 +31,12 @@ class FaceImage : public QWidget {
   public:
     explicit FaceImage(QWidget* parent);
     QImage image;
+    // The face's enlargement: text is written at designed places and sizes times this.
+    int scale = 1;
     // Draws the frame look over the whole face.
     void PaintItBlack();
-    // Writes one line of text with its top-left corner at (x, y), white on black.
+    // Writes one line of text with its top-left corner at the designed (x, y), white on black;
+    // place and font size are enlarged by `scale`.
     void WriteText(int x, int y, const QString& text, const QFont& font, QColor colour = Qt::white);
 
   signals:
@@ -49,6 +59,20 @@ class ShellWindow : public QWidget {
     void CentreOnScreen();
     // Shows the window centred and raised, with the keyboard focus.
     void ShowCentred();
+    // Enlarges the window by a whole factor: its size, its face, and each child's geometry,
+    // font and style sheet lengths, from the designed values (remembered the first time), so
+    // the factor can change any number of times. A shown window stays centred.
+    void SetScale(int factor);
+    int Scale() const { return scale_; }
+
+  protected:
+    // After SetScale: windows that draw on their face or fit a text by hand redo it.
+    virtual void Rescaled() {}
+
+  private:
+    QSize designed_;
+    int scale_ = 1;
+    QStyle* indicators_ = nullptr; // a child, so it outlives the controls that use it
 };
 
 // A flat button: green bold "Arial", 11 pixels, on black.

@@ -14,7 +14,8 @@ TEST(Settings, DefaultsWriteTheFourteenLines) {
         "# Quoxel INI file. Please do not modify\r\n"
         "[P1]=0,Player 1\r\n[P2]=0,Player 2\r\n[P3]=0,Player 3\r\n[P4]=0,Player 4\r\n"
         "[C1]=38,40,37,39\r\n[C2]=87,83,65,68\r\n[C3]=73,75,74,76\r\n[C4]=104,101,100,102\r\n"
-        "[D]=3\r\n[FIGHT]=0\r\n[IL]=0\r\n[S]=1\r\n[TR]=0\r\n";
+        "[D]=3\r\n[FIGHT]=0\r\n[IL]=0\r\n[S]=1\r\n[TR]=0\r\n"
+        "[FULLSCREEN]=1\r\n"; // after the fourteen, for readers that know it
     EXPECT_EQ(SettingsText(Settings{}), expected);
 }
 
@@ -84,11 +85,11 @@ TEST(Settings, FileRoundTrip) {
     EXPECT_EQ(untouched.Difficulty, 1);
 }
 
-TEST(Settings, ComputerPlayersFollowTheFourteenLines) {
+TEST(Settings, ComputerPlayersFollowTheFourteenLinesBeforeFullScreen) {
     Settings s;
     s.Computer = {false, true, false, true};
     const std::string text = SettingsText(s);
-    const std::string tail = "[TR]=0\r\n[CPU2]=1\r\n[CPU4]=1\r\n";
+    const std::string tail = "[TR]=0\r\n[CPU2]=1\r\n[CPU4]=1\r\n[FULLSCREEN]=1\r\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     Settings back;
@@ -103,4 +104,23 @@ TEST(Settings, ComputerPlayersFollowTheFourteenLines) {
     // Only "1" makes one; the keys are exact.
     ApplySettingsText("[CPU1]=1\r\n[CPU1]=0\r\n[CPU3]=yes\r\n[cpu2]=1\r\n[CPU5]=1\r\n", fresh);
     EXPECT_EQ(fresh.Computer, (std::array<bool, 4>{}));
+}
+
+TEST(Settings, FullScreenIsRememberedAfterTheFourteenLines) {
+    struct Case {
+        const char* text;
+        bool full;
+    } cases[] = {{"", true}, // a file of an older version: full screen, as it always was
+                 {"[FULLSCREEN]=0\r\n", false},
+                 {"[FULLSCREEN]=1\r\n", true},
+                 {"[FULLSCREEN]=yes\r\n", false},
+                 {"[fullscreen]=0\r\n", true}};
+    for (const Case& c : cases) {
+        Settings s;
+        ApplySettingsText(c.text, s);
+        EXPECT_EQ(s.FullScreen, c.full) << c.text;
+        Settings back;
+        ApplySettingsText(SettingsText(s), back);
+        EXPECT_EQ(back.FullScreen, c.full) << c.text;
+    }
 }

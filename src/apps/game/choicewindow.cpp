@@ -28,15 +28,19 @@ TChoiceWindow::TChoiceWindow(Program& program)
     : platform::ShellWindow("ChoiceWindow", 283, 111), program_(program) {
     const QString question = "Do you really want to end the game ??";
     const QRect box(8, 24, 263, 19);
-    LabelQuestion = platform::WhiteLabel(
-        this, "StaticText1", question,
-        FittedFont(platform::ShellFont("Courier", 12), question, box.width()), box);
+    LabelQuestion = platform::WhiteLabel(this, "StaticText1", question, QFont(), box);
+    Rescaled();
     LabelQuestion->setAlignment(Qt::AlignCenter);
     PanelButtons = platform::BlackPanel(this, "Panel1", QRect(120, 56, 153, 41), false);
     ButtonBack = platform::FlatButton(PanelButtons, "ButtonBack", "Back", QRect(8, 8, 65, 25));
     ButtonQuit = platform::FlatButton(PanelButtons, "ButtonQuit", "Quit", QRect(80, 8, 65, 25));
     connect(ButtonBack, &QPushButton::clicked, this, &TChoiceWindow::BackClick);
     connect(ButtonQuit, &QPushButton::clicked, this, &TChoiceWindow::QuitClick);
+}
+
+void TChoiceWindow::Rescaled() {
+    LabelQuestion->setFont(FittedFont(platform::ShellFont("Courier", 12 * Scale()),
+                                      LabelQuestion->text(), LabelQuestion->width()));
 }
 
 void TChoiceWindow::ShowChoice() {

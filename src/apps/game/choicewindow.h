@@ -24,6 +24,8 @@ class TChoiceWindow : public platform::ShellWindow {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // The question is fitted to its box again at the new size.
+    void Rescaled() override;
 
   private:
     Program& program_;

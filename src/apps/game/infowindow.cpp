@@ -27,10 +27,18 @@ void TInfoWindow::ShowMessage(const engine::InfoMessage& message) {
     LabelPassword->hide();
     LabelMapNumber->hide();
     ShowCentred();
+    DrawMessage();
+}
+
+void TInfoWindow::DrawMessage() {
     Face->PaintItBlack();
     const QFont font = platform::ShellFont("Courier New", 12);
-    for (const auto& line : message.lines)
+    for (const auto& line : message_.lines)
         Face->WriteText(10, line.y, platform::FromCodePage(line.text), font);
+}
+
+void TInfoWindow::Rescaled() {
+    DrawMessage();
 }
 
 void TInfoWindow::CloseMessage() {

@@ -28,8 +28,10 @@ class TInfoWindow : public platform::ShellWindow {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void Rescaled() override;
 
   private:
+    void DrawMessage();
     Program& program_;
     engine::InfoMessage message_;
 };

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 namespace quoxel {
 
@@ -82,6 +83,8 @@ void TQuoxelMain::StepTimerTimer() {
     }
     if (g.MenuRequest) {
         g.MenuRequest = 0;
+        // A new high score is announced first; the menu follows when it closes.
+        if (program_.EnterGameScores()) return;
         if (program_.QuoxelMenu) program_.QuoxelMenu->ShowMenu();
     }
 }
@@ -106,14 +109,47 @@ void TQuoxelMain::GroundImgMouseMove() {
     if (program_.state.IdleCount <= AppState::SlideDelay) program_.state.IdleCount = 0;
 }
 
-void TQuoxelMain::ShowMaximised() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen) setGeometry(screen->geometry());
-    setWindowState(Qt::WindowMaximized);
+QSize TQuoxelMain::WindowedSize(QSize surface, QSize room) {
+    if (surface.isEmpty()) return room;
+    // Nine tenths of the room leave space for the frame and the desktop's panels.
+    const int factor = std::max(1, std::min(room.width() * 9 / 10 / surface.width(),
+                                            room.height() * 9 / 10 / surface.height()));
+    return surface * factor;
+}
+
+void TQuoxelMain::ShowPlayWindow() {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const bool full = program_.state.FullScreen;
+    const bool wasShown = isVisible();
+    QWidget* active = QApplication::activeWindow();
+    const Qt::WindowFlags flags = full ? Qt::Window | Qt::FramelessWindowHint : Qt::Window;
+    if (windowFlags() != flags) setWindowFlags(flags); // hides the window
+    if (full) {
+        if (screen) setGeometry(screen->geometry());
+        setWindowState(Qt::WindowFullScreen);
+    } else {
+        setWindowState(Qt::WindowNoState);
+        if (screen && program_.surface) {
+            const QRect room = screen->availableGeometry();
+            resize(WindowedSize(QSize(program_.surface->Width(), program_.surface->Height()),
+                                room.size()));
+            move(room.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
     show();
+    // Shell windows that were up stay above the play window.
+    if (wasShown)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible() && !w->isMinimized()) w->raise();
+    if (active && active != this) active->activateWindow();
 }
 
 void TQuoxelMain::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F11) {
+        if (!e->isAutoRepeat()) program_.ToggleFullScreen();
+        e->accept();
+        return;
+    }
     // Held keys repeat, as they always have: each repeat queues one more command.
     FormKeyDown(platform::VirtualKeyCode(*e));
     e->accept();
@@ -121,6 +157,7 @@ void TQuoxelMain::keyPressEvent(QKeyEvent* e) {
 
 void TQuoxelMain::resizeEvent(QResizeEvent*) {
     GroundImg->setGeometry(rect());
+    program_.ApplyShellScale();
 }
 
 void TQuoxelMain::closeEvent(QCloseEvent* e) {

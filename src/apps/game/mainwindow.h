@@ -1,6 +1,7 @@
 #pragma once
-// The play window: maximised, borderless, the drawing surface scaled into it with its aspect
-// kept. Its timer steps the game; its keys and the gamepads steer, pause and ask to quit.
+// The play window: full screen and borderless, or (F11) a normal window, the drawing surface
+// scaled into it with its aspect kept. Its timer steps the game; its keys and the gamepads
+// steer, pause and ask to quit.
 #include "engine/gamepad.h"
 
 #include <QTimer>
@@ -40,8 +41,12 @@ class TQuoxelMain : public QWidget {
     // would reach this window too (no menu or message above it).
     void PadPressed(engine::PadPress press);
     void GroundImgMouseMove();
-    // Maximised over the whole screen (also without a window manager).
-    void ShowMaximised();
+    // Full screen and borderless over the whole screen (also without a window manager), or a
+    // framed window of the surface's size times the largest whole factor that fits the screen,
+    // as AppState::FullScreen says.
+    void ShowPlayWindow();
+    // The size a windowed play window gets on a screen with this much room.
+    static QSize WindowedSize(QSize surface, QSize room);
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

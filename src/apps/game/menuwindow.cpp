@@ -5,10 +5,12 @@
 #include "apps/game/mainwindow.h"
 #include "apps/game/passwordwindow.h"
 #include "apps/game/program.h"
+#include "apps/game/scorewindow.h"
 #include "core/archive.h"
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/text.h"
+#include "engine/scores.h"
 #include "engine/startup.h"
 #include "platform/codepage.h"
 #include "platform/imagesurface.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 
 namespace quoxel {
 
@@ -61,18 +64,20 @@ void KeyPicture::SetComputer(bool computer) {
 }
 
 void KeyPicture::paintEvent(QPaintEvent*) {
+    // Drawn for 20 x 20 and enlarged with the window.
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
+    p.scale(width() / 20.0, height() / 20.0);
+    const QColor gold(230, 190, 40);
     if (computer_) {
         // The computer steers this worm: a small "CPU" in place of the key.
-        p.setPen(QColor(230, 190, 40));
+        p.setPen(gold);
         p.setFont(platform::ShellFont("Arial", 7, true));
-        p.drawText(rect(), Qt::AlignCenter, "CPU");
+        p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, "CPU");
         return;
     }
     // A small golden key: a ring and a bit with two teeth.
     p.setRenderHint(QPainter::Antialiasing);
-    QColor gold(230, 190, 40);
     p.setPen(QPen(gold, 2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(2, 6, 8, 8));
@@ -89,11 +94,12 @@ void KeyPicture::mouseReleaseEvent(QMouseEvent* e) {
 
 namespace {
 
-QPixmap DrawTitlePicture() {
-    QPixmap pm(214, 36);
+QPixmap DrawTitlePicture(int factor) {
+    QPixmap pm(214 * factor, 36 * factor);
     pm.fill(Qt::black);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(factor, factor);
     QFont f = platform::ShellFont("Arial", 30, true);
     p.setFont(f);
     // The word in the title strip's red with a green worm running under it.
@@ -145,7 +151,7 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     ImageTitle = new QLabel(this);
     ImageTitle->setObjectName("Image2");
     ImageTitle->setGeometry(72, 16, 214, 36);
-    ImageTitle->setPixmap(DrawTitlePicture());
+    ImageTitle->setPixmap(DrawTitlePicture(1));
 
     ButtonMinimise = platform::FlatButton(this, "SpeedButton6", "_", QRect(319, 8, 17, 17));
     ButtonClose = platform::FlatButton(this, "SpeedButton7", "X", QRect(336, 8, 17, 17));
@@ -214,6 +220,12 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     connect(ButtonAbout, &QPushButton::clicked, this, &TQuoxelMenu::AboutClick);
     connect(ButtonQuit, &QPushButton::clicked, this, [this] { program_.SaveSettingsAndQuit(); });
 
+    // Keys of the whole window, whichever control holds the focus.
+    connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this,
+            &TQuoxelMenu::ScoresClick);
+    connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, this,
+            [this] { program_.ToggleFullScreen(); });
+
     SlideTimer = new QTimer(this);
     SlideTimer->setObjectName("SlideTimer");
     SlideTimer->setInterval(1000);
@@ -244,6 +256,7 @@ core::Settings TQuoxelMenu::CurrentSettings() const {
     s.ILmatch = CheckBoxILmatch->isChecked();
     s.Sounds = CheckBoxSounds->isChecked();
     s.Trainer = CheckBoxTrain->isChecked();
+    s.FullScreen = program_.state.FullScreen;
     return s;
 }
 
@@ -261,6 +274,7 @@ void TQuoxelMenu::ApplySettings(const core::Settings& s) {
     CheckBoxILmatch->setChecked(s.ILmatch);
     CheckBoxSounds->setChecked(s.Sounds);
     CheckBoxTrain->setChecked(s.Trainer);
+    program_.state.FullScreen = s.FullScreen;
 }
 
 std::optional<QString> TQuoxelMenu::LoadINI() {
@@ -333,8 +347,10 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
     CopyComputerPlayers();
     try {
+        program_.state.ScoresDue = true;
         engine::StartChosenMap(g, Boxes(), path.toStdString());
     } catch (const core::IoError& e) {
+        program_.state.ScoresDue = false;
         platform::ShowIoError(this, e);
         ShowMenu();
     }
@@ -343,6 +359,14 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
 void TQuoxelMenu::AboutClick() {
     hide();
     if (program_.AboutBox) program_.AboutBox->ShowAbout();
+}
+
+void TQuoxelMenu::ScoresClick() {
+    if (!program_.ScoreWindow) return;
+    hide();
+    program_.ScoreWindow->ShowScores(
+        program_.state.game.Difficulty,
+        core::ScoreModeOf(CheckBoxFight->isChecked(), CheckBoxILmatch->isChecked()));
 }
 
 void TQuoxelMenu::Minimize() {
@@ -358,8 +382,10 @@ void TQuoxelMenu::StartGame() {
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
     CopyComputerPlayers();
     try {
+        program_.state.ScoresDue = true;
         engine::StartGame(g, Boxes());
     } catch (const core::IoError& e) {
+        program_.state.ScoresDue = false;
         // The level's work file could not be written or read (a full or read-only folder):
         // this start ends with the message, the program goes on at the menu.
         g.Running = 0;
@@ -381,7 +407,7 @@ void TQuoxelMenu::ShowComputerPlayers() {
 
 void TQuoxelMenu::ShowMenu() {
     if (program_.QuoxelMain && program_.QuoxelMain->isMinimized())
-        program_.QuoxelMain->ShowMaximised();
+        program_.QuoxelMain->ShowPlayWindow();
     ShowCentred();
     InitSlideshowTimer();
 }
@@ -435,6 +461,22 @@ void TQuoxelMenu::ShowSlide(int level) {
     s.Flip();
 }
 
+bool TQuoxelMenu::ShowScoreSlide() {
+    engine::GameState& g = program_.state.game;
+    if (!g.surface) return false;
+    // The tables in turn, difficulty by difficulty, each mode within; empty ones are skipped.
+    constexpr int tables = 5 * core::ScoreModes;
+    for (int step = 1; step <= tables; ++step) {
+        const int t = ((program_.state.ScoreSlide + step) % tables + tables) % tables;
+        const int difficulty = 1 + t / core::ScoreModes, mode = t % core::ScoreModes;
+        if (program_.state.Scores.List(difficulty, mode).empty()) continue;
+        program_.state.ScoreSlide = t;
+        engine::DrawScoreSlide(*g.surface, program_.state.Scores, difficulty, mode);
+        return true;
+    }
+    return false;
+}
+
 void TQuoxelMenu::SlideTimerTimer() {
     int32_t& idle = program_.state.IdleCount;
     ++idle;
@@ -443,6 +485,8 @@ void TQuoxelMenu::SlideTimerTimer() {
         hide(); // stops the timer
         SlideTimer->start();
     }
+    // Every other slide is a table of high scores, while there are any.
+    if (++program_.state.SlideCount % 2 == 0 && ShowScoreSlide()) return;
     int level = ChooseSlideLevel();
     if (level <= 0) return;
     // No further ticks while a message box may be open.
@@ -490,6 +534,10 @@ void TQuoxelMenu::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !isMinimized())
         InitSlideshowTimer();
     platform::ShellWindow::changeEvent(e);
+}
+
+void TQuoxelMenu::Rescaled() {
+    ImageTitle->setPixmap(DrawTitlePicture(Scale()));
 }
 
 bool TQuoxelMenu::eventFilter(QObject* watched, QEvent* e) {

@@ -94,6 +94,8 @@ class TQuoxelMenu : public platform::ShellWindow {
     // The rest of "Choose..." once the dialog has answered (empty: cancelled).
     void ChosenMap(const QString& path);
     void AboutClick();
+    // F2: the high score window with the table of the chosen difficulty and mode.
+    void ScoresClick();
     void Minimize();
     void StartGame();
     void SlideTimerTimer();
@@ -113,12 +115,15 @@ class TQuoxelMenu : public platform::ShellWindow {
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void Rescaled() override;
 
   private:
     void ApplySettings(const core::Settings& s);
     // Picks a level for the next slide; 0 when the archive holds none.
     int ChooseSlideLevel();
     void ShowSlide(int level);
+    // Shows the next table of high scores that has entries; false when none has.
+    bool ShowScoreSlide();
     Program& program_;
 };
 

@@ -31,12 +31,20 @@ TPasswordWindow::TPasswordWindow(Program& program)
 
 void TPasswordWindow::PasswordSelect() {
     ShowCentred();
+    DrawFace();
+    EditPassword->setFocus();
+}
+
+void TPasswordWindow::DrawFace() {
     Face->PaintItBlack();
     const QFont font = platform::ShellFont("Courier", 12);
     Face->WriteText(10, 6, "Please enter the password.", font);
     Face->WriteText(10, 21, "Correct password will take you", font);
     Face->WriteText(10, 36, "directly to the game.", font);
-    EditPassword->setFocus();
+}
+
+void TPasswordWindow::Rescaled() {
+    DrawFace();
 }
 
 std::string TPasswordWindow::EntryText() const {

@@ -29,8 +29,10 @@ class TPasswordWindow : public platform::ShellWindow {
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void Rescaled() override;
 
   private:
+    void DrawFace();
     Program& program_;
 };
 

@@ -8,14 +8,17 @@
 #include "apps/game/mainwindow.h"
 #include "apps/game/menuwindow.h"
 #include "apps/game/passwordwindow.h"
+#include "apps/game/scorewindow.h"
 #include "core/error.h"
 #include "core/settings.h"
+#include "engine/scores.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
 #include "quox_version.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -65,13 +68,23 @@ Program::~Program() {
 
 bool Program::Create() {
     CreatePlayWindow();
-    QuoxelMain->ShowMaximised();
+    // The play window opens as it was left; the rest of the settings are the menu's to read.
+    core::Settings remembered;
+    try {
+        core::LoadSettingsFile(state.IniFile, remembered);
+    } catch (const core::IoError&) {
+        // The menu reports it below.
+    }
+    state.FullScreen = remembered.FullScreen;
+    QuoxelMain->ShowPlayWindow();
     init_ = std::make_unique<TInitWindow>(*this);
     InitWindow = init_.get();
+    ApplyShellScale();
     if (!InitWindow->Init()) return false;
     CreateShellWindows();
     gamepads.Open();
     if (auto error = QuoxelMenu->LoadINI()) platform::ShowMessage(QuoxelMenu, *error);
+    LoadScores();
     if (mapFile_.isEmpty()) {
         QuoxelMenu->ShowMenu();
     } else {
@@ -102,6 +115,71 @@ void Program::CreateShellWindows() {
     KeysWindow = keys_.get();
     QObject::connect(&gamepads, &platform::Gamepads::padsChanged, KeysWindow,
                      &TKeysWindow::ShowGamepad);
+    scores_ = std::make_unique<TScoreWindow>(*this);
+    ScoreWindow = scores_.get();
+    ApplyShellScale();
+}
+
+void Program::LoadScores() {
+    state.Scores = core::ScoreTable{};
+    state.ScoresWritable = true;
+    try {
+        const core::ScoresLoad load = core::LoadScoresFile(state.ScoresFile);
+        state.Scores = load.table;
+        if (load.damage.empty()) return;
+        const QString file = platform::FromCodePage(state.ScoresFile);
+        if (!load.setAside.empty()) {
+            platform::ShowMessage(QuoxelMenu, "The high score file " + file + " is damaged (" +
+                                                  QString::fromStdString(load.damage) +
+                                                  ").\nIt was renamed " +
+                                                  platform::FromCodePage(load.setAside) +
+                                                  "; the game goes on with an empty table.");
+        } else {
+            state.ScoresWritable = false;
+            platform::ShowMessage(QuoxelMenu, "The high score file " + file + " is damaged (" +
+                                                  QString::fromStdString(load.damage) +
+                                                  ") and could not be renamed: " +
+                                                  QString::fromStdString(load.moveError) +
+                                                  ".\nNo scores are kept until it is moved away.");
+        }
+    } catch (const core::IoError& e) {
+        state.ScoresWritable = false;
+        platform::ShowIoError(QuoxelMenu, e);
+    }
+}
+
+bool Program::EnterGameScores() {
+    if (!state.ScoresDue) return false;
+    state.ScoresDue = false;
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    const engine::ScoresEntered entered = engine::EnterScores(state.game, state.Scores, today);
+    if (entered.places.empty()) return false;
+    if (state.ScoresWritable) {
+        try {
+            core::SaveScoresFile(state.ScoresFile, state.Scores);
+        } catch (const core::IoError& e) {
+            // The table stays in memory; the next entry tries again.
+            platform::ShowIoError(ScoreWindow, e);
+        }
+    }
+    if (!ScoreWindow) return false;
+    ScoreWindow->ShowNewScores(entered);
+    return true;
+}
+
+void Program::ApplyShellScale() {
+    if (!QuoxelMain || !surface) return;
+    const int factor = platform::ShellScaleFor(QuoxelMain->GroundImg->ImageRect().size(),
+                                               QSize(surface->Width(), surface->Height()));
+    for (platform::ShellWindow* w : std::initializer_list<platform::ShellWindow*>{
+             InitWindow, InfoWindow, QuoxelMenu, ChoiceWindow, AboutBox, PasswordWindow, KeysWindow,
+             ScoreWindow})
+        if (w) w->SetScale(factor);
+}
+
+void Program::ToggleFullScreen() {
+    state.FullScreen = !state.FullScreen;
+    if (QuoxelMain) QuoxelMain->ShowPlayWindow();
 }
 
 void Program::SaveSettingsAndQuit() {

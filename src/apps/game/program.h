@@ -2,6 +2,7 @@
 // The game program: its one state (the engine's GameState plus what the shell windows keep),
 // its windows, the drawing surface and the sounds. It is also the engine's Shell: every message,
 // sound and menu question of the engine arrives here and goes to the window that shows it.
+#include "core/scores.h"
 #include "engine/game.h"
 #include "engine/shell.h"
 #include "engine/startup.h"
@@ -27,6 +28,7 @@ class TChoiceWindow;
 class TAboutBox;
 class TPasswordWindow;
 class TKeysWindow;
+class TScoreWindow;
 
 // What the shell keeps beside the engine's state.
 struct AppState {
@@ -41,6 +43,17 @@ struct AppState {
     // Players the computer steers [1..4]: chosen in the key setup, kept in the settings file,
     // copied into the game when the menu starts one.
     std::array<uint8_t, engine::MaxPlayers + 1> Computer{};
+    // High scores: the table, its file, and whether the game now running was started from the
+    // menu (so that its end is entered). A file that could not be read is never overwritten.
+    core::ScoreTable Scores;
+    std::string ScoresFile = core::ScoresFileName;
+    bool ScoresWritable = true;
+    bool ScoresDue = false;
+    // Slides shown so far and the last score table shown as one (difficulty * 4 + mode).
+    int32_t SlideCount = 0;
+    int32_t ScoreSlide = -1;
+    // The play window fills the screen (else a normal window); "[FULLSCREEN]" of the settings.
+    bool FullScreen = true;
     // Absolute names made at start-up.
     std::string IniFile = engine::IniFileName;
     std::array<std::string, 7> SoundFiles{}; // [1..6]
@@ -92,6 +105,7 @@ class Program : public engine::Shell {
     TAboutBox* AboutBox = nullptr;
     TPasswordWindow* PasswordWindow = nullptr;
     TKeysWindow* KeysWindow = nullptr;
+    TScoreWindow* ScoreWindow = nullptr;
 
     // engine::Shell
     void ShowInfo(const engine::InfoMessage& message) override;
@@ -101,6 +115,17 @@ class Program : public engine::Shell {
     bool MenuPlayerChecked(int player) const override;
     std::string MenuPlayerName(int player) const override;
     void SetStepInterval(int milliseconds) override;
+
+    // Reads the scores file of the data folder. A damaged file is set aside with a message and
+    // the table starts empty; an unreadable one gives a message and is left alone.
+    void LoadScores();
+    // A game started from the menu has ended: enters its scores, saves the table and announces
+    // the new places. True when the announcement is showing (its closing brings the menu).
+    bool EnterGameScores();
+    // Enlarges every shell window by the factor the field is now shown with.
+    void ApplyShellScale();
+    // F11: full screen or a normal window for the play window; remembered in the settings.
+    void ToggleFullScreen();
 
     // Opens the help's first page in the desktop's browser; a missing page gives a message.
     void OpenHelp();
@@ -117,6 +142,7 @@ class Program : public engine::Shell {
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TPasswordWindow> password_;
     std::unique_ptr<TKeysWindow> keys_;
+    std::unique_ptr<TScoreWindow> scores_;
 };
 
 // The whole program: parses the command line, changes into the data folder, creates the

@@ -154,7 +154,8 @@ class EndToEndTest : public QObject {
         }
         QFile ini("quoxel.ini");
         QVERIFY(ini.open(QIODevice::ReadOnly));
-        QVERIFY(ini.readAll().endsWith("[TR]=0\r\n[CPU2]=1\r\n[CPU3]=1\r\n[CPU4]=1\r\n"));
+        QVERIFY(
+            ini.readAll().contains("[TR]=0\r\n[CPU2]=1\r\n[CPU3]=1\r\n[CPU4]=1\r\n[FULLSCREEN]="));
 
         quoxel::Program program(quoxel::Options{});
         QVERIFY(program.Create());

@@ -32,6 +32,7 @@ struct GameFixture {
         platform::SetMessageHook([this](const QString& text) { messages << text; });
         program = std::make_unique<quoxel::Program>(quoxel::Options{});
         program->state.IniFile = IniPath();
+        program->state.ScoresFile = dir.filePath("scores.txt").toStdString();
         program->CreatePlayWindow();
         program->CreateShellWindows();
         program->QuoxelMain->StepTimer->stop(); // steps are driven by the tests

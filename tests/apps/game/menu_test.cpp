@@ -66,7 +66,8 @@ class MenuTest : public QObject {
                                           "[P3]=0,Player 3\r\n[P4]=0,Player 4\r\n"
                                           "[C1]=38,40,37,39\r\n[C2]=87,83,65,68\r\n"
                                           "[C3]=73,75,74,76\r\n[C4]=104,101,100,102\r\n"
-                                          "[D]=3\r\n[FIGHT]=0\r\n[IL]=0\r\n[S]=1\r\n[TR]=0\r\n"));
+                                          "[D]=3\r\n[FIGHT]=0\r\n[IL]=0\r\n[S]=1\r\n[TR]=0\r\n"
+                                          "[FULLSCREEN]=1\r\n"));
     }
 
     void exitSavesTheKeysAControlsCellSwapped() {

@@ -1,0 +1,82 @@
+#include "engine/scores.h"
+
+#include "core/archive.h"
+#include "core/text.h"
+#include "engine/startup.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// The level a game got to: after the ninth coin of the last level the game stands on the
+// first level the archive lacks, which was never reached.
+uint16_t LevelReached(const GameState& g) {
+    int level = std::clamp(int(g.Level), 1, MaxLevels + 1);
+    if (level > 1) {
+        const std::string entry = std::string(LevelEntryPrefix) +
+                                  core::PaddedLeft(core::IntToText(level), '0', 2) + ".qmf";
+        if (level > MaxLevels || !core::ArchiveContains(g.ArchiveName, entry)) --level;
+    }
+    return uint16_t(level);
+}
+
+} // namespace
+
+ScoresEntered EnterScores(const GameState& g, core::ScoreTable& table, const std::string& date) {
+    ScoresEntered done;
+    done.difficulty = g.Difficulty;
+    done.mode = core::ScoreModeOf(g.Fight, g.ILmatch);
+    if (g.Trainer) return done;
+    std::vector<int> players;
+    for (int n = 1; n <= MaxPlayers; ++n)
+        if (g.Players[size_t(n)].Points > 0 && !g.Computer[size_t(n)]) players.push_back(n);
+    std::stable_sort(players.begin(), players.end(), [&g](int a, int b) {
+        return g.Players[size_t(a)].Points > g.Players[size_t(b)].Points;
+    });
+    for (int n : players) {
+        core::ScoreEntry e;
+        e.Name = g.Players[size_t(n)].Name;
+        e.Points = g.Players[size_t(n)].Points;
+        if (g.LevelSequence)
+            e.Level = LevelReached(g);
+        else
+            e.Map = g.MapName.empty() ? std::string("map") : g.MapName;
+        e.Date = date;
+        if (const int place = table.Enter(done.difficulty, done.mode, std::move(e)))
+            done.places.push_back({n, place});
+    }
+    return done;
+}
+
+void DrawScoreSlide(Surface& s, const core::ScoreTable& table, int difficulty, int mode) {
+    const int w = s.Width(), h = s.Height();
+    s.FillRect(0, 0, w, h, Black);
+    // Sized by the surface's height: twelve rows of text and three of titles.
+    const int row = std::max(8, h / 16);
+    const Font title{"Arial", row, true, false};
+    const Font body{"Courier New", row * 2 / 3, true, true};
+    auto centred = [&](int y, const std::string& text, const Font& f, uint32_t colour) {
+        s.Text(w / 2 - s.TextWidth(text, f) / 2, y, text, f, colour);
+    };
+    centred(row / 2, "HIGH SCORES", title, TitleRed);
+    centred(row * 2,
+            std::string(core::DifficultyTitle(difficulty)) + " - " + core::ScoreModeTitle(mode),
+            body, White);
+    const auto& list = table.List(difficulty, mode);
+    if (list.empty()) centred(row * 4, "No scores yet", body, Silver);
+    const int left = w / 10;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const core::ScoreEntry& e = list[i];
+        std::string name = e.Name.substr(0, 20);
+        std::string line = core::PaddedLeft(core::IntToText(int32_t(i + 1)), ' ', 2) + ". " + name +
+                           std::string(21 - name.size(), ' ') +
+                           core::PaddedLeft(core::IntToText(e.Points), ' ', 10) + "  " +
+                           (e.Level ? "level " + core::IntToText(e.Level) : e.Map.substr(0, 12));
+        s.Text(left, row * 4 + int(i) * row, line, body, i == 0 ? White : Silver);
+    }
+    s.Flip();
+}
+
+} // namespace engine

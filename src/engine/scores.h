@@ -1,0 +1,31 @@
+#pragma once
+// High scores at the end of a game, and the table as a slide of the menu's slideshow.
+#include "core/scores.h"
+#include "engine/state.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct NewScore {
+    int player = 0; // 1..4
+    int place = 0;  // 1..10
+};
+struct ScoresEntered {
+    int difficulty = 0;
+    int mode = 0;                 // core::ScoreModeOf(Fight, ILmatch)
+    std::vector<NewScore> places; // in the order of their places
+};
+
+// Enters the game that has just ended: each player with points who is not steered by the
+// computer goes into the table of the game's difficulty and mode, under today's `date`
+// ("YYYY-MM-DD"), with the level reached (after the last level: that level) or, for a chosen
+// map, the map's name. A game with Trainer on is practice and enters nothing. Players are
+// entered best first, so the places returned stay true once all are in.
+ScoresEntered EnterScores(const GameState& g, core::ScoreTable& table, const std::string& date);
+
+// Draws one table of the scores over the whole surface and flips it.
+void DrawScoreSlide(Surface& s, const core::ScoreTable& table, int difficulty, int mode);
+
+} // namespace engine

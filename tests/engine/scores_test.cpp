@@ -1,0 +1,130 @@
+// High scores entered when a game ends, and the table's slide.
+#include "engine/scores.h"
+
+#include "core/archive.h"
+#include "core/fileio.h"
+#include "engine_fixture.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace engine;
+using enginetest::Game;
+namespace fs = std::filesystem;
+
+namespace {
+
+class InFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() /
+               ("quox_scores_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    fs::path old_, dir_;
+};
+
+} // namespace
+
+// A game over at level 2 of the sequence: the human players with points enter, best first;
+// the computer's worm and the player without points do not.
+TEST_F(InFolder, AGameOverEntersTheHumanPlayers) {
+    Game t;
+    core::WriteFileAtomic("quoxel.grpa", core::EncodeArchive({{"maps\\level01.qmf", "a"},
+                                                              {"maps\\level02.qmf", "b"}}));
+    t.g.Difficulty = 4;
+    t.g.Fight = 1;
+    t.g.LevelSequence = 1;
+    t.g.Level = 2;
+    t.Worm(1, 10, 10, 1, 0, 3, 1);
+    t.Worm(2, 10, 20, 1, 0, 3, 1);
+    t.Worm(3, 10, 30, 1, 0, 3, 1);
+    t.Worm(4, 30, 30, 1, 0, 3, 1);
+    t.P(1).Points = 40;
+    t.P(2).Points = 90;
+    t.P(3).Points = 500;
+    t.g.Computer[3] = 1;
+    for (int y : {10, 20, 30})
+        t.C(11, y).Builds = t.wall;
+    t.C(31, 30).Builds = t.wall;
+    t.g.Running = 1;
+    t.Steps(1);
+    ASSERT_EQ(t.g.Running, 0); // every worm died on its last life
+    CloseInfo(t.g, t.shell.infos.back());
+    ASSERT_EQ(t.g.MenuRequest, 1);
+
+    core::ScoreTable table;
+    table.Enter(4, 1, core::ScoreEntry{"Old", 60, 5, "", "2020-05-05"});
+    const ScoresEntered done = EnterScores(t.g, table, "2026-12-15");
+    EXPECT_EQ(done.difficulty, 4);
+    EXPECT_EQ(done.mode, core::ScoreModeOf(true, false));
+    ASSERT_EQ(done.places.size(), 2u);
+    EXPECT_EQ(done.places[0].player, 2);
+    EXPECT_EQ(done.places[0].place, 1);
+    EXPECT_EQ(done.places[1].player, 1);
+    EXPECT_EQ(done.places[1].place, 3);
+    const auto& list = table.List(4, 1);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], (core::ScoreEntry{"Bob", 90, 2, "", "2026-12-15"}));
+    EXPECT_EQ(list[2].Name, "Ann");
+}
+
+TEST_F(InFolder, TheLevelReachedAndTheChosenMap) {
+    core::WriteFileAtomic("quoxel.grpa", core::EncodeArchive({{"maps\\level01.qmf", "a"},
+                                                              {"maps\\level02.qmf", "b"}}));
+    struct Case {
+        int sequence, level;
+        const char* map;
+        int trainer;
+        uint16_t reached;
+        const char* storedMap;
+        size_t entered;
+    } cases[] = {
+        {1, 2, "", 0, 2, "", 1},         // at level 2
+        {1, 3, "", 0, 2, "", 1},         // after the last level's ninth coin
+        {0, 7, "Pond", 0, 0, "Pond", 1}, // a chosen map
+        {1, 2, "", 1, 0, "", 0},         // Trainer: practice, not entered
+    };
+    for (const Case& c : cases) {
+        Game t;
+        t.g.LevelSequence = uint8_t(c.sequence);
+        t.g.Level = uint16_t(c.level);
+        t.g.MapName = c.map;
+        t.g.Trainer = uint8_t(c.trainer);
+        t.P(1).Name = "Ann";
+        t.P(1).Points = 10;
+        core::ScoreTable table;
+        EXPECT_EQ(EnterScores(t.g, table, "2026-12-15").places.size(), c.entered);
+        const auto& list = table.List(3, 0);
+        ASSERT_EQ(list.size(), c.entered);
+        if (c.entered) {
+            EXPECT_EQ(list[0].Level, c.reached) << c.level;
+            EXPECT_EQ(list[0].Map, c.storedMap);
+        }
+    }
+}
+
+TEST(ScoreSlide, DrawsTheTableOrSaysItIsEmpty) {
+    Game t;
+    core::ScoreTable table;
+    table.Enter(2, 2, core::ScoreEntry{"Ann", 321, 4, "", "2026-12-15"});
+    DrawScoreSlide(t.surface, table, 2, 2);
+    std::vector<std::string> texts;
+    for (const auto& call : t.surface.texts)
+        texts.push_back(call.text);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "HIGH SCORES");
+    EXPECT_EQ(texts[1], "Easy - ILmatch");
+    EXPECT_EQ(texts[2], " 1. Ann                         321  level 4");
+    EXPECT_EQ(t.surface.flips, 1);
+    t.surface.texts.clear();
+    DrawScoreSlide(t.surface, table, 5, 0);
+    EXPECT_EQ(t.surface.texts.back().text, "No scores yet");
+}
