@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 
 namespace quoxel {
 
@@ -72,7 +73,14 @@ TKeysWindow::TKeysWindow(Program& program)
     CheckBoxComputer = new QCheckBox("Computer", this);
     CheckBoxComputer->setObjectName("CheckBoxComputer");
     CheckBoxComputer->setFont(small);
-    CheckBoxComputer->setStyleSheet("QCheckBox { color: white; background: black; }");
+    // White text on the black face; the indicator keeps a white box with a black mark.
+    QPalette pal = CheckBoxComputer->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    CheckBoxComputer->setPalette(pal);
+    CheckBoxComputer->setAutoFillBackground(true);
     CheckBoxComputer->setGeometry(20, 114, 200, 20);
     PanelButtons = platform::BlackPanel(this, "Panel1", QRect(80, 136, 153, 41), false);
     ButtonCancel =
