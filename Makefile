@@ -13,7 +13,7 @@ CMAKE_TEST    = cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(L
                 -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
                 -DQUOX_SANITIZE=ON -DQUOX_FUZZ=ON -DQUOX_WERROR=ON
 
-.PHONY: all deps format build data run run-editor run-tilepaint xrun-tilepaint install package test bench fuzz clean
+.PHONY: all deps format build data run run-editor run-tilepaint xrun-tilepaint install package test bench soak fuzz clean
 
 all: build
 
@@ -63,6 +63,14 @@ bench: deps
 	@$(CMAKE_RELEASE) -DQUOX_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/*_bench; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+
+# A million steps over every level with the game's guarantees checked after each (the tests run
+# a share of them), on the sanitizer build.
+SOAK_STEPS ?= 1000000
+soak: deps
+	@$(CMAKE_TEST) >/dev/null
+	cmake --build $(TESTBUILD) -j $(JOBS) --target soak
+	$(TESTBUILD)/bin/soak $(SOAK_STEPS)
 
 # Long fuzzing runs: every target for FUZZ_SECONDS, corpora kept under build/test/fuzz-corpus.
 fuzz: deps

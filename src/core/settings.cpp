@@ -22,6 +22,8 @@ void ApplySettingsText(std::string_view text, Settings& settings) {
                     rest = FieldAfter(",", rest);
                 }
                 settings.Controls[n][3] = TextToInt(rest);
+            } else if (key == "[CPU" + digit + "]") {
+                settings.Computer[n] = value == "1";
             }
         }
         if (key == "[D]") {
@@ -60,6 +62,9 @@ std::string SettingsText(const Settings& s) {
     flag("[IL]=", s.ILmatch);
     flag("[S]=", s.Sounds);
     flag("[TR]=", s.Trainer);
+    // Computer players only when there are any, so a file without them stays as it was.
+    for (size_t n = 0; n < 4; ++n)
+        if (s.Computer[n]) out += "[CPU" + IntToText(int32_t(n + 1)) + "]=1\r\n";
     flag("[FULLSCREEN]=", s.FullScreen);
     return out;
 }

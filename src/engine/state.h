@@ -120,6 +120,16 @@ struct TTrailer {
     int32_t SecondY = 1;
 };
 
+// What a computer player remembers between its decisions: its own random stream (never the
+// game's, which would change the game) and where its head has been since the coin it hunts
+// appeared, to break out of circles. Part of the game's value, so a copied game decides alike.
+struct ComputerMind {
+    core::Random Random{0};
+    uint8_t Seeded = 0;
+    uint32_t Progress = 0; // level, coins and coin number when Visits was last cleared
+    std::array<std::array<uint8_t, core::FieldRows + 1>, core::FieldColumns + 1> Visits{};
+};
+
 // Steering keys of one worm: up, down, left, right (virtual-key codes).
 using ControlRow = std::array<uint32_t, 4>;
 using ControlTable = std::array<ControlRow, MaxPlayers + 1>; // rows [1..4]
@@ -163,6 +173,7 @@ struct PlayState {
     // Players the computer steers ([1..4], 1 = computer): it presses their keys before a step.
     // The rules never read this; a replay clears it, as its keys hold the computer's presses.
     std::array<uint8_t, MaxPlayers + 1> Computer{};
+    std::array<ComputerMind, MaxPlayers + 1> Minds{}; // [1..4], used by PressComputerKeys
 
     ControlTable Controls = DefaultControls();
     ControlTable ControlsBackup = DefaultControls();

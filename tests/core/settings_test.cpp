@@ -85,6 +85,27 @@ TEST(Settings, FileRoundTrip) {
     EXPECT_EQ(untouched.Difficulty, 1);
 }
 
+TEST(Settings, ComputerPlayersFollowTheFourteenLinesBeforeFullScreen) {
+    Settings s;
+    s.Computer = {false, true, false, true};
+    const std::string text = SettingsText(s);
+    const std::string tail = "[TR]=0\r\n[CPU2]=1\r\n[CPU4]=1\r\n[FULLSCREEN]=1\r\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    Settings back;
+    ApplySettingsText(text, back);
+    EXPECT_EQ(back.Computer, s.Computer);
+    EXPECT_EQ(SettingsText(back), text);
+
+    // A file of an older version has no such lines: nobody is a computer player.
+    Settings fresh;
+    ApplySettingsText(SettingsText(Settings{}), fresh);
+    EXPECT_EQ(fresh.Computer, (std::array<bool, 4>{}));
+    // Only "1" makes one; the keys are exact.
+    ApplySettingsText("[CPU1]=1\r\n[CPU1]=0\r\n[CPU3]=yes\r\n[cpu2]=1\r\n[CPU5]=1\r\n", fresh);
+    EXPECT_EQ(fresh.Computer, (std::array<bool, 4>{}));
+}
+
 TEST(Settings, FullScreenIsRememberedAfterTheFourteenLines) {
     struct Case {
         const char* text;

@@ -1,5 +1,6 @@
 // "quoxtool autoplay" over a two-level data folder built from tests/data/autoplay: the key file
-// it writes must take "quoxtool sim" from level 1 into level 2 with all nine coins.
+// it writes must take "quoxtool sim" from level 1 into level 2 with all nine coins. The same
+// folder serves "quoxtool sim --computer", whose worms play the level by themselves.
 #include "cli_fixture.h"
 #include "core/fileio.h"
 #include "core/grouper.h"
@@ -8,6 +9,7 @@
 #include "core/text.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -94,3 +96,22 @@ TEST_F(Autoplay, GivingUpWritesNoKeyFile) {
 }
 
 } // namespace
+
+TEST_F(Autoplay, SimComputerPlayersPlayTheSameGameEachTime) {
+    const std::string sim = "sim --data data --level 1 --players 1 --computer 1,2 --seed 7 "
+                            "--difficulty 4 --steps 400";
+    const Result a = Tool(sim), b = Tool(sim);
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    const auto j = nlohmann::json::parse(a.out);
+    // --computer brings player 2 into the game; both collect coins by themselves.
+    int coins = 0;
+    for (int n : {0, 1})
+        coins += j["players"][size_t(n)]["coins"].get<int>();
+    EXPECT_TRUE(j["players"][1]["alive"].get<bool>() || j["level"] == 2) << a.out;
+    EXPECT_GE(coins, 3) << a.out;
+    // Another game seed, another game.
+    const Result c = Tool("sim --data data --level 1 --players 1 --computer 1,2 --seed 8 "
+                          "--difficulty 4 --steps 400");
+    EXPECT_NE(c.out, a.out);
+}

@@ -1,11 +1,14 @@
 #include "apps/game/keyswindow.h"
 
+#include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
 #include "platform/imagesurface.h"
 #include "platform/keys.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 
 namespace quoxel {
 
@@ -36,7 +39,7 @@ void KeyCaptureEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 TKeysWindow::TKeysWindow(Program& program)
-    : platform::ShellWindow("KeysWindow", 248, 168), program_(program) {
+    : platform::ShellWindow("KeysWindow", 248, 192), program_(program) {
     LabelTitle =
         platform::WhiteLabel(this, "StaticText1", "WORM CONTROLS",
                              platform::ShellFont("Courier", 20, true), QRect(44, 16, 160, 27));
@@ -67,7 +70,19 @@ TKeysWindow::TKeysWindow(Program& program)
         connect(box, &KeyCaptureEdit::keyCaptured, this, [this, d](int vk) { SetKey(d, vk); });
         *boxes[d] = box;
     }
-    PanelButtons = platform::BlackPanel(this, "Panel1", QRect(80, 112, 153, 41), false);
+    CheckBoxComputer = new QCheckBox("Computer", this);
+    CheckBoxComputer->setObjectName("CheckBoxComputer");
+    CheckBoxComputer->setFont(small);
+    // White text on the black face; the indicator keeps a white box with a black mark.
+    QPalette pal = CheckBoxComputer->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    CheckBoxComputer->setPalette(pal);
+    CheckBoxComputer->setAutoFillBackground(true);
+    CheckBoxComputer->setGeometry(20, 114, 200, 20);
+    PanelButtons = platform::BlackPanel(this, "Panel1", QRect(80, 136, 153, 41), false);
     ButtonCancel =
         platform::FlatButton(PanelButtons, "ButtonCancel", "Cancel", QRect(8, 8, 65, 25));
     ButtonOK = platform::FlatButton(PanelButtons, "ButtonOK", "OK", QRect(80, 8, 65, 25));
@@ -95,6 +110,7 @@ void TKeysWindow::SetKeys(int n) {
     for (int d = 0; d < 4; ++d)
         Box(d)->setText(
             QString::fromStdString(platform::KeyName(int(program_.state.KeysDraft[size_t(d)]))));
+    CheckBoxComputer->setChecked(program_.state.Computer[size_t(n)] != 0);
     ShowGamepad();
     EditUp->setFocus();
 }
@@ -126,6 +142,8 @@ void TKeysWindow::ButtonOKClick() {
         g.ControlsChanged = 0;
     }
     g.Controls[program_.state.KeysPlayer] = program_.state.KeysDraft;
+    program_.state.Computer[program_.state.KeysPlayer] = CheckBoxComputer->isChecked() ? 1 : 0;
+    if (program_.QuoxelMenu) program_.QuoxelMenu->ShowComputerPlayers();
 }
 
 void TKeysWindow::ButtonCancelClick() {

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 
+class QCheckBox;
 class QLabel;
 
 namespace quoxel {
@@ -39,6 +40,7 @@ class TKeysWindow : public platform::ShellWindow {
     QFrame* PanelButtons;
     QPushButton* ButtonCancel;
     QPushButton* ButtonOK;
+    QCheckBox* CheckBoxComputer; // the computer steers this player
     // "Gamepad: <name>" or "No gamepad" for the player being set up.
     QLabel* LabelGamepad;
 

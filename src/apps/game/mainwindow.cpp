@@ -3,6 +3,7 @@
 #include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
 #include "core/error.h"
+#include "engine/computer.h"
 #include "platform/keys.h"
 #include "platform/look.h"
 
@@ -72,6 +73,9 @@ void TQuoxelMain::StepTimerTimer() {
     engine::GameState& g = program_.state.game;
     if (g.Running) {
         try {
+            // Keys pressed since the last tick are queued already; the computer players press
+            // theirs now.
+            engine::PressComputerKeys(g);
             engine::OneGameStep(g);
         } catch (const core::IoError& e) {
             // The ninth coin's next level could not be loaded: this game ends with the message

@@ -57,14 +57,27 @@ KeyPicture::KeyPicture(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
 }
 
+void KeyPicture::SetComputer(bool computer) {
+    computer_ = computer;
+    setToolTip(computer ? "(Computer)" : QString());
+    update();
+}
+
 void KeyPicture::paintEvent(QPaintEvent*) {
-    // A small golden key: a ring and a bit with two teeth, drawn for 20 x 20 and enlarged with
-    // the window.
+    // Drawn for 20 x 20 and enlarged with the window.
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    p.setRenderHint(QPainter::Antialiasing);
     p.scale(width() / 20.0, height() / 20.0);
-    QColor gold(230, 190, 40);
+    const QColor gold(230, 190, 40);
+    if (computer_) {
+        // The computer steers this worm: a small "CPU" in place of the key.
+        p.setPen(gold);
+        p.setFont(platform::ShellFont("Arial", 7, true));
+        p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, "CPU");
+        return;
+    }
+    // A small golden key: a ring and a bit with two teeth.
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(gold, 2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(2, 6, 8, 8));
@@ -235,6 +248,7 @@ core::Settings TQuoxelMenu::CurrentSettings() const {
     const engine::GameState& g = program_.state.game;
     for (int n = 1; n <= 4; ++n) {
         s.Playing[size_t(n - 1)] = Playing[n]->isChecked();
+        s.Computer[size_t(n - 1)] = program_.state.Computer[size_t(n)] != 0;
         s.Names[size_t(n - 1)] = platform::ToCodePage(Edit_PlrName[n]->text());
         for (int d = 0; d < 4; ++d)
             s.Controls[size_t(n - 1)][size_t(d)] = int32_t(g.Controls[size_t(n)][size_t(d)]);
@@ -252,6 +266,8 @@ void TQuoxelMenu::ApplySettings(const core::Settings& s) {
     engine::GameState& g = program_.state.game;
     for (int n = 1; n <= 4; ++n) {
         Playing[n]->setChecked(s.Playing[size_t(n - 1)]);
+        program_.state.Computer[size_t(n)] = s.Computer[size_t(n - 1)] ? 1 : 0;
+        Keys[n]->SetComputer(s.Computer[size_t(n - 1)]);
         Edit_PlrName[n]->setText(platform::FromCodePage(s.Names[size_t(n - 1)]));
         for (int d = 0; d < 4; ++d)
             g.Controls[size_t(n)][size_t(d)] = uint32_t(s.Controls[size_t(n - 1)][size_t(d)]);
@@ -331,6 +347,7 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
     }
     engine::GameState& g = program_.state.game;
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
+    CopyComputerPlayers();
     try {
         program_.state.ScoresDue = true;
         program_.BeginRecording(Boxes(), path.toStdString());
@@ -366,6 +383,7 @@ void TQuoxelMenu::StartGame() {
     engine::GameState& g = program_.state.game;
     g.MenuRequest = 0;
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
+    CopyComputerPlayers();
     try {
         program_.state.ScoresDue = true;
         program_.BeginRecording(Boxes());
@@ -378,6 +396,17 @@ void TQuoxelMenu::StartGame() {
         platform::ShowIoError(this, e);
         ShowMenu();
     }
+}
+
+void TQuoxelMenu::CopyComputerPlayers() {
+    engine::GameState& g = program_.state.game;
+    g.Computer = program_.state.Computer;
+    g.Minds = {}; // each game starts with fresh minds
+}
+
+void TQuoxelMenu::ShowComputerPlayers() {
+    for (int n = 1; n <= 4; ++n)
+        Keys[n]->SetComputer(program_.state.Computer[size_t(n)] != 0);
 }
 
 void TQuoxelMenu::ShowMenu() {

@@ -37,6 +37,9 @@ class KeyPicture : public QWidget {
     Q_OBJECT
   public:
     explicit KeyPicture(QWidget* parent);
+    // A computer player's picture shows "CPU" instead of the key.
+    void SetComputer(bool computer);
+    bool Computer() const { return computer_; }
 
   signals:
     void clicked();
@@ -44,6 +47,9 @@ class KeyPicture : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    bool computer_ = false;
 };
 
 class TQuoxelMenu : public platform::ShellWindow {
@@ -96,6 +102,10 @@ class TQuoxelMenu : public platform::ShellWindow {
 
     // Shows the menu (centred, on top) and starts counting idle seconds.
     void ShowMenu();
+    // The key pictures show who the computer steers (after the key setup's OK).
+    void ShowComputerPlayers();
+    // Game start: the computer players of the settings into the game, with fresh minds.
+    void CopyComputerPlayers();
     void InitSlideshowTimer();
     void DeactivateSlideshowTimer();
 

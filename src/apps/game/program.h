@@ -41,6 +41,9 @@ struct AppState {
     // Key setup.
     uint8_t KeysPlayer = 1;
     engine::ControlRow KeysDraft{};
+    // Players the computer steers [1..4]: chosen in the key setup, kept in the settings file,
+    // copied into the game when the menu starts one.
+    std::array<uint8_t, engine::MaxPlayers + 1> Computer{};
     // High scores: the table, its file, and whether the game now running was started from the
     // menu (so that its end is entered). A file that could not be read is never overwritten.
     core::ScoreTable Scores;

@@ -7,6 +7,7 @@
 #include "core/fileio.h"
 #include "core/png.h"
 #include "core/text.h"
+#include "engine/computer.h"
 #include "engine/game.h"
 #include "engine/replay.h"
 #include "engine/scriptedshell.h"
@@ -16,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -185,8 +187,8 @@ int Run(const Parsed& p) {
     const std::string replay = Absolute(p.Value("--replay"));
     const std::string record = Absolute(p.Value("--record"));
     if (!replay.empty()) {
-        for (const char* own : {"--level", "--map", "--players", "--difficulty", "--fight",
-                                "--ilmatch", "--sounds", "--seed", "--keys", "--record"})
+        for (const char* own : {"--level", "--map", "--players", "--computer", "--difficulty",
+                                "--fight", "--ilmatch", "--sounds", "--seed", "--keys", "--record"})
             if (p.Given(own))
                 throw UsageError(std::string("--replay plays the game its file holds: leave out ") +
                                  own);
@@ -211,6 +213,14 @@ int Run(const Parsed& p) {
     shell.playing.fill(false);
     for (const std::string& part : SplitPlayers(p.Value("--players")))
         shell.playing[size_t(Number(part, "--players", 1, 4))] = true;
+    // A computer player plays, whether or not --players names it.
+    std::array<uint8_t, engine::MaxPlayers + 1> computer{};
+    if (p.Given("--computer"))
+        for (const std::string& part : SplitPlayers(p.Value("--computer"))) {
+            const int n = Number(part, "--computer", 1, 4);
+            computer[size_t(n)] = 1;
+            shell.playing[size_t(n)] = true;
+        }
     const auto keys = ReadKeys(keysFile);
 
     if (!data.empty()) {
@@ -235,6 +245,7 @@ int Run(const Parsed& p) {
     }
     g->Random.Seed(seed);
     g->Difficulty = uint8_t(difficulty);
+    g->Computer = computer;
 
     engine::GameModeBoxes boxes;
     boxes.ILmatch = ilmatch;
@@ -258,7 +269,10 @@ int Run(const Parsed& p) {
         if (auto it = keys.find(s); it != keys.end())
             for (uint32_t code : it->second)
                 engine::KeyDown(*g, code);
-        if (g->Running) engine::OneGameStep(*g);
+        if (g->Running) {
+            engine::PressComputerKeys(*g);
+            engine::OneGameStep(*g);
+        }
         shell.CollectMessages(surface);
         if (g->MenuRequest) {
             shell.RecordMenuRequest();
@@ -283,6 +297,8 @@ Registrar reg({"sim",
                 {"--level", "N", "play level N of the archive", "", NumberIn(1, 65535)},
                 {"--map", "FILE.qmf", "play this map, as the menu's \"Choose...\" does"},
                 {"--players", "1,2,3,4", "who plays", "1", PlayersFault},
+                {"--computer", "1,2,3,4", "players the computer steers (they play too)", "",
+                 PlayersFault},
                 {"--difficulty", "D", "1 (Easiest) to 5 (Inhuman)", "3", NumberIn(1, 5)},
                 {"--fight", nullptr, "fight mode"},
                 {"--ilmatch", nullptr, "trail mode"},

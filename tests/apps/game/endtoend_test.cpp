@@ -3,6 +3,7 @@
 #include "apps/game/choicewindow.h"
 #include "apps/game/infowindow.h"
 #include "apps/game/initwindow.h"
+#include "apps/game/keyswindow.h"
 #include "apps/game/mainwindow.h"
 #include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
@@ -131,6 +132,58 @@ class EndToEndTest : public QObject {
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QByteArray text = ini.readAll();
         QVERIFY(text.startsWith("# Quoxel INI file. Please do not modify\r\n[P1]=1,Player 1\r\n"));
+    }
+
+    // One player against three computer worms in a fight at Inhuman: chosen in the key setup,
+    // kept in the settings file, and the computer worms outlive the player, who only goes on.
+    void fightAgainstThreeComputerWorms() {
+        platform::SetMessageHook([](const QString&) {});
+        QFile::remove("quoxel.ini");
+        {
+            quoxel::Program program(quoxel::Options{});
+            QVERIFY(program.Create());
+            quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
+            for (int n = 2; n <= 4; ++n) {
+                program.KeysWindow->SetKeys(n);
+                program.KeysWindow->CheckBoxComputer->setChecked(true);
+                program.KeysWindow->ButtonOK->click();
+                QVERIFY(menu.Keys[n]->Computer());
+            }
+            QVERIFY(!menu.Keys[1]->Computer());
+            menu.ButtonQuit->click();
+        }
+        QFile ini("quoxel.ini");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(
+            ini.readAll().contains("[TR]=0\r\n[CPU2]=1\r\n[CPU3]=1\r\n[CPU4]=1\r\n[FULLSCREEN]="));
+
+        quoxel::Program program(quoxel::Options{});
+        QVERIFY(program.Create());
+        program.QuoxelMain->StepTimer->stop();
+        engine::GameState& g = program.state.game;
+        quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
+        for (int n = 1; n <= 4; ++n) {
+            QCOMPARE(menu.Keys[n]->Computer(), n >= 2);
+            menu.Playing[n]->setChecked(true);
+        }
+        menu.CheckBoxFight->setChecked(true);
+        menu.DifficultyButton[5]->click();
+        menu.ButtonNewGame->click();
+        QCOMPARE(g.Computer, (std::array<uint8_t, 5>{0, 0, 1, 1, 1}));
+        QVERIFY(g.Fight);
+        quoxel::TInfoWindow& info = *program.InfoWindow;
+        quoxel::TQuoxelMain& main = *program.QuoxelMain;
+        int tick = 0;
+        for (; tick < 1500 && g.Players[1].Alive; ++tick) {
+            if (info.isVisible()) info.ButtonOK->click(); // level start, deaths
+            main.StepTimerTimer();
+        }
+        QVERIFY(!g.Players[1].Alive); // the player, steering nothing, is out
+        int computers = 0;
+        for (int n = 2; n <= 4; ++n)
+            computers += g.Players[size_t(n)].Alive;
+        QVERIFY(computers >= 1);
+        QFile::remove("quoxel.ini");
     }
 
     void slideshowShowsEachLevelOnceInARound() {
