@@ -82,6 +82,15 @@ TEST_F(QuoxtoolReplay, ARecordedGamePlaysBackToTheSameJson) {
     EXPECT_EQ(replayed.code, 0) << replayed.err;
     EXPECT_EQ(WithoutTicks(replayed.out), WithoutTicks(played.out));
     EXPECT_NE(WithoutTicks(played.out).find("ChoiceWindow"), std::string::npos);
+    // A game with a computer player plays back without one: its presses are in the file.
+    const clitest::Result computer =
+        Tool("sim --data data --level 1 --computer 1 --steps 60 --seed 5 --record cpu.qrp");
+    ASSERT_EQ(computer.code, 0) << computer.err;
+    EXPECT_NE(Get("cpu.qrp").find("\ncomputer 1 1\n"), std::string::npos);
+    const clitest::Result cpuReplayed = Tool("sim --data data --replay cpu.qrp");
+    EXPECT_EQ(cpuReplayed.code, 0) << cpuReplayed.err;
+    EXPECT_EQ(WithoutTicks(cpuReplayed.out), WithoutTicks(computer.out));
+
     // --steps stops it early.
     const clitest::Result early = Tool("sim --data data --replay game.qrp --steps 2");
     EXPECT_EQ(early.code, 0) << early.err;
@@ -96,6 +105,8 @@ TEST_F(QuoxtoolReplay, ARecordedGamePlaysBackToTheSameJson) {
          "--replay plays the game its file holds: leave out --level", 2},
         {"sim --data data --replay game.qrp --keys keys",
          "--replay plays the game its file holds: leave out --keys", 2},
+        {"sim --data data --replay game.qrp --computer 2",
+         "--replay plays the game its file holds: leave out --computer", 2},
         {"sim --data data --replay keys", "keys: line 1: not a replay"},
         {"sim --data data --replay cut.qrp", "cut.qrp: the file ends early (it was cut short)"},
         {"sim --data data --replay none.qrp", "none.qrp"},
