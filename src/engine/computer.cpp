@@ -8,6 +8,7 @@
 #include "core/sprites.h"
 #include "engine/game.h"
 #include "engine/rules.h"
+#include "engine/trailerforecast.h"
 
 #include <algorithm>
 #include <climits>
@@ -136,9 +137,10 @@ class Planner {
             const bool done = o == Outcome::Collected && s.MenuRequest;
             // A coin is taken at once unless the growth it brings keeps the body on a track
             // until a trailer comes.
-            const long score = o != Outcome::Collected                     ? Score(s)
-                               : trailers_ && !done && BodyMeetsTrailer(s) ? 300000
-                                                                           : -1000000;
+            const long score = o != Outcome::Collected ? Score(s)
+                               : trailers_.Any() && !done && trailers_.MeetsBody(s, worm_)
+                                   ? 300000
+                                   : -1000000;
             scored.push_back({options[i], i, score, done});
         }
 
@@ -305,7 +307,7 @@ class Planner {
 
     // Plain arrays over x * Side + y: the search runs a few times per decision and dominates.
     // Entries of dist_ and seen_ count only when their stamp is the search's own.
-    static constexpr int Side = 64;
+    static constexpr int Side = TrailerForecast::Side;
     static constexpr int Blocked = INT_MAX;
     int free_[Side * Side];         // step from which the cell may be entered; Blocked: never
     signed char move_[Side * Side]; // -1: steer freely, -2: no steering, 0..3: arrow's direction
@@ -315,62 +317,14 @@ class Planner {
     uint32_t seenStamp_[Side * Side] = {};
     uint32_t stamp_ = 0;
     int queue_[Side * Side * 4];
-    // Steps from now at which a trailer stands on each cell; trailers go their way whatever the
-    // worms do, so one run of them on a copy foretells where they will be.
-    std::vector<std::vector<int>> trailerAt_ = std::vector<std::vector<int>>(Side * Side);
-    char trailerCell_[Side * Side] = {}; // a trailer comes here within the forecast
-    bool trailers_ = false;
+    TrailerForecast trailers_;
 
     void ForecastTrailers(const GameState& g) {
-        trailers_ = g.TrailersPresent != 0;
-        if (!trailers_) return;
-        for (auto& v : trailerAt_)
-            v.clear();
-        std::fill(std::begin(trailerCell_), std::end(trailerCell_), 0);
+        trailers_.Clear();
+        if (!g.TrailersPresent) return;
         GameState& s = *states_[0];
         CopyGame(g, s);
-        const TPlayer& p = g.Players[size_t(worm_)];
-        const int horizon = std::min(p.Length + std::max(0, p.TargetLength - p.Length) + 30, 300);
-        for (int t = 1; t <= horizon; ++t)
-            for (int n = 1; n <= MaxTrailers; ++n) {
-                TTrailer& tr = s.Trailers[size_t(n)];
-                if (!tr.Active) continue;
-                MoveTrailer(s, tr);
-                if (!core::InField(tr.X, tr.Y)) continue;
-                trailerAt_[size_t(tr.X * Side + tr.Y)].push_back(t);
-                trailerCell_[tr.X * Side + tr.Y] = 1;
-            }
-    }
-
-    // Whether a trailer comes onto the cell while the worm's body would lie there: from step
-    // `from` until the tail has passed.
-    bool TrailerCrosses(int cell, int from, int length) const {
-        if (!trailerCell_[cell]) return false;
-        const std::vector<int>& times = trailerAt_[size_t(cell)];
-        auto it = std::lower_bound(times.begin(), times.end(), from);
-        return it != times.end() && *it <= from + length + 1;
-    }
-
-    // Whether a trailer reaches a cell of the worm before the tail has left it.
-    bool BodyMeetsTrailer(const GameState& s) const {
-        const TPlayer& p = s.Players[size_t(worm_)];
-        const int growth = p.TargetLength > p.Length ? p.TargetLength - p.Length : 0;
-        const TPos h = p.Segments[1];
-        for (int i = 1; i <= p.Length; ++i) {
-            const TPos q = p.Segments[size_t(i)];
-            if (core::InField(q.x, q.y) &&
-                TrailerCrosses(q.x * Side + q.y, 1,
-                               Occupied(s, h.x, h.y, p.Length - i + 1 + growth)))
-                return true;
-        }
-        return false;
-    }
-
-    // How long a body cell entered at (x, y) stays taken: until the tail has passed, or for the
-    // last coin, which ends the level, about until the head gets there.
-    static int Occupied(const GameState& s, int x, int y, int length) {
-        if (s.CoinNumber < 9) return length;
-        return std::min(length, std::abs(x - s.CoinX) + std::abs(y - s.CoinY) + 6);
+        trailers_.Run(s, worm_, 300);
     }
 
     void PrepareCells(const GameState& s) {
@@ -443,8 +397,9 @@ class Planner {
                 if (special_[next] && r.special == Unreachable) r.special = t + 1;
                 const int f = free_[next];
                 if (f == Blocked || t + 1 < f) continue;
-                if (trailers_ &&
-                    TrailerCrosses(next, 1 + t + 1, Occupied(s, next / Side, next % Side, length)))
+                if (trailers_.Any() && trailers_.Crosses(next, 1 + t + 1,
+                                                         TrailerForecast::Occupied(
+                                                             s, next / Side, next % Side, length)))
                     continue;
                 const int ns = next * 4 + md;
                 if (distStamp_[ns] == stamp) continue;
@@ -480,7 +435,7 @@ class Planner {
         if (coin.area < room) score += 50000 - coin.area;
         const TPos h = p.Segments[1];
         if (core::InField(h.x, h.y)) score += 3L * (*visits_)[h.x][h.y];
-        if (trailers_ && BodyMeetsTrailer(s)) score += 200000;
+        if (trailers_.Any() && trailers_.MeetsBody(s, worm_)) score += 200000;
         return score;
     }
 };

@@ -13,6 +13,7 @@
 #include "engine/startup.h"
 #include "engine/state.h"
 #include "engine/surface.h"
+#include "engine/trailerforecast.h"
 
 #include <algorithm>
 #include <array>
@@ -86,9 +87,10 @@ class Solver {
             const bool done = o == Outcome::Collected && s.MenuRequest;
             // A coin is taken at once unless the growth it brings keeps the body on a track
             // until a trailer comes.
-            const long score = o != Outcome::Collected                     ? Score(s)
-                               : trailers_ && !done && BodyMeetsTrailer(s) ? 300000
-                                                                           : -1000000;
+            const long score = o != Outcome::Collected ? Score(s)
+                               : trailers_.Any() && !done && trailers_.MeetsBody(s, Worm)
+                                   ? 300000
+                                   : -1000000;
             scored.push_back({options[i], i, score, done});
         }
         if (scored.empty()) return 0; // every choice dies: nothing helps
@@ -219,65 +221,21 @@ class Solver {
     };
 
     // Plain arrays over x * Side + y: the search runs a few times per step and dominates.
-    static constexpr int Side = 64;
+    static constexpr int Side = engine::TrailerForecast::Side;
     static constexpr int Blocked = INT_MAX;
     int free_[Side * Side];         // step from which the cell may be entered; Blocked: never
     signed char move_[Side * Side]; // -1: steer freely, -2: no steering, 0..3: arrow's direction
     int dist_[Side * Side * 4];
     char seen_[Side * Side];
     int queue_[Side * Side * 4];
-    // Steps from now at which a trailer stands on each cell; trailers go their way whatever the
-    // worms do, so one run of them on a copy foretells where they will be.
-    std::vector<std::vector<int>> trailerAt_ = std::vector<std::vector<int>>(Side * Side);
-    bool trailers_ = false;
+    engine::TrailerForecast trailers_;
 
     void ForecastTrailers() {
-        trailers_ = g_.TrailersPresent != 0;
-        if (!trailers_) return;
-        for (auto& v : trailerAt_)
-            v.clear();
+        trailers_.Clear();
+        if (!g_.TrailersPresent) return;
         GameState& s = *states_[0];
         CopyGame(g_, s);
-        const engine::TPlayer& p = g_.Players[Worm];
-        const int horizon = std::min(p.Length + std::max(0, p.TargetLength - p.Length) + 30, 600);
-        for (int t = 1; t <= horizon; ++t)
-            for (int n = 1; n <= engine::MaxTrailers; ++n) {
-                engine::TTrailer& tr = s.Trailers[size_t(n)];
-                if (!tr.Active) continue;
-                engine::MoveTrailer(s, tr);
-                if (core::InField(tr.X, tr.Y)) trailerAt_[size_t(tr.X * Side + tr.Y)].push_back(t);
-            }
-    }
-
-    // Whether a trailer comes onto the cell while the worm's body would lie there: from step
-    // `from` until the tail has passed.
-    bool TrailerCrosses(int cell, int from, int length) const {
-        const std::vector<int>& times = trailerAt_[size_t(cell)];
-        auto it = std::lower_bound(times.begin(), times.end(), from);
-        return it != times.end() && *it <= from + length + 1;
-    }
-
-    // Whether a trailer reaches a cell of the worm before the tail has left it: a long worm
-    // lying across a track cannot get out of the way once the trailer is near.
-    bool BodyMeetsTrailer(const GameState& s) const {
-        const engine::TPlayer& p = s.Players[Worm];
-        const int growth = p.TargetLength > p.Length ? p.TargetLength - p.Length : 0;
-        const engine::TPos h = p.Segments[1];
-        for (int i = 1; i <= p.Length; ++i) {
-            const engine::TPos q = p.Segments[size_t(i)];
-            if (core::InField(q.x, q.y) &&
-                TrailerCrosses(q.x * Side + q.y, 1,
-                               Occupied(s, h.x, h.y, p.Length - i + 1 + growth)))
-                return true;
-        }
-        return false;
-    }
-
-    // How long a body cell entered at (x, y) stays taken: until the tail has passed, or for the
-    // last coin, which ends the level, about until the head gets there.
-    static int Occupied(const GameState& s, int x, int y, int length) {
-        if (s.CoinNumber < 9) return length;
-        return std::min(length, std::abs(x - s.CoinX) + std::abs(y - s.CoinY) + 6);
+        trailers_.Run(s, Worm, 600);
     }
 
     void PrepareCells(const GameState& s) {
@@ -337,8 +295,9 @@ class Solver {
                 const int next = cell + Delta[md];
                 if (r.distance == Unreachable && goal(next / Side, next % Side)) r.distance = t + 1;
                 if (t + 1 < free_[next] || free_[next] == Blocked) continue;
-                if (trailers_ && TrailerCrosses(next, offset + t + 1,
-                                                Occupied(s, next / Side, next % Side, length)))
+                if (trailers_.Any() && trailers_.Crosses(next, offset + t + 1,
+                                                         engine::TrailerForecast::Occupied(
+                                                             s, next / Side, next % Side, length)))
                     continue;
                 const int ns = next * 4 + md;
                 if (dist_[ns] >= 0) continue;
@@ -370,7 +329,7 @@ class Solver {
         if (coin.area < std::max<int>(p.TargetLength, p.Length) + 2) score += 50000 - coin.area;
         const engine::TPos h = p.Segments[1];
         if (core::InField(h.x, h.y)) score += 3L * visits_[h.x][h.y];
-        if (trailers_ && BodyMeetsTrailer(s)) score += 200000;
+        if (trailers_.Any() && trailers_.MeetsBody(s, Worm)) score += 200000;
         return score;
     }
 };
