@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace sprites = core::sprites;
@@ -77,6 +79,15 @@ struct Game {
         return n;
     }
 
+    // A map's cells, all floor: the start of a map file made in a test.
+    core::CellGrid FloorCells() const {
+        core::CellGrid cells{};
+        for (int x = 1; x <= core::FieldColumns; ++x)
+            for (int y = 1; y <= core::FieldRows; ++y)
+                cells[size_t(x)][size_t(y)].Ground = floor;
+        return cells;
+    }
+
     core::TCell& C(int x, int y) { return g.Cells[size_t(x)][size_t(y)]; }
     engine::TPlayer& P(int k) { return g.Players[size_t(k)]; }
 
@@ -105,6 +116,25 @@ struct Game {
     RecordingShell shell;
     uint16_t floor, wall, water, ice, key;
     uint16_t worm[5]{}, push[5]{}, floating[5]{};
+};
+
+// Runs each test inside a fresh folder of its own: level loading, replays and the score table
+// write their files in the current folder.
+class InFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        old_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("quox_engine_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path old_, dir_;
 };
 
 } // namespace enginetest

@@ -12,16 +12,14 @@
 
 using namespace engine;
 using enginetest::Game;
+using enginetest::InFolder;
 namespace fs = std::filesystem;
 
 namespace {
 
 // A map with worm 1's start at (10, 10) heading right, and whatever `extra` adds.
 std::string MapBytes(Game& t, const std::string& name, void (*extra)(core::CellGrid&) = nullptr) {
-    core::CellGrid cells{};
-    for (int x = 1; x <= 61; ++x)
-        for (int y = 1; y <= 41; ++y)
-            cells[size_t(x)][size_t(y)].Ground = t.floor;
+    core::CellGrid cells = t.FloorCells();
     cells[10][10].Sprite = sprites::WormStart(1);
     cells[9][10].Sprite = sprites::WormDirection(1);
     if (extra) extra(cells);
@@ -34,24 +32,6 @@ void Put(core::CellGrid& c, int x, int y, int sprite, int ht, int lt, int st) {
     c[size_t(x)][size_t(y)].LT = uint16_t(lt);
     c[size_t(x)][size_t(y)].ST = uint16_t(st);
 }
-
-// Runs the test inside a fresh folder, since level loading writes its work files here.
-class InFolder : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("quox_level_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    fs::path old_, dir_;
-};
 
 } // namespace
 

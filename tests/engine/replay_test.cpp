@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <unistd.h>
 
 using namespace engine;
 using enginetest::Game;
@@ -22,10 +21,7 @@ namespace {
 
 // An open field with worms 1 and 2 at their start cells, heading right.
 std::string OpenMap(Game& t, const std::string& name) {
-    core::CellGrid cells{};
-    for (int x = 1; x <= 61; ++x)
-        for (int y = 1; y <= 41; ++y)
-            cells[size_t(x)][size_t(y)].Ground = t.floor;
+    core::CellGrid cells = t.FloorCells();
     cells[10][10].Sprite = sprites::WormStart(1);
     cells[9][10].Sprite = sprites::WormDirection(1);
     cells[10][30].Sprite = sprites::WormStart(2);
@@ -33,21 +29,8 @@ std::string OpenMap(Game& t, const std::string& name) {
     return core::MapText(cells, *t.g.Tiles, name);
 }
 
-class Replays : public ::testing::Test {
+class Replays : public enginetest::InFolder {
   protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("quox_replay_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-
     // Two levels in the archive here, and the same game's tables.
     void WriteLevels(Game& t, const std::string& second = "Hill") {
         level1_ = OpenMap(t, "Pond");
@@ -61,7 +44,6 @@ class Replays : public ::testing::Test {
         t.g.Checksums[2] = core::MapChecksum(level2_);
     }
 
-    fs::path old_, dir_;
     std::string level1_, level2_;
 };
 

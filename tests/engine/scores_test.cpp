@@ -5,33 +5,9 @@
 #include "core/fileio.h"
 #include "engine_fixture.h"
 
-#include <filesystem>
-#include <unistd.h>
-
 using namespace engine;
 using enginetest::Game;
-namespace fs = std::filesystem;
-
-namespace {
-
-class InFolder : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("quox_scores_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    fs::path old_, dir_;
-};
-
-} // namespace
+using enginetest::InFolder;
 
 // A game over at level 2 of the sequence: the human players with points enter, best first;
 // the computer's worm and the player without points do not.
