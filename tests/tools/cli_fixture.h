@@ -52,6 +52,13 @@ inline Result RunQuoxtool(const fs::path& cwd, const std::vector<std::string>& a
     return RunQuoxtool(cwd, line);
 }
 
+// A command the tool must refuse: exit status 1 for bad input, 2 for a bad command line.
+struct Refusal {
+    const char* args;
+    const char* message; // a part of the one line on stderr
+    int status = 1;
+};
+
 // A fresh folder for each test, named after the test and the process (builds may run their
 // tests at once), removed afterwards.
 class ScratchTest : public ::testing::Test {
@@ -83,6 +90,16 @@ class ScratchTest : public ::testing::Test {
         return core::ReadFileBytes(Path(name).string());
     }
     bool Exists(const std::string& name) const { return fs::exists(Path(name)); }
+
+    // Runs the refused command: its status, nothing on stdout, one line on stderr with the
+    // message.
+    void ExpectRefused(const Refusal& c) const {
+        const Result r = Tool(c.args);
+        EXPECT_EQ(r.code, c.status) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << "\n" << r.err;
+    }
 
     fs::path dir_;
 };

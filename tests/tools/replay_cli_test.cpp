@@ -96,11 +96,7 @@ TEST_F(QuoxtoolReplay, ARecordedGamePlaysBackToTheSameJson) {
     EXPECT_EQ(early.code, 0) << early.err;
     EXPECT_NE(early.out.find("{\"steps\":2,\"level\":1,"), std::string::npos) << early.out;
 
-    struct Case {
-        const char* args;
-        const char* message;
-        int status = 1;
-    } cases[] = {
+    const clitest::Refusal cases[] = {
         {"sim --data data --replay game.qrp --level 1",
          "--replay plays the game its file holds: leave out --level", 2},
         {"sim --data data --replay game.qrp --keys keys",
@@ -121,13 +117,8 @@ TEST_F(QuoxtoolReplay, ARecordedGamePlaysBackToTheSameJson) {
     MakeData(level1, other);
     std::filesystem::rename(Path("data"), Path("changed"));
     MakeData(level1, level2);
-    for (const Case& c : cases) {
-        const clitest::Result r = Tool(c.args);
-        EXPECT_EQ(r.code, c.status) << c.args;
-        EXPECT_EQ(r.out, "") << c.args;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << "\n" << r.err;
-    }
+    for (const clitest::Refusal& c : cases)
+        ExpectRefused(c);
 }
 
 } // namespace

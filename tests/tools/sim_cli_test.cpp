@@ -19,11 +19,7 @@ TEST_F(QuoxtoolSim, BadInputGivesOneLineAndItsStatus) {
     std::ofstream(dir / "keys") << "1 38\nnot a key line\n";
     std::ofstream(dir / "m.qmf") << "MAP_NAME\r\nx\r\n";
     std::ofstream(dir / "floor.t24", std::ios::binary) << std::string(12 + 169 * 4, '\0');
-    struct Case {
-        const char* args;
-        const char* message;
-        int status = 1; // 2: a bad command line
-    } cases[] = {
+    const clitest::Refusal cases[] = {
         {"sim --steps 1", "sim needs one of --level N and --map FILE", 2},
         {"sim --level 1 --map m.qmf", "sim needs one of --level N and --map FILE", 2},
         {"sim --map m.qmf --difficulty 6", "--difficulty must be a number from 1 to 5: 6", 2},
@@ -35,13 +31,8 @@ TEST_F(QuoxtoolSim, BadInputGivesOneLineAndItsStatus) {
          "file quoxel.grpa not found... Quoxel will be closed due to init problems."},
         {"render missing.qmf out.png", "missing.qmf"},
     };
-    for (const Case& c : cases) {
-        const clitest::Result r = Tool(c.args);
-        EXPECT_EQ(r.code, c.status) << c.args;
-        EXPECT_EQ(r.out, "") << c.args;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << "\n" << r.err;
-    }
+    for (const clitest::Refusal& c : cases)
+        ExpectRefused(c);
     EXPECT_FALSE(Exists("out.png"));
 }
 
