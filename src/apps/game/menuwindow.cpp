@@ -286,6 +286,11 @@ std::optional<QString> TQuoxelMenu::LoadINI() {
     } catch (const core::IoError& e) {
         return platform::FromCodePage(e.file()) + ": " + QString::fromStdString(e.reason());
     }
+    ApplyINIText(text);
+    return std::nullopt;
+}
+
+void TQuoxelMenu::ApplyINIText(const std::string& text) {
     core::Settings s = CurrentSettings();
     core::ApplySettingsText(text, s);
     ApplySettings(s);
@@ -302,7 +307,6 @@ std::optional<QString> TQuoxelMenu::LoadINI() {
                 DifficultyButton[k]->setChecked(false);
         }
     }
-    return std::nullopt;
 }
 
 engine::GameModeBoxes TQuoxelMenu::Boxes() const {

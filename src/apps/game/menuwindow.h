@@ -82,6 +82,8 @@ class TQuoxelMenu : public platform::ShellWindow {
     // Reads the settings file into the controls. A file that cannot be read leaves them as
     // they are and returns the error's text.
     std::optional<QString> LoadINI();
+    // The same with the file's text already read.
+    void ApplyINIText(const std::string& text);
     // The controls and keys as the settings file stores them.
     core::Settings CurrentSettings() const;
     // The option boxes as a game starts with them.

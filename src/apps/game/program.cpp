@@ -10,6 +10,7 @@
 #include "apps/game/passwordwindow.h"
 #include "apps/game/scorewindow.h"
 #include "core/error.h"
+#include "core/fileio.h"
 #include "core/settings.h"
 #include "engine/scores.h"
 #include "platform/codepage.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <random>
 
 namespace quoxel {
@@ -82,13 +84,16 @@ Program::~Program() {
 
 bool Program::Create() {
     CreatePlayWindow();
-    // The play window opens as it was left; the rest of the settings are the menu's to read.
-    core::Settings remembered;
+    // The settings file is read once: the play window opens as it was left, and the menu takes
+    // the rest once it exists.
+    std::optional<std::string> iniText;
     try {
-        core::LoadSettingsFile(state.IniFile, remembered);
+        iniText = core::ReadFileBytes(state.IniFile);
     } catch (const core::IoError&) {
-        // The menu reports it below.
+        // The menu tries again below and reports it under the file's full name.
     }
+    core::Settings remembered;
+    if (iniText) core::ApplySettingsText(*iniText, remembered);
     state.FullScreen = remembered.FullScreen;
     QuoxelMain->ShowPlayWindow();
     init_ = std::make_unique<TInitWindow>(*this);
@@ -97,7 +102,10 @@ bool Program::Create() {
     if (!InitWindow->Init()) return false;
     CreateShellWindows();
     gamepads.Open();
-    if (auto error = QuoxelMenu->LoadINI()) platform::ShowMessage(QuoxelMenu, *error);
+    if (iniText)
+        QuoxelMenu->ApplyINIText(*iniText);
+    else if (auto error = QuoxelMenu->LoadINI())
+        platform::ShowMessage(QuoxelMenu, *error);
     LoadScores();
     if (!replayFile_.isEmpty()) return StartPlayback(replayFile_);
     if (mapFile_.isEmpty()) {
