@@ -80,7 +80,7 @@ class WindowsTest : public QObject {
         QTest::keyPress(p, Qt::Key_Shift, Qt::ShiftModifier);
         QTest::keyPress(p, Qt::Key_Alt, Qt::ShiftModifier | Qt::AltModifier);
         f.Move(p->ImageTil, slot22);
-        QTest::mouseClick(p->ImageTil, Qt::LeftButton, {}, slot22);
+        QTest::mouseClick(p->ImageTil, Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier, slot22);
         QCOMPARE(int(f.s().CurrentGround), 22);
         QCOMPARE(int(f.s().CurrentCover), 22);
         QCOMPARE(int(f.s().CurrentBuilds), 0);
@@ -105,6 +105,12 @@ class WindowsTest : public QObject {
         QCOMPARE(a->ProductName->text(), QString("Quoxel Editor"));
         QCOMPARE(a->Version->text(), QString("for Quoxel v. 0.6 or later"));
         QVERIFY(a->OKButton->isDefault());
+        // The program's icon in the box and on every window.
+        auto* icon = a->findChild<QLabel*>("ProgramIcon");
+        QVERIFY(icon && !icon->pixmap().isNull());
+        for (QWidget* w : std::initializer_list<QWidget*>{f.main(), f.program->FormPalette,
+                                                          f.program->TagEdit, a})
+            QVERIFY2(!w->windowIcon().isNull(), qPrintable(w->objectName()));
         a->show();
         QTest::mouseClick(a->OKButton, Qt::LeftButton);
         QVERIFY(!a->isVisible());
