@@ -33,15 +33,17 @@ struct BoxDialogs : ScriptedDialogs {
 
 // Once the modal box is up: the modifier key goes up while the box has the keyboard, then the
 // button is clicked with the mouse. Polls for the box for at most ten seconds.
-void AnswerBox(QMessageBox::StandardButton button, Qt::Key released, QElapsedTimer* clock) {
+void AnswerBox(QMessageBox::StandardButton button, Qt::Key released, QElapsedTimer* clock,
+               bool* answered) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible() || !box->button(button)) {
         if (clock->elapsed() < 10000)
-            QTimer::singleShot(20, [=] { AnswerBox(button, released, clock); });
+            QTimer::singleShot(20, [=] { AnswerBox(button, released, clock, answered); });
         return;
     }
     QTest::keyRelease(box, released, Qt::NoModifier);
     QTest::mouseClick(box->button(button), Qt::LeftButton);
+    *answered = true;
 }
 
 bool StripShowsNoLayer(const quoxedit::Program& program) {
@@ -66,32 +68,53 @@ class AuthoringTest : public QObject {
     Q_OBJECT
   private slots:
     void switchesFollowTheKeysAfterABoxCloses_data() {
-        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifier"); // the modifier key held, let go in the box
+        QTest::addColumn<int>("key");      // pressed with it
+        QTest::addColumn<int>("item");     // then pressed in the menu that opened, if any
         QTest::addColumn<int>("button");
-        QTest::newRow("Ctrl+F5, OK") << int(Qt::Key_F5) << int(QMessageBox::Ok);
-        QTest::newRow("Ctrl+Q, Cancel") << int(Qt::Key_Q) << int(QMessageBox::Cancel);
+        QTest::newRow("Ctrl+F5, OK")
+            << int(Qt::Key_Control) << int(Qt::Key_F5) << 0 << int(QMessageBox::Ok);
+        QTest::newRow("Ctrl+Q, Cancel")
+            << int(Qt::Key_Control) << int(Qt::Key_Q) << 0 << int(QMessageBox::Cancel);
+        QTest::newRow("Alt+G, 2, OK")
+            << int(Qt::Key_Alt) << int(Qt::Key_G) << int(Qt::Key_2) << int(QMessageBox::Ok);
     }
     void switchesFollowTheKeysAfterABoxCloses() {
+        QFETCH(int, modifier);
         QFETCH(int, key);
+        QFETCH(int, item);
         QFETCH(int, button);
         EditorFixture f;
         auto* dialogs = new BoxDialogs;
         f.program->dialogs.reset(dialogs);
+        dialogs->files << f.Path("password.dat");
         f.main()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.main()));
         editor::New(f.s());
         editor::SetMapName(f.s(), "changed"); // so that Exit asks first
         const uint16_t wall = f.s().EditCells[1][5].Builds;
-        QTest::keyPress(f.main(), Qt::Key_Control, Qt::ControlModifier);
-        QVERIFY(f.s().PaintBuilds);
+        const Qt::KeyboardModifier held =
+            modifier == Qt::Key_Alt ? Qt::AltModifier : Qt::ControlModifier;
+        QTest::keyPress(f.main(), Qt::Key(modifier), held);
+        QVERIFY(f.s().PaintBuilds || f.s().PaintCover);
         QElapsedTimer clock;
         clock.start();
-        QTimer::singleShot(
-            0, [&] { AnswerBox(QMessageBox::StandardButton(button), Qt::Key_Control, &clock); });
-        QTest::keyPress(f.main(), Qt::Key(key), Qt::ControlModifier);
-        QVERIFY(dialogs->messages.size() + dialogs->asked.size() == 1);
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            AnswerBox(QMessageBox::StandardButton(button), Qt::Key(modifier), &clock, &answered);
+        });
+        QTest::keyPress(f.main(), Qt::Key(key), held);
+        if (item) {
+            // The menu has the keyboard now: the modifier goes up there, then the item's key.
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QWidget* menu = QApplication::activePopupWidget();
+            QTest::keyRelease(menu, Qt::Key(modifier), Qt::NoModifier);
+            QTest::keyClick(menu, Qt::Key(item));
+        }
+        QTRY_VERIFY(answered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(f.main()->isVisible());
-        QVERIFY(!f.s().PaintBuilds);
+        QVERIFY(!f.s().PaintBuilds && !f.s().PaintCover);
         QVERIFY(StripShowsNoLayer(*f.program));
         // The next plain click on the wall selects it and leaves it standing.
         QWidget* view = f.main()->GroundImg;
