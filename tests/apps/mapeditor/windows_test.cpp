@@ -98,6 +98,19 @@ class WindowsTest : public QObject {
         QCOMPARE(int(f.s().CurrentGround), 23);
     }
 
+    void paletteKeepsNoDrawingNoticeUnderShrunkTiles() {
+        EditorFixture f;
+        f.program->ResizePicture(700, 500); // cells of 11 pixels: tiles shrink in their slots
+        editor::New(f.s());
+        QCOMPARE(int(f.s().TileSize), 11);
+        const QImage& tiles = f.program->tiles->Image();
+        int bright = 0; // the tiles here are all dark: anything light is the notice's text
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < editor::PaletteWidth; ++x)
+                bright += qGray(tiles.pixel(x, y)) > 100;
+        QCOMPARE(bright, 0);
+    }
+
     void aboutBoxSaysWhatItIs() {
         EditorFixture f;
         quoxedit::TForm_AboutBox* a = f.program->AboutBox;
