@@ -203,8 +203,8 @@ int Program::PaletteZoom() const {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // Beside the field at the field's zoom, else at a smaller one that still stands beside it;
     // when none does, as large as the screen allows (it then stands over the field).
-    const int field = zoom_ == 1 ? (ground ? ground->Width() : FullPictureWidth)
-                                 : FullPictureWidth * zoom_;
+    const int field =
+        zoom_ == 1 ? (ground ? ground->Width() : FullPictureWidth) : FullPictureWidth * zoom_;
     const int bar = 16; // a scroll bar the zoomed field may show
     for (int k = zoom_; k >= 1; --k)
         if (field + bar + ToolGap + PaletteClientWidth * k <= screen.width()) return k;
