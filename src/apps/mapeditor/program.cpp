@@ -40,7 +40,7 @@ constexpr int PaletteClientHeight = 127;
 constexpr int ToolGap = 8;
 // The menu bar and what a window system keeps for itself.
 constexpr int MenuAllowance = 40;
-constexpr int MaxZoom = 8;
+constexpr int MaxZoom = 4;
 } // namespace
 
 Options ParseOptions(const QStringList& arguments) {
