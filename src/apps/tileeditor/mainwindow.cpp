@@ -238,6 +238,13 @@ void TForm_Main::SetZoom(int factor) {
     setFont(type);
     PageControl1->setFixedSize(PagesWidth * factor, PagesHeight * factor);
     ApplyZoom(placed_, factor);
+    // Check boxes draw their boxes through a style of this factor.
+    QStyle* old = indicators_;
+    indicators_ = factor > 1 ? platform::EnlargedIndicatorStyle(factor) : nullptr;
+    if (indicators_) indicators_->setParent(this);
+    for (QCheckBox* box : findChildren<QCheckBox*>())
+        box->setStyle(indicators_);
+    delete old;
     Form_view5x5->SetZoom(factor);
     zoomInItem->setEnabled(factor < MaxZoom);
     zoomOutItem->setEnabled(factor > 1);

@@ -162,7 +162,8 @@ class TForm_Main : public QWidget {
 
     bool started_ = false;
     int zoom_ = 1;
-    QList<QWidget*> placed_; // the controls laid out by hand, enlarged by SetZoom
+    QList<QWidget*> placed_;       // the controls laid out by hand, enlarged by SetZoom
+    QStyle* indicators_ = nullptr; // a child, so it outlives the check boxes that use it
     // The files the picture, palette and script were last read from or written to; empty
     // while new.
     QString pictureFile_, paletteFile_, scriptFile_;

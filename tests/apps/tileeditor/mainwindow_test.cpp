@@ -498,6 +498,11 @@ class MainWindowTest : public QObject {
     void zoomGrowsTheWindow() {
         Fixture f;
         const QSize small = f.w->size();
+        QCheckBox* tick = f.w->channelChecks[0];
+        auto box = [tick] {
+            return tick->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tick);
+        };
+        const int smallBox = box();
         f.clickOn(f.w->DrawingArea, QPoint(190, 190)); // outside the picture's cells
         f.key(Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(f.w->Zoom(), 2);
@@ -508,6 +513,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.w->DrawingArea->size(), QSize(376, 376));
         QCOMPARE(f.w->Image_2to1->size(), QSize(120, 120));
         QCOMPARE(f.w->Form_view5x5->size(), QSize(242, 300));
+        QCOMPARE(box(), 2 * smallBox);
         // A cell is painted where it is shown, and shown twice as large.
         f.typeInto(f.w->channelEdits[0], "255");
         QTest::mouseClick(f.w->DrawingArea, Qt::LeftButton, {},
