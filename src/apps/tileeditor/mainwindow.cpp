@@ -226,11 +226,12 @@ void TForm_Main::BuildMenu() {
                       [this] { SetZoom(zoom_ + 1); });
     zoomOutItem = item(view, "ZoomOutItem", "Zoom &out", {K(Qt::CTRL | Qt::Key_Minus)},
                        [this] { SetZoom(zoom_ - 1); });
+    zoomOutItem->setEnabled(false); // at zoom 1
 }
 
 void TForm_Main::SetZoom(int factor) {
     factor = std::clamp(factor, 1, MaxZoom);
-    if (factor == zoom_ && PageControl1->width() == PagesWidth * factor) return;
+    if (factor == zoom_) return;
     zoom_ = factor;
     const QPoint centre = geometry().center();
     QFont type = font();

@@ -3,8 +3,9 @@
 # "Color around", turn, "Save tile" through its dialog, "Frag It !", then on the grouper page a
 # typed script saved through its dialog and an archive built from it; "Exit" then closes without
 # a question, as nothing is unsaved. The files must match what `quoxtool tile` and
-# `quoxtool pack` make of the same events. Every wait polls for a window, a file or the
-# program's end, within a time bound: the machine may be loaded.
+# `quoxtool pack` make of the same events. Started on a 1920 x 1080 screen, the window opens at
+# twice its size. Every wait polls for a window, a file or the program's end, within a time
+# bound: the machine may be loaded.
 # Usage: xvfb_session.sh TILEPAINT QUOXTOOL WORK_DIR
 set -eu
 tilepaint=$(realpath "$1") quoxtool=$(realpath "$2") work=$3
@@ -86,6 +87,27 @@ DRIVE
 UI="$work/ui" TILEPAINT="$tilepaint" SHOT="${SHOT:-}" timeout 300 \
     xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/drive.sh" >"$work/drive.log" 2>&1 || {
     cat "$work/drive.log"; exit 1; }
+
+# On a 1920 x 1080 screen the window opens twice as large: 2 x 545 pixels wide.
+cat > "$work/big.sh" <<'BIG'
+set -eu
+"$TILEPAINT" --data "$UI" &
+pid=$!
+i=0
+until wid=$(xdotool search --name "^ZIDA 24bit" 2>/dev/null | head -1) && [ -n "$wid" ]; do
+    i=$((i + 1)); [ $i -le 300 ] || { echo "no tilepaint window"; kill $pid; exit 1; }; sleep 0.2
+done
+i=0
+until xdotool getwindowgeometry "$wid" | grep -q "Geometry: 1090x"; do
+    i=$((i + 1))
+    [ $i -le 150 ] || { xdotool getwindowgeometry "$wid"; kill $pid; exit 1; }
+    sleep 0.2
+done
+kill $pid
+BIG
+UI="$work/ui" TILEPAINT="$tilepaint" timeout 120 \
+    xvfb-run -a -s "-screen 0 1920x1080x24" sh "$work/big.sh" >"$work/big.log" 2>&1 || {
+    echo "the window did not grow on 1920 x 1080"; cat "$work/big.log"; exit 1; }
 
 cd "$work/cli"
 cat > script <<SCRIPT
