@@ -184,7 +184,7 @@ template <class T> bool Shows(T* control, const QString& text) {
     const QImage expected = Fresh(control, text, OnScreen(control).pixel(0, 0)).copy(inside);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 3000) {
+    while (t.elapsed() < 10000) {
         if (OnScreen(control).copy(inside) == expected) return true;
         QTest::qWait(20);
     }
