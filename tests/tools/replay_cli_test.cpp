@@ -91,6 +91,15 @@ TEST_F(QuoxtoolReplay, ARecordedGamePlaysBackToTheSameJson) {
     EXPECT_EQ(cpuReplayed.code, 0) << cpuReplayed.err;
     EXPECT_EQ(WithoutTicks(cpuReplayed.out), WithoutTicks(computer.out));
 
+    // A game recorded from a later level plays back from that level.
+    const clitest::Result second =
+        Tool("sim --data data --level 2 --steps 30 --seed 7 --record two.qrp");
+    ASSERT_EQ(second.code, 0) << second.err;
+    ASSERT_NE(second.out.find("\"Level number 2\""), std::string::npos) << second.out;
+    const clitest::Result secondReplayed = Tool("sim --data data --replay two.qrp");
+    EXPECT_EQ(secondReplayed.code, 0) << secondReplayed.err;
+    EXPECT_EQ(WithoutTicks(secondReplayed.out), WithoutTicks(second.out));
+
     // --steps stops it early.
     const clitest::Result early = Tool("sim --data data --replay game.qrp --steps 2");
     EXPECT_EQ(early.code, 0) << early.err;
