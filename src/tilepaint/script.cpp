@@ -17,12 +17,17 @@ using core::script::Args;
 using core::script::Fault;
 using C = ScriptContext;
 
-int Int(const std::string& text) {
-    int v = 0;
+// A whole decimal number filling the text, or a Fault saying what was expected.
+template <class T> T Whole(const std::string& text, const char* expected) {
+    T v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size())
-        throw Fault("not a whole number: \"" + text + "\"");
+        throw Fault(std::string(expected) + ": \"" + text + "\"");
     return v;
+}
+
+int Int(const std::string& text) {
+    return Whole<int>(text, "not a whole number");
 }
 
 // A cell or pixel coordinate: anything far beyond the picture is simply outside it.
@@ -31,11 +36,7 @@ int Coordinate(const std::string& text) {
 }
 
 uint32_t Colour(const std::string& text) {
-    uint32_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size())
-        throw Fault("not a colour value (0 to 4294967295): \"" + text + "\"");
-    return v;
+    return Whole<uint32_t>(text, "not a colour value (0 to 4294967295)");
 }
 
 bool Flag(const std::string& text) {
