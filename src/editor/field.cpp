@@ -1,5 +1,5 @@
-// The field and its drawing: filling cells by tile name, painting, and the cell-by-cell pixel
-// mapping of the picture.
+// The field and its drawing: filling cells by tile name, painting, and drawing cells and regions
+// through the engine's field drawer with the editor's pixel mapping.
 #include "core/sprites.h"
 #include "core/text.h"
 #include "editor/internal.h"
