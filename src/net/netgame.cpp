@@ -91,6 +91,7 @@ void RemoveWorm(engine::GameState& g, int number) {
     engine::EraseWorm(g, number, 1, p.Length);
     p.Alive = 0;
     p.Lives = 0;
+    p.Length = p.TargetLength = 0;
     p.Commands.fill(0);
     engine::DrawStatus(g, number);
     int alive = 0, last = 0;

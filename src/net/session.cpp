@@ -131,22 +131,29 @@ std::unique_ptr<Session> Session::Join(const std::string& address, uint16_t port
         EnetDown();
         throw SetupError("cannot open a network socket");
     }
-    ENetAddress a{};
-    a.port = port;
-    if (enet_address_set_host(&a, address.c_str()) != 0)
-        throw SetupError("unknown host: " + address);
-    ENetPeer* peer = enet_host_connect(s->enet_, &a, 1, 0);
-    if (!peer) throw SetupError("cannot connect to " + address);
-    enet_peer_timeout(peer, 0, SilenceMs / 2, SilenceMs);
-    s->peers_.push_back(std::make_unique<Peer>());
-    s->peers_.back()->peer = peer;
-    s->peers_.back()->id = 1;
+    s->address_ = address;
+    s->port_ = port;
+    s->Connect();
     s->name_ = CleanName(name);
     s->players_ = players;
     for (LocalPlayer& p : s->players_)
         p.name = CleanName(p.name);
     s->data_ = std::move(data);
     return s;
+}
+
+void Session::Connect() {
+    ENetAddress a{};
+    a.port = port_;
+    if (enet_address_set_host(&a, address_.c_str()) != 0)
+        throw SetupError("unknown host: " + address_);
+    ENetPeer* peer = enet_host_connect(enet_, &a, 1, 0);
+    if (!peer) throw SetupError("cannot connect to " + address_);
+    enet_peer_timeout(peer, 0, SilenceMs / 2, SilenceMs);
+    peers_.clear();
+    peers_.push_back(std::make_unique<Peer>());
+    peers_.back()->peer = peer;
+    peers_.back()->id = 1;
 }
 
 std::string Session::MachineName(uint8_t id) const {
@@ -259,10 +266,16 @@ void Session::Disconnected(ENetPeer* peer) {
     Peer* p = PeerOf(peer);
     if (!p) return; // a refused machine
     if (!host_side_) {
-        if (phase_ == Phase::Connecting)
-            End("Could not reach the host.");
-        else if (phase_ == Phase::Lobby)
-            End("The host left the game.");
+        if (phase_ == Phase::Connecting) {
+            // The host may not be listening yet: ask again until the caller gives up.
+            try {
+                Connect();
+            } catch (const SetupError& e) {
+                End(e.what());
+            }
+            return;
+        }
+        if (phase_ == Phase::Lobby) End("The host left the game.");
         // In play the ticks already in hand are played; TryAdvance ends when it needs more.
         p->peer = nullptr;
         peers_.clear();

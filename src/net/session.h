@@ -61,7 +61,8 @@ class Session {
                                          const std::string& name,
                                          const std::vector<LocalPlayer>& players,
                                          const engine::ControlTable& controls, Manifest data);
-    // Connects to a host; the answer comes through Service(). Throws SetupError.
+    // Connects to a host; the answer comes through Service(). A host not answering yet is
+    // asked again until the caller gives up. Throws SetupError.
     static std::unique_ptr<Session> Join(const std::string& address, uint16_t port,
                                          const std::string& name,
                                          const std::vector<LocalPlayer>& players, Manifest data);
@@ -111,6 +112,7 @@ class Session {
     void Handle(ENetPeer* peer, std::string_view bytes);
     void HostHandle(Peer& from, const Packet& p);
     void JoinHandle(const Packet& p);
+    void Connect();
     void Connected(ENetPeer* peer);
     void Disconnected(ENetPeer* peer);
     void Drop(Peer& peer, LeaveReason reason, const std::string& why);
@@ -126,6 +128,8 @@ class Session {
     Peer* PeerOf(ENetPeer* p);
 
     ENetHost* enet_ = nullptr;
+    std::string address_; // a joiner's host
+    uint16_t port_ = 0;
     bool host_side_ = false;
     Phase phase_ = Phase::Connecting;
     uint8_t me_ = 0;
