@@ -106,8 +106,8 @@ void RemoveWorm(engine::GameState& g, int number) {
 void NetGame::Begin(engine::Replay& record) {
     const Start& s = session_.Started();
     for (int n = 1; n <= MaxSlots; ++n) {
-        g_.Controls[size_t(n)] = s.slots[size_t(n)].controls;
-        g_.Computer[size_t(n)] = s.slots[size_t(n)].owner != 0 && s.slots[size_t(n)].computer;
+        g_.Controls[size_t(n)] = s.table[size_t(n)].controls;
+        g_.Computer[size_t(n)] = s.table[size_t(n)].owner != 0 && s.table[size_t(n)].computer;
     }
     g_.ControlsBackup = g_.Controls;
     g_.ControlsChanged = 0;
@@ -119,7 +119,7 @@ void NetGame::Begin(engine::Replay& record) {
     boxes.Sounds = s.settings.sounds;
     boxes.Trainer = s.settings.trainer;
     engine::Shell* inner = g_.shell;
-    SlotShell slots(inner, s.slots);
+    SlotShell slots(inner, s.table);
     g_.shell = &slots;
     try {
         engine::BeginRecording(g_, record, s.settings.seed, boxes);
@@ -135,7 +135,15 @@ void NetGame::Begin(engine::Replay& record) {
 void NetGame::Key(uint32_t code) {
     if (code == 19) return session_.Queue({Action::Pause, 0, 0});
     if (code == 27) return session_.Queue({Action::Escape, 0, 0});
-    const SlotTable& slots = session_.Started().slots;
+    const SlotTable& slots = session_.Started().table;
+    for (const auto& [slot, row] : localKeys_) {
+        if (slot < 1 || slot > MaxSlots) continue;
+        const Slot& s = slots[slot];
+        if (s.owner != session_.Me() || s.computer) continue;
+        for (size_t d = 0; d < row.size(); ++d)
+            if (row[d] == code) return session_.Queue({Action::Key, slot, s.controls[d]});
+    }
+    if (!localKeys_.empty()) return;
     for (int n = 1; n <= MaxSlots; ++n) {
         const Slot& s = slots[size_t(n)];
         if (s.owner != session_.Me() || s.computer) continue;
@@ -191,7 +199,7 @@ bool NetGame::Tick(const std::function<void()>& beforeInputs) {
     if (beforeInputs) beforeInputs();
     for (uint8_t machine : in.leaving)
         for (int n = 1; n <= MaxSlots; ++n)
-            if (session_.Started().slots[size_t(n)].owner == machine) {
+            if (session_.Started().table[size_t(n)].owner == machine) {
                 g_.Computer[size_t(n)] = 0;
                 RemoveWorm(g_, n);
             }

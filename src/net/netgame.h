@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace net {
 
@@ -34,9 +36,15 @@ class NetGame {
     // engine::EndRecording). Throws core::IoError as StartGame does.
     void Begin(engine::Replay& record);
 
+    // The keys this machine's players press here, by slot: a press of row[d] steers slot's
+    // direction d. Without any, the slots' own keys are pressed here.
+    void SetLocalKeys(std::vector<std::pair<uint8_t, engine::ControlRow>> rows) {
+        localKeys_ = std::move(rows);
+    }
+
     // This machine's doings; each goes out with the next tick and is applied where it lands.
-    // A key press: one of this machine's players' keys (in the slots' key table; other keys are
-    // left alone), Pause (19) or Escape (27).
+    // A key press: one of this machine's players' keys (other keys are left alone), Pause (19)
+    // or Escape (27).
     void Key(uint32_t code);
     void InfoOk() { session_.Queue({Action::InfoOk, 0, 0}); }
     void QuitBack() { session_.Queue({Action::QuitBack, 0, 0}); }
@@ -61,6 +69,7 @@ class NetGame {
     Session& session_;
     engine::GameState& g_;
     bool quitOpen_ = false;
+    std::vector<std::pair<uint8_t, engine::ControlRow>> localKeys_;
 };
 
 } // namespace net

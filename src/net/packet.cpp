@@ -88,6 +88,25 @@ class Reader {
     std::string fault_;
 };
 
+void WriteSettings(Writer& w, const GameSettings& s) {
+    w.U64(s.seed);
+    for (uint8_t v : {s.difficulty, s.ilmatch, s.fight, s.sounds, s.trainer})
+        w.U8(v);
+    w.U16(s.level);
+}
+
+GameSettings ReadSettings(Reader& r) {
+    GameSettings s;
+    s.seed = r.U64();
+    s.difficulty = uint8_t(r.Ranged(r.U8(), 1, 5, "the difficulty"));
+    s.ilmatch = r.Flag("ILmatch");
+    s.fight = r.Flag("Fight");
+    s.sounds = r.Flag("Sounds");
+    s.trainer = r.Flag("Trainer");
+    s.level = uint16_t(r.Ranged(r.U16(), 1, engine::MaxLevels, "the level"));
+    return s;
+}
+
 void WriteSlots(Writer& w, const SlotTable& slots) {
     for (int n = 1; n <= MaxSlots; ++n) {
         const Slot& s = slots[size_t(n)];
@@ -144,17 +163,14 @@ struct Encoder {
             w.Text(m.name);
             w.U16(m.rtt);
         }
-        WriteSlots(w, p.slots);
+        WriteSlots(w, p.table);
+        WriteSettings(w, p.settings);
     }
     void operator()(const Start& p) {
         w.U8(uint8_t(Kind::Start));
-        const GameSettings& s = p.settings;
-        w.U64(s.seed);
-        for (uint8_t v : {s.difficulty, s.ilmatch, s.fight, s.sounds, s.trainer})
-            w.U8(v);
-        w.U16(s.level);
+        WriteSettings(w, p.settings);
         w.U8(p.delay);
-        WriteSlots(w, p.slots);
+        WriteSlots(w, p.table);
     }
     void operator()(const Input& p) {
         w.U8(uint8_t(Kind::Input));
@@ -230,21 +246,15 @@ Packet DecodeBody(Kind kind, Reader& r) {
                 if (other.id == m.id) r.Fail("a machine comes twice");
             p.machines.push_back(std::move(m));
         }
-        p.slots = ReadSlots(r);
+        p.table = ReadSlots(r);
+        p.settings = ReadSettings(r);
         return p;
     }
     case Kind::Start: {
         Start p;
-        GameSettings& s = p.settings;
-        s.seed = r.U64();
-        s.difficulty = uint8_t(r.Ranged(r.U8(), 1, 5, "the difficulty"));
-        s.ilmatch = r.Flag("ILmatch");
-        s.fight = r.Flag("Fight");
-        s.sounds = r.Flag("Sounds");
-        s.trainer = r.Flag("Trainer");
-        s.level = uint16_t(r.Ranged(r.U16(), 1, engine::MaxLevels, "the level"));
+        p.settings = ReadSettings(r);
         p.delay = uint8_t(r.Ranged(r.U8(), 1, MaxDelay, "the input delay"));
-        p.slots = ReadSlots(r);
+        p.table = ReadSlots(r);
         return p;
     }
     case Kind::Input: {
@@ -317,10 +327,10 @@ std::string CheckInput(const Input& in, const InputRules& rules) {
             if (e.slot != 0 || e.code != 0) return "a game-wide action names a player";
             continue;
         }
-        if (e.slot < 1 || e.slot > MaxSlots || !rules.slots ||
-            (*rules.slots)[e.slot].owner != rules.from)
+        if (e.slot < 1 || e.slot > MaxSlots || !rules.table ||
+            (*rules.table)[e.slot].owner != rules.from)
             return "a key for player " + std::to_string(e.slot) + ", whom it does not steer";
-        const auto& keys = (*rules.slots)[e.slot].controls;
+        const auto& keys = (*rules.table)[e.slot].controls;
         if (std::find(keys.begin(), keys.end(), e.code) == keys.end())
             return "key code " + std::to_string(e.code) + " is none of player " +
                    std::to_string(e.slot) + "'s keys";

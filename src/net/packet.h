@@ -98,18 +98,20 @@ struct Refuse {
     uint16_t detail = 0;
     bool operator==(const Refuse&) const = default;
 };
-// Host -> every joiner whenever the lobby changes; `you` is the receiver's machine id.
+// Host -> every joiner whenever the lobby changes; `you` is the receiver's machine id, and the
+// settings are those the host's game would start with now.
 struct Lobby {
     uint8_t you = 0;
     std::vector<Machine> machines; // 1..4
-    SlotTable slots{};
+    SlotTable table{};
+    GameSettings settings;
     bool operator==(const Lobby&) const = default;
 };
 // Host -> every joiner: the game begins with these settings and this input delay.
 struct Start {
     GameSettings settings;
     uint8_t delay = 1;
-    SlotTable slots{};
+    SlotTable table{};
     bool operator==(const Start&) const = default;
 };
 // What machine `from` did during the tick that is applied at `tick` on every machine.
@@ -153,7 +155,7 @@ std::optional<Packet> Decode(std::string_view bytes, std::string& fault);
 struct InputRules {
     uint8_t from = 0;
     uint32_t tick = 0;
-    const SlotTable* slots = nullptr;
+    const SlotTable* table = nullptr; // the game's player slots
 };
 // "" when the input may be used; else the fault. Keys must name a slot `from` owns and be one
 // of that slot's four keys; the other actions carry slot 0 and no code.

@@ -192,7 +192,8 @@ void Session::SendLobby() {
         Lobby l;
         l.you = peer->id;
         l.machines = machines_;
-        l.slots = slots_;
+        l.table = slots_;
+        l.settings = settings_;
         Send(peer->peer, l);
     }
     enet_host_flush(enet_);
@@ -398,22 +399,23 @@ void Session::JoinHandle(const Packet& packet) {
         if (phase_ != Phase::Connecting && phase_ != Phase::Lobby) return;
         const bool listed = std::any_of(l->machines.begin(), l->machines.end(),
                                         [&](const Machine& m) { return m.id == l->you; });
-        const std::string fault = CheckSlots(l->slots, l->machines);
+        const std::string fault = CheckSlots(l->table, l->machines);
         if (l->you < 2 || !listed || !fault.empty())
             return End("The host sent a malformed lobby (" + (fault.empty() ? "" : fault) + ").");
         if (phase_ == Phase::Connecting) Notice("Joined the game.");
         me_ = l->you;
         machines_ = l->machines;
-        slots_ = l->slots;
+        slots_ = l->table;
+        settings_ = l->settings;
         phase_ = Phase::Lobby;
         return;
     }
     if (const Start* s = std::get_if<Start>(&packet)) {
         if (phase_ != Phase::Lobby) return End("The host started a game out of turn.");
-        const std::string fault = CheckSlots(s->slots, machines_);
+        const std::string fault = CheckSlots(s->table, machines_);
         if (!fault.empty()) return End("The host sent malformed settings (" + fault + ").");
         start_ = *s;
-        slots_ = s->slots;
+        slots_ = s->table;
         for (const Machine& m : machines_)
             have_[m.id] = s->delay;
         sent_ = s->delay;
@@ -476,6 +478,12 @@ void Session::End(const std::string& message) {
 
 // ---- The game -----------------------------------------------------------------------------------
 
+void Session::SetSettings(const GameSettings& s) {
+    if (!host_side_ || phase_ != Phase::Lobby || s == settings_) return;
+    settings_ = s;
+    SendLobby();
+}
+
 void Session::StartGame(const GameSettings& settings) {
     if (!host_side_ || phase_ != Phase::Lobby) return;
     // An input sent at tick t must be in everywhere before tick t + D is due: the worst trip
@@ -486,6 +494,7 @@ void Session::StartGame(const GameSettings& settings) {
     const uint32_t interval =
         uint32_t(engine::StepInterval[std::clamp<size_t>(settings.difficulty, 1, 5)]);
     const uint32_t delay = std::clamp<uint32_t>(1 + (worst + interval - 1) / interval, 1, MaxDelay);
+    settings_ = settings;
     start_ = Start{settings, uint8_t(delay), slots_};
     for (const Machine& m : machines_)
         have_[m.id] = delay;

@@ -83,6 +83,10 @@ class Session {
     // Why the session ended (phase Ended); "" when it ended with the game.
     const std::string& EndMessage() const { return end_; }
 
+    // The settings the game would start with now: the host's own (SetSettings), shown to the
+    // joiners in the lobby.
+    const GameSettings& Settings() const { return settings_; }
+    void SetSettings(const GameSettings& s);
     // Host, in the lobby: starts the game on every machine. The input delay follows the worst
     // round trip measured so far and the game's step interval.
     void StartGame(const GameSettings& settings);
@@ -143,6 +147,7 @@ class Session {
     std::vector<std::string> notices_;
     std::string end_;
     Start start_;
+    GameSettings settings_;
 
     // Lockstep state: each machine's input by tick, the last tick it sent, when it leaves.
     uint32_t tick_ = 0;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     net::SlotTable slots{};
     slots[1] = {2, 0, "a", {0x26, 0x28, 0x25, 0x27}};
     if (const auto* in = std::get_if<net::Input>(&*p)) net::CheckInput(*in, {2, in->tick, &slots});
-    if (const auto* l = std::get_if<net::Lobby>(&*p)) net::CheckSlots(l->slots, l->machines);
+    if (const auto* l = std::get_if<net::Lobby>(&*p)) net::CheckSlots(l->table, l->machines);
     if (const auto* h = std::get_if<net::Hello>(&*p))
         net::FirstDifference({{0, 1}, {3, 4}}, h->data);
     return 0;

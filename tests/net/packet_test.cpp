@@ -24,7 +24,7 @@ TEST(Packets, EveryKindSurvivesTheTripThroughBytes) {
     const Packet packets[] = {
         Hello{ProtocolVersion, "box", {{"Ann", 0, 2}, {"cpu", 1, 0}}, {{0, 5}, {1, ~0ull}}},
         net::Refuse{RefuseReason::DataDiffers, 7},
-        Lobby{2, {{1, "host", 0}, {2, "box", 103}}, TwoMachines()},
+        Lobby{2, {{1, "host", 0}, {2, "box", 103}}, TwoMachines(), {5, 2, 0, 1, 1, 0, 12}},
         Start{{~0ull, 5, 1, 1, 0, 1, 99}, 3, TwoMachines()},
         Input{2, 123456, {{Action::Key, 2, 'W'}, {Action::Pause, 0, 0}, {Action::QuitConfirm}}},
         Input{4, 1, {}},
