@@ -61,6 +61,10 @@ TNetworkWindow::TNetworkWindow(Program& program)
     PortSpin->setValue(net::DefaultPort);
     PortSpin->setGeometry(200, 40, 73, 21);
     ButtonConnect = platform::FlatButton(this, "ButtonConnect", "Connect", QRect(280, 38, 65, 25));
+    // The boxes stand out from the black face, also when greyed.
+    for (QWidget* box : std::initializer_list<QWidget*>{AddressEdit, PortSpin})
+        box->setStyleSheet("QLineEdit, QSpinBox { background: white; color: black; }"
+                           "QLineEdit:disabled, QSpinBox:disabled { background: #606060; }");
     MachineList = new QListWidget(this);
     MachineList->setObjectName("MachineList");
     MachineList->setGeometry(16, 72, 329, 113);
