@@ -384,7 +384,7 @@ void Session::HostHandle(Peer& from, const Packet& packet) {
         CheckDigests(d->tick);
         return;
     }
-    Drop(from, LeaveReason::BadPacket, "a packet only a host sends");
+    Drop(from, LeaveReason::BadPacket, "a packet out of turn");
 }
 
 void Session::JoinHandle(const Packet& packet) {
