@@ -68,7 +68,7 @@ double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& s
         fire += interval;
         onTick(game, true);
         if (game.Tick([&] {
-                game.CloseWindowsHere();
+                game.AnswerWindows();
                 shell.infoOpen = shell.quitOpen = false;
             }))
             onTick(game, false);

@@ -188,9 +188,15 @@ void NetGame::Apply(const Event& e) {
     }
 }
 
-void NetGame::CloseWindowsHere() {
-    Apply({Action::InfoOk, 0, 0});
-    Apply({Action::QuitBack, 0, 0});
+void NetGame::AnswerWindows() {
+    if (g_.InfoShown && !infoAnswered_) {
+        infoAnswered_ = true;
+        InfoOk();
+    }
+    if (quitOpen_ && !quitAnswered_) {
+        quitAnswered_ = true;
+        QuitBack();
+    }
 }
 
 bool NetGame::Tick(const std::function<void()>& beforeInputs) {
@@ -205,6 +211,9 @@ bool NetGame::Tick(const std::function<void()>& beforeInputs) {
             }
     for (const Event& e : in.events)
         Apply(e);
+    // A window that has closed may be answered again when it opens next.
+    infoAnswered_ = infoAnswered_ && g_.InfoShown;
+    quitAnswered_ = quitAnswered_ && quitOpen_;
     if (g_.Running) {
         engine::PressComputerKeys(g_);
         engine::OneGameStep(g_);

@@ -50,9 +50,10 @@ class NetGame {
     void QuitBack() { session_.Queue({Action::QuitBack, 0, 0}); }
     void QuitConfirm() { session_.Queue({Action::QuitConfirm, 0, 0}); }
 
-    // Closes the open windows at once, as OK and Back would, without sending anything: every
-    // machine must do it at the same tick (the headless game does, before each tick's inputs).
-    void CloseWindowsHere();
+    // Answers the open windows as a player pressing OK (or Back) would: once per window, sent
+    // like any answer, so the machines with windows see it land too. The headless game calls it
+    // every tick.
+    void AnswerWindows();
 
     // Plays the next tick when every machine's input for it is in: `beforeInputs` (when given)
     // first, then the leaving machines' worms go, the inputs are applied, the computer presses
@@ -69,6 +70,8 @@ class NetGame {
     Session& session_;
     engine::GameState& g_;
     bool quitOpen_ = false;
+    bool infoAnswered_ = false; // this machine's OK is on its way
+    bool quitAnswered_ = false;
     std::vector<std::pair<uint8_t, engine::ControlRow>> localKeys_;
 };
 

@@ -1,7 +1,7 @@
 // quoxtool sim --host / --join: real quoxtool processes playing one game over 127.0.0.1. They
-// reach the same JSON as each other (and as the same game on one machine), through a slow and
-// lossy relay too; a joiner killed mid-game leaves the others playing; a joiner whose map
-// differs is refused; stray datagrams change nothing; each machine's replay plays back.
+// reach the same JSON as each other, through a slow and lossy relay too; a joiner killed mid-game
+// leaves the others playing; a joiner whose map differs is refused; stray datagrams change nothing;
+// each machine's replay plays back.
 #include "../net/net_fixture.h"
 #include "../net/udp_relay.h"
 #include "cli_fixture.h"
@@ -26,6 +26,16 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// sim's JSON without the tick counts.
+std::string StateOnly(const std::string& json) {
+    auto j = nlohmann::json::parse(json, nullptr, false);
+    if (j.is_discarded()) return "not JSON: " + json;
+    j.erase("steps");
+    for (auto& e : j["events"])
+        e.erase("step");
+    return j.dump();
+}
 
 // A quoxtool process of its own, its output in files of the scratch folder.
 struct Process {
@@ -156,25 +166,26 @@ class NetworkSim : public clitest::ScratchTest {
     std::vector<Process> running_;
 };
 
-TEST_F(NetworkSim, TwoThreeAndFourMachinesPlayTheGameOfOneMachine) {
+TEST_F(NetworkSim, TwoThreeAndFourMachinesPlayOneGame) {
     for (int joiners : {1, 2, 3}) {
         port_ = nettest::FreeUdpPort();
         const std::vector<clitest::Result> all = PlayAll(joiners);
-        std::string computers = "1";
-        for (int k = 2; k <= joiners + 1; ++k)
-            computers += "," + std::to_string(k);
-        const clitest::Result alone = Tool("sim --data data --level 1 --computer " + computers +
-                                           " --difficulty 2 --seed 7 --steps 150");
-        ASSERT_EQ(alone.code, 0) << alone.err;
         for (const clitest::Result& r : all) {
             ASSERT_EQ(r.code, 0) << joiners << " joiners: " << r.err;
-            EXPECT_EQ(r.out, alone.out) << joiners << " joiners";
+            EXPECT_EQ(r.out, all[0].out) << joiners << " joiners";
         }
-        const auto j = nlohmann::json::parse(alone.out);
+        const auto j = nlohmann::json::parse(all[0].out);
         EXPECT_EQ(j["steps"], 150);
-        const auto& last = j["players"][size_t(joiners)];
-        EXPECT_TRUE(last["alive"].get<bool>() || last["lives"].get<int>() < 3)
-            << "the last joiner's worm plays: " << alone.out;
+        // The level's window was answered over the network, and every worm took part.
+        EXPECT_EQ(j["events"][0]["window"], "InfoNextLevel");
+        EXPECT_TRUE(j["running"].get<bool>()) << all[0].out;
+        for (int k = 0; k <= joiners; ++k) {
+            const auto& worm = j["players"][size_t(k)];
+            EXPECT_TRUE(worm["alive"].get<bool>() || worm["lives"].get<int>() < 3) << k;
+            EXPECT_GT(worm["length"].get<int>(), 0) << k;
+        }
+        for (int k = joiners + 1; k < 4; ++k)
+            EXPECT_FALSE(j["players"][size_t(k)]["alive"].get<bool>()) << k;
     }
 }
 
@@ -267,7 +278,9 @@ TEST_F(NetworkSim, EachMachinesReplayPlaysBackToItsGame) {
     for (const char* file : {"host.qrp", "join.qrp"}) {
         const clitest::Result replayed = Tool(std::string("sim --data data --replay ") + file);
         ASSERT_EQ(replayed.code, 0) << replayed.err;
-        EXPECT_EQ(replayed.out, played.out) << file;
+        // The ticks in which a window waited for its answer are not kept: the game's state and
+        // what it showed are compared, not the ticks.
+        EXPECT_EQ(StateOnly(replayed.out), StateOnly(played.out)) << file;
     }
 }
 

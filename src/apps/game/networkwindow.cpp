@@ -27,10 +27,14 @@ QString SettingsText(const net::GameSettings& s) {
     return t;
 }
 
+// White text on black; the radio buttons' circles white, so that both show.
 void WhiteText(QWidget* w) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
     w->setPalette(p);
 }
 

@@ -180,7 +180,7 @@ int RunNetworkSim(const Parsed& p, const StateText& json) {
         // The lockstep waits for the slowest machine; the session drops a silent one.
         while (!game.Tick([&] {
             shell.step = s;
-            game.CloseWindowsHere();
+            game.AnswerWindows();
             shell.infoOpen = shell.quitOpen = false;
         })) {
             if (session->phase() == net::Phase::Ended) break;
