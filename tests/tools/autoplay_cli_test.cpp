@@ -3,10 +3,8 @@
 // folder serves "quoxtool sim --computer", whose worms play the level by themselves.
 #include "cli_fixture.h"
 #include "core/fileio.h"
-#include "core/grouper.h"
-#include "core/leveltables.h"
-#include "core/random.h"
 #include "core/text.h"
+#include "twolevel_data.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,49 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path Fixture = fs::path(QUOX_TEST_DATA) / "autoplay";
-
 using clitest::Result;
-
-// Catalogue, one-colour tiles, and an archive with the levels and their tables.
-void MakeData(const fs::path& data) {
-    fs::create_directories(data / "stage" / "maps");
-    const std::string ini = core::ReadFileBytes((Fixture / "graphics.ini").string());
-    core::WriteFileAtomic((data / "graphics.ini").string(), ini);
-    uint32_t colour = 0x203040;
-    for (const std::string& line : core::SplitLines(ini)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::string tile = "T24";
-        tile.push_back(0);
-        core::PutU32LE(tile, 12);
-        core::PutU32LE(tile, 12);
-        colour += 0x0A1B2C;
-        for (int i = 0; i < 169; ++i)
-            core::PutU32LE(tile, colour & 0xF0F0F0);
-        core::WriteFileAtomic((data / core::FieldBefore(",", core::FieldAfter(",", line))).string(),
-                              tile);
-    }
-    std::vector<std::string> script;
-    std::vector<int32_t> sums;
-    for (const char* name : {"level01.qmf", "level02.qmf"}) {
-        const fs::path staged = data / "stage" / "maps" / name;
-        fs::copy_file(Fixture / "levels" / name, staged);
-        sums.push_back(core::MapChecksum(core::ReadFileBytes(staged.string())));
-        script.push_back(staged.string());
-    }
-    core::WriteChecksumFile((data / "stage/maps/chksum.dat").string(), sums);
-    core::Random random(5);
-    core::WritePasswordFile((data / "stage/password.dat").string(), random);
-    script.push_back((data / "stage/maps/chksum.dat").string());
-    script.push_back((data / "stage/password.dat").string());
-    core::CreateGroup(script, (data / "stage").string() + "/", (data / "quoxel.grpa").string());
-}
 
 class Autoplay : public clitest::ScratchTest {
   protected:
     void SetUp() override {
         ScratchTest::SetUp();
-        MakeData(dir_ / "data");
+        clitest::MakeTwoLevelData(dir_ / "data");
     }
 };
 

@@ -50,6 +50,7 @@ void TChoiceWindow::ShowChoice() {
 
 void TChoiceWindow::BackClick() {
     if (program_.InPlayback()) return; // the replay answers as it was answered
+    if (program_.InNetworkGame()) return program_.netGame->QuitBack();
     engine::QuitBack(program_.state.game);
     hide();
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
@@ -57,6 +58,7 @@ void TChoiceWindow::BackClick() {
 
 void TChoiceWindow::QuitClick() {
     if (program_.InPlayback()) return;
+    if (program_.InNetworkGame()) return program_.netGame->QuitConfirm();
     engine::QuitConfirm(program_.state.game);
     hide();
 }

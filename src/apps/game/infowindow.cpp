@@ -44,6 +44,8 @@ void TInfoWindow::Rescaled() {
 
 void TInfoWindow::CloseMessage() {
     if (program_.InPlayback()) return; // the replay closes it as it was closed
+    // Over the network the OK goes to every machine; the window closes as it lands.
+    if (program_.InNetworkGame()) return program_.netGame->InfoOk();
     hide();
     engine::CloseInfo(program_.state.game, message_);
     // The play window takes the keys again.

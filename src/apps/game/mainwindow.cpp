@@ -41,6 +41,19 @@ void GroundView::paintEvent(QPaintEvent*) {
     bool whole = target.width() % image.width() == 0 && target.height() % image.height() == 0;
     p.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
     p.drawImage(target, image);
+    // A network game's word over the field, never into the game's own picture.
+    const QString word = program_.netWaiting.isEmpty() ? program_.netNotice : program_.netWaiting;
+    if (!word.isEmpty()) {
+        QFont font("Arial");
+        font.setPixelSize(std::max(12, target.height() / 30));
+        font.setBold(true);
+        p.setFont(font);
+        const QRect band(target.left(), target.top() + target.height() / 2 - font.pixelSize(),
+                         target.width(), font.pixelSize() * 2);
+        p.fillRect(band, QColor(0, 0, 0, 180));
+        p.setPen(Qt::yellow);
+        p.drawText(band, Qt::AlignCenter, word);
+    }
 }
 
 void GroundView::mouseMoveEvent(QMouseEvent* e) {
@@ -68,6 +81,10 @@ TQuoxelMain::TQuoxelMain(Program& program)
 void TQuoxelMain::StepTimerTimer() {
     if (program_.InPlayback()) {
         program_.PlaybackTick();
+        return;
+    }
+    if (program_.InNetworkGame()) {
+        program_.NetworkTick();
         return;
     }
     engine::GameState& g = program_.state.game;
@@ -98,6 +115,11 @@ void TQuoxelMain::FormKeyDown(int virtualKey) {
     // A replay steers itself: the keys only pause, step and end it.
     if (program_.InPlayback()) {
         program_.PlaybackKey(virtualKey);
+        return;
+    }
+    // Over the network a key goes to every machine and counts where it lands.
+    if (program_.InNetworkGame()) {
+        program_.netGame->Key(uint32_t(virtualKey));
         return;
     }
     engine::KeyDown(program_.state.game, uint32_t(virtualKey));

@@ -1,8 +1,11 @@
 #include "apps/game/menuwindow.h"
 
+#include "apps/game/networkwindow.h"
+
 #include "apps/game/aboutbox.h"
 #include "apps/game/keyswindow.h"
 #include "apps/game/mainwindow.h"
+#include "apps/game/networkwindow.h"
 #include "apps/game/passwordwindow.h"
 #include "apps/game/program.h"
 #include "apps/game/scorewindow.h"
@@ -210,14 +213,20 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     auto command = [this](const char* name, const char* text, int x, int width) {
         return platform::FlatButton(PanelCommands, name, text, QRect(x, 8, width, 25));
     };
-    ButtonNewGame = command("SpeedButton1", "New Game", 8, 65);
-    ButtonPassword = command("SpeedButton2", "Password", 80, 65);
-    ButtonChoose = command("SpeedButton3", "Choose...", 152, 65);
-    ButtonAbout = command("SpeedButton4", "?", 224, 25);
-    ButtonQuit = command("SpeedButton5", "Quit", 256, 65);
+    // Six commands share the row that held five: each a little narrower.
+    ButtonNewGame = command("SpeedButton1", "New Game", 8, 60);
+    ButtonPassword = command("SpeedButton2", "Password", 74, 56);
+    ButtonChoose = command("SpeedButton3", "Choose...", 136, 54);
+    ButtonNetwork = command("ButtonNetwork", "Network...", 196, 57);
+    ButtonAbout = command("SpeedButton4", "?", 259, 16);
+    ButtonQuit = command("SpeedButton5", "Quit", 281, 40);
     connect(ButtonNewGame, &QPushButton::clicked, this, &TQuoxelMenu::NewGameClick);
     connect(ButtonPassword, &QPushButton::clicked, this, &TQuoxelMenu::PasswordClick);
     connect(ButtonChoose, &QPushButton::clicked, this, &TQuoxelMenu::BrowseExternal);
+    connect(ButtonNetwork, &QPushButton::clicked, this, [this] {
+        hide();
+        if (program_.NetworkWindow) program_.NetworkWindow->ShowNetwork();
+    });
     connect(ButtonAbout, &QPushButton::clicked, this, &TQuoxelMenu::AboutClick);
     connect(ButtonQuit, &QPushButton::clicked, this, [this] { program_.SaveSettingsAndQuit(); });
 

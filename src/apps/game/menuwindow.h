@@ -74,8 +74,9 @@ class TQuoxelMenu : public platform::ShellWindow {
     QFrame* PanelCommands;
     QPushButton* ButtonNewGame;
     QPushButton* ButtonPassword;
-    QPushButton* ButtonChoose; // "Choose...": a map file played alone
-    QPushButton* ButtonAbout;  // "?"
+    QPushButton* ButtonChoose;  // "Choose...": a map file played alone
+    QPushButton* ButtonNetwork; // "Network...": host or join a game over the network
+    QPushButton* ButtonAbout;   // "?"
     QPushButton* ButtonQuit;
     QTimer* SlideTimer;
 

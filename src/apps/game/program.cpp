@@ -7,6 +7,7 @@
 #include "apps/game/keyswindow.h"
 #include "apps/game/mainwindow.h"
 #include "apps/game/menuwindow.h"
+#include "apps/game/networkwindow.h"
 #include "apps/game/passwordwindow.h"
 #include "apps/game/scorewindow.h"
 #include "core/error.h"
@@ -78,6 +79,7 @@ Program::Program(const Options& options)
 }
 
 Program::~Program() {
+    CloseNetwork();
     // The engine must not reach windows that are going away.
     state.game.shell = nullptr;
     state.game.surface = nullptr;
@@ -141,6 +143,8 @@ void Program::CreateShellWindows() {
                      &TKeysWindow::ShowGamepad);
     scores_ = std::make_unique<TScoreWindow>(*this);
     ScoreWindow = scores_.get();
+    network_ = std::make_unique<TNetworkWindow>(*this);
+    NetworkWindow = network_.get();
     ApplyShellScale();
 }
 
@@ -197,7 +201,7 @@ void Program::ApplyShellScale() {
                                                QSize(surface->Width(), surface->Height()));
     for (platform::ShellWindow* w : std::initializer_list<platform::ShellWindow*>{
              InitWindow, InfoWindow, QuoxelMenu, ChoiceWindow, AboutBox, PasswordWindow, KeysWindow,
-             ScoreWindow})
+             ScoreWindow, NetworkWindow})
         if (w) w->SetScale(factor);
 }
 

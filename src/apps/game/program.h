@@ -8,6 +8,8 @@
 #include "engine/shell.h"
 #include "engine/startup.h"
 #include "engine/state.h"
+#include "net/netgame.h"
+#include "net/session.h"
 #include "platform/commandline.h"
 #include "platform/gamepads.h"
 #include "platform/imagesurface.h"
@@ -30,6 +32,7 @@ class TAboutBox;
 class TPasswordWindow;
 class TKeysWindow;
 class TScoreWindow;
+class TNetworkWindow;
 
 // What the shell keeps beside the engine's state.
 struct AppState {
@@ -122,6 +125,7 @@ class Program : public engine::Shell {
     TPasswordWindow* PasswordWindow = nullptr;
     TKeysWindow* KeysWindow = nullptr;
     TScoreWindow* ScoreWindow = nullptr;
+    TNetworkWindow* NetworkWindow = nullptr;
 
     // engine::Shell
     void ShowInfo(const engine::InfoMessage& message) override;
@@ -161,6 +165,29 @@ class Program : public engine::Shell {
     // F11: full screen or a normal window for the play window; remembered in the settings.
     void ToggleFullScreen();
 
+    // Network games (netplay.cpp). The session of the lobby or the game and the game played
+    // through it; null while there is none.
+    std::unique_ptr<net::Session> netSession;
+    std::unique_ptr<net::NetGame> netGame;
+    // Shown over the field: "Waiting for NAME..." while a tick waits, and the last notice
+    // (a machine left) for a few seconds.
+    QString netWaiting;
+    QString netNotice;
+    int netNoticeTicks = 0;
+    bool InNetworkGame() const { return netGame != nullptr; }
+    // Opens a session with the menu's players: hosting on `port` (every interface) or joining
+    // `address`:`port`. A message and false when it cannot.
+    bool OpenNetwork(bool host, const QString& address, int port);
+    void CloseNetwork();
+    // What a network game hosted here starts with: the menu's difficulty and options, level 1.
+    net::GameSettings MenuNetworkSettings() const;
+    // The session has started its game: plays it in the play window, recorded as a replay.
+    void BeginNetworkGame();
+    // The play window's timer tick in a network game.
+    void NetworkTick();
+    // Back to the menu with the player's own settings; a message first when there is one.
+    void EndNetworkGame(const QString& message);
+
     // Opens the help's first page in the desktop's browser; a missing page gives a message.
     void OpenHelp();
     // Set by SaveSettingsAndQuit (tests look at it instead of a running event loop).
@@ -184,6 +211,8 @@ class Program : public engine::Shell {
     std::unique_ptr<TPasswordWindow> password_;
     std::unique_ptr<TKeysWindow> keys_;
     std::unique_ptr<TScoreWindow> scores_;
+    std::unique_ptr<TNetworkWindow> network_;
+    uint64_t netSeed_ = 1;
 };
 
 // The whole program: parses the command line, changes into the data folder, creates the

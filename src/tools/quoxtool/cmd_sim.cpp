@@ -1,6 +1,7 @@
 // The headless game: one run of the play window's timer over a level or a map, driven by a key
 // file, ending with one JSON object of the game's state and what it showed and played.
 #include "tools/quoxtool/command.h"
+#include "tools/quoxtool/netsim.h"
 
 #include "core/codepage.h"
 #include "core/error.h"
@@ -162,6 +163,10 @@ void CheckReplayAlone(const Parsed& p) {
 }
 
 int Run(const Parsed& p) {
+    if (p.Given("--host") || p.Given("--join"))
+        return RunNetworkSim(p, [&](const auto& g, const auto& shell, int steps) {
+            return StateJson(g, shell, steps, p.Flag("--cells"));
+        });
     const std::string replay = Absolute(p.Value("--replay"));
     const std::string record = Absolute(p.Value("--record"));
     const std::string png = Absolute(p.Value("--png"));
@@ -213,7 +218,11 @@ Registrar reg({"sim",
                 {"--cells", nullptr, "print every cell too"},
                 {"--png", "OUT.png", "write the last picture"},
                 {"--replay", "FILE.qrp", "play this replay (its own game, to its end)"},
-                {"--record", "FILE.qrp", "write the game played as a replay"}},
+                {"--record", "FILE.qrp", "write the game played as a replay"},
+                {"--host", "[ADDRESS:]PORT", "host a network game on this port"},
+                {"--wait", "K", "machines to wait for before the start", "1", NumberIn(1, 3)},
+                {"--timeout", "S", "seconds to wait for them", "30", NumberIn(1, 3600)},
+                {"--join", "ADDRESS:PORT", "join the network game hosted there"}},
                "quoxtool sim --data build/data --level 1 --keys tests/data/levels/level01.keys "
                "--steps 400",
                Run});

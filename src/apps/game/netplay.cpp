@@ -1,0 +1,166 @@
+// The program's side of a network game: opening the session with the menu's players, starting
+// the game it brings, one tick of the play window's timer, and the end.
+#include "apps/game/choicewindow.h"
+#include "apps/game/infowindow.h"
+#include "apps/game/mainwindow.h"
+#include "apps/game/menuwindow.h"
+#include "apps/game/networkwindow.h"
+#include "apps/game/program.h"
+#include "core/error.h"
+#include "platform/look.h"
+
+#include <QSysInfo>
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+namespace quoxel {
+
+namespace {
+
+// The menu's ticked players, in player order, with whether the computer steers them.
+std::vector<int> MenuPlayers(const Program& p) {
+    std::vector<int> players;
+    for (int n = 1; n <= engine::MaxPlayers; ++n)
+        if (p.MenuPlayerChecked(n)) players.push_back(n);
+    return players;
+}
+
+} // namespace
+
+net::GameSettings Program::MenuNetworkSettings() const {
+    net::GameSettings s;
+    s.seed = netSeed_;
+    s.difficulty = uint8_t(std::clamp<int>(state.game.Difficulty, 1, 5));
+    if (QuoxelMenu) {
+        const engine::GameModeBoxes b = QuoxelMenu->Boxes();
+        s.ilmatch = b.ILmatch;
+        s.fight = b.Fight;
+        s.sounds = b.Sounds;
+        s.trainer = b.Trainer;
+    }
+    s.level = 1;
+    return s;
+}
+
+bool Program::OpenNetwork(bool host, const QString& address, int port) {
+    CloseNetwork();
+    std::vector<net::LocalPlayer> players;
+    for (int n : MenuPlayers(*this))
+        players.push_back(
+            {MenuPlayerName(n), state.Computer[size_t(n)] != 0, uint8_t(host ? n : 0)});
+    const std::string name = QSysInfo::machineHostName().toStdString();
+    try {
+        const net::Manifest data = net::DataManifest(state.game);
+        if (host) {
+            std::random_device device;
+            netSeed_ = (uint64_t(device()) << 32 | device()) ^
+                       uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+            const engine::ControlTable& keys =
+                state.game.ControlsChanged ? state.game.ControlsBackup : state.game.Controls;
+            netSession = net::Session::Host("", uint16_t(port), name, players, keys, data);
+        } else {
+            if (address.isEmpty()) {
+                platform::ShowMessage(NetworkWindow, "Type the address of the host to join.");
+                return false;
+            }
+            netSession =
+                net::Session::Join(address.toStdString(), uint16_t(port), name, players, data);
+        }
+    } catch (const net::SetupError& e) {
+        platform::ShowMessage(NetworkWindow, QString::fromStdString(e.what()));
+        return false;
+    }
+    if (netSession->IsHost()) netSession->SetSettings(MenuNetworkSettings());
+    return true;
+}
+
+void Program::CloseNetwork() {
+    netGame.reset();
+    netSession.reset(); // says goodbye to the other machines
+    netWaiting.clear();
+    netNotice.clear();
+}
+
+void Program::BeginNetworkGame() {
+    engine::GameState& g = state.game;
+    if (!netSession || netSession->phase() != net::Phase::Playing) return;
+    // What the network game changes and the menu keeps; given back when it ends.
+    state.MenuControls = g.ControlsChanged ? g.ControlsBackup : g.Controls;
+    state.MenuDifficulty = g.Difficulty;
+    state.MenuComputer = g.Computer;
+    // This machine's players steer with the keys of this menu, whichever slots they got: the
+    // host's keep their numbers, a joiner's take the slots it was given in order.
+    std::vector<std::pair<uint8_t, engine::ControlRow>> keys;
+    const std::vector<int> players = MenuPlayers(*this);
+    size_t next = 0;
+    for (int n = 1; n <= net::MaxSlots; ++n)
+        if (netSession->Slots()[size_t(n)].owner == netSession->Me() && next < players.size())
+            keys.push_back({uint8_t(n), state.MenuControls[size_t(players[next++])]});
+    if (QuoxelMenu) QuoxelMenu->hide();
+    if (QuoxelMain) QuoxelMain->activateWindow();
+    netGame = std::make_unique<net::NetGame>(*netSession, g);
+    netGame->SetLocalKeys(keys);
+    FinishRecording();
+    try {
+        netGame->Begin(state.Recording);
+    } catch (const core::IoError& e) {
+        platform::ShowIoError(QuoxelMain, e);
+        EndNetworkGame("");
+        return;
+    }
+    if (QuoxelMain) QuoxelMain->StepTimer->start();
+}
+
+void Program::NetworkTick() {
+    engine::GameState& g = state.game;
+    netSession->Service(0);
+    for (const std::string& n : netSession->TakeNotices()) {
+        netNotice = QString::fromStdString(n);
+        netNoticeTicks = 100;
+    }
+    if (netNoticeTicks > 0 && --netNoticeTicks == 0) netNotice.clear();
+    if (netSession->phase() == net::Phase::Ended) {
+        EndNetworkGame(QString::fromStdString(netSession->EndMessage()));
+        return;
+    }
+    bool stepped = false;
+    try {
+        stepped = netGame->Tick();
+    } catch (const core::IoError& e) {
+        platform::ShowIoError(QuoxelMain, e);
+        EndNetworkGame("");
+        return;
+    }
+    const QString waiting =
+        stepped ? QString()
+                : "Waiting for " + QString::fromStdString(netSession->Awaited()) + "...";
+    if (waiting != netWaiting || !netNotice.isEmpty()) {
+        netWaiting = waiting;
+        if (QuoxelMain) QuoxelMain->GroundImg->update();
+    }
+    // The windows close as their answer reaches the game, on every machine at once.
+    if (InfoWindow && InfoWindow->isVisible() && !g.InfoShown) InfoWindow->hide();
+    if (ChoiceWindow && ChoiceWindow->isVisible() && !netGame->QuitOpen()) ChoiceWindow->hide();
+    if (stepped && (InfoWindow->isHidden() && ChoiceWindow->isHidden()) && QuoxelMain &&
+        !QuoxelMain->isActiveWindow() && (!NetworkWindow || NetworkWindow->isHidden()))
+        QuoxelMain->activateWindow();
+    if (g.MenuRequest) EndNetworkGame("");
+}
+
+void Program::EndNetworkGame(const QString& message) {
+    engine::GameState& g = state.game;
+    FinishRecording(); // every machine keeps its replay, also of a game that went out of step
+    CloseNetwork();
+    g.Running = g.MenuRequest = 0;
+    g.Controls = g.ControlsBackup = state.MenuControls;
+    g.ControlsChanged = 0;
+    g.Difficulty = state.MenuDifficulty;
+    g.Computer = state.MenuComputer;
+    if (InfoWindow) InfoWindow->hide();
+    if (ChoiceWindow) ChoiceWindow->hide();
+    if (!message.isEmpty()) platform::ShowMessage(QuoxelMain, message);
+    if (QuoxelMenu) QuoxelMenu->ShowMenu();
+}
+
+} // namespace quoxel

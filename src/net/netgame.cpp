@@ -1,0 +1,226 @@
+// Applying the lockstep's ticks to a game, the data hashes a joiner is checked by, and worms
+// that leave with their machine.
+#include "net/netgame.h"
+
+#include "core/archive.h"
+#include "core/fileio.h"
+#include "core/text.h"
+#include "engine/computer.h"
+#include "engine/game.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace net {
+
+namespace {
+
+// While the game starts, the menu's player boxes are the slots of the network game.
+class SlotShell : public engine::Shell {
+  public:
+    SlotShell(engine::Shell* inner, const SlotTable& slots) : inner_(inner), slots_(slots) {}
+    void ShowInfo(const engine::InfoMessage& m) override { Pass(&Shell::ShowInfo, m); }
+    void ShowQuitConfirmation() override { Pass(&Shell::ShowQuitConfirmation); }
+    void PlaySound(int n) override { Pass(&Shell::PlaySound, n); }
+    void SetPasswordEntry(const std::string& t) override { Pass(&Shell::SetPasswordEntry, t); }
+    void SetStepInterval(int ms) override { Pass(&Shell::SetStepInterval, ms); }
+    bool MenuPlayerChecked(int n) const override {
+        return n >= 1 && n <= MaxSlots && slots_[size_t(n)].owner != 0;
+    }
+    std::string MenuPlayerName(int n) const override {
+        return n >= 1 && n <= MaxSlots ? slots_[size_t(n)].name : std::string();
+    }
+
+  private:
+    template <class F, class... A> void Pass(F f, const A&... a) {
+        if (inner_) (inner_->*f)(a...);
+    }
+    engine::Shell* inner_;
+    const SlotTable& slots_;
+};
+
+} // namespace
+
+uint64_t DigestValue(const std::string& hex) {
+    return std::strtoull(hex.c_str(), nullptr, 16);
+}
+
+Manifest DataManifest(const engine::GameState& g) {
+    Manifest m;
+    std::string tiles = std::to_string(g.Tiles->TileCount);
+    for (int n = 1; n <= g.Tiles->TileCount; ++n) {
+        const core::TTile& t = g.Tiles->Tiles[size_t(n)];
+        tiles += "|" + t.Name + "|";
+        for (uint8_t a : {t.Kill, t.NoCtrl, t.Push, t.Float, t.Switch})
+            tiles.push_back(char(a));
+        for (uint32_t p : t.Pixels)
+            core::PutU32LE(tiles, p);
+    }
+    m.push_back({0, DigestValue(engine::MapHash(tiles))});
+    static std::atomic<int> serial{0};
+    const std::string scratch =
+        (std::filesystem::temp_directory_path() /
+         ("quoxel-net-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".qmf"))
+            .string();
+    for (int n = 1; n <= engine::MaxLevels; ++n) {
+        const std::string entry =
+            "maps\\level" + core::PaddedLeft(core::IntToText(n), '0', 2) + ".qmf";
+        if (!core::ArchiveContains(g.ArchiveName, entry)) continue;
+        core::ArchiveExtract(g.ArchiveName, entry, scratch);
+        std::string bytes;
+        try {
+            bytes = core::ReadFileBytes(scratch);
+        } catch (const std::exception&) {
+            // An entry that cannot be read hashes as empty: it differs from a readable one.
+        }
+        // The checksum table decides whether a level may be played: it belongs to the level.
+        core::PutU32LE(bytes, uint32_t(g.Checksums[size_t(n)]));
+        m.push_back({uint16_t(n), DigestValue(engine::MapHash(bytes))});
+    }
+    std::error_code ec;
+    std::filesystem::remove(scratch, ec);
+    return m;
+}
+
+void RemoveWorm(engine::GameState& g, int number) {
+    if (number < 1 || number > engine::MaxPlayers) return;
+    engine::TPlayer& p = g.Players[size_t(number)];
+    if (!p.Alive) return;
+    engine::EraseWorm(g, number, 1, p.Length);
+    p.Alive = 0;
+    p.Lives = 0;
+    p.Length = p.TargetLength = 0;
+    p.Commands.fill(0);
+    engine::DrawStatus(g, number);
+    int alive = 0, last = 0;
+    for (int k = 1; k <= engine::MaxPlayers; ++k)
+        if (g.Players[size_t(k)].Alive) ++alive, last = k;
+    if (alive == 0)
+        g.MenuRequest = 1;
+    else if (g.Fight && alive == 1 && g.Running)
+        engine::ShowVictorious(g, g.Players[size_t(last)].Name);
+}
+
+void NetGame::Begin(engine::Replay& record) {
+    const Start& s = session_.Started();
+    for (int n = 1; n <= MaxSlots; ++n) {
+        g_.Controls[size_t(n)] = s.table[size_t(n)].controls;
+        g_.Computer[size_t(n)] = s.table[size_t(n)].owner != 0 && s.table[size_t(n)].computer;
+    }
+    g_.ControlsBackup = g_.Controls;
+    g_.ControlsChanged = 0;
+    g_.Difficulty = s.settings.difficulty;
+    g_.Level = s.settings.level;
+    engine::GameModeBoxes boxes;
+    boxes.ILmatch = s.settings.ilmatch;
+    boxes.Fight = s.settings.fight;
+    boxes.Sounds = s.settings.sounds;
+    boxes.Trainer = s.settings.trainer;
+    engine::Shell* inner = g_.shell;
+    SlotShell slots(inner, s.table);
+    g_.shell = &slots;
+    try {
+        engine::BeginRecording(g_, record, s.settings.seed, boxes);
+        engine::StartGame(g_, boxes);
+    } catch (...) {
+        g_.shell = inner;
+        throw;
+    }
+    g_.shell = inner;
+    quitOpen_ = false;
+}
+
+void NetGame::Key(uint32_t code) {
+    if (code == 19) return session_.Queue({Action::Pause, 0, 0});
+    if (code == 27) return session_.Queue({Action::Escape, 0, 0});
+    const SlotTable& slots = session_.Started().table;
+    for (const auto& [slot, row] : localKeys_) {
+        if (slot < 1 || slot > MaxSlots) continue;
+        const Slot& s = slots[slot];
+        if (s.owner != session_.Me() || s.computer) continue;
+        for (size_t d = 0; d < row.size(); ++d)
+            if (row[d] == code) return session_.Queue({Action::Key, slot, s.controls[d]});
+    }
+    if (!localKeys_.empty()) return;
+    for (int n = 1; n <= MaxSlots; ++n) {
+        const Slot& s = slots[size_t(n)];
+        if (s.owner != session_.Me() || s.computer) continue;
+        for (uint32_t k : s.controls)
+            if (k == code) return session_.Queue({Action::Key, uint8_t(n), code});
+    }
+}
+
+void NetGame::Apply(const Event& e) {
+    switch (e.action) {
+    case Action::Key:
+        engine::KeyDown(g_, e.code);
+        break;
+    case Action::Pause:
+        if (!quitOpen_ && !g_.InfoShown) engine::KeyDown(g_, 19);
+        break;
+    case Action::Escape:
+        if (!quitOpen_ && !g_.InfoShown) {
+            quitOpen_ = true;
+            engine::KeyDown(g_, 27);
+        }
+        break;
+    case Action::InfoOk:
+        // Several machines may press OK in one tick: the first closes the window.
+        if (g_.InfoShown) {
+            const engine::InfoMessage shown = g_.Info;
+            engine::CloseInfo(g_, shown);
+        }
+        break;
+    case Action::QuitBack:
+        if (quitOpen_) {
+            quitOpen_ = false;
+            engine::QuitBack(g_);
+        }
+        break;
+    case Action::QuitConfirm:
+        if (quitOpen_) {
+            quitOpen_ = false;
+            engine::QuitConfirm(g_);
+        }
+        break;
+    }
+}
+
+void NetGame::AnswerWindows() {
+    if (g_.InfoShown && !infoAnswered_) {
+        infoAnswered_ = true;
+        InfoOk();
+    }
+    if (quitOpen_ && !quitAnswered_) {
+        quitAnswered_ = true;
+        QuitBack();
+    }
+}
+
+bool NetGame::Tick(const std::function<void()>& beforeInputs) {
+    TickInput in;
+    if (!session_.TryAdvance(in)) return false;
+    if (beforeInputs) beforeInputs();
+    for (uint8_t machine : in.leaving)
+        for (int n = 1; n <= MaxSlots; ++n)
+            if (session_.Started().table[size_t(n)].owner == machine) {
+                g_.Computer[size_t(n)] = 0;
+                RemoveWorm(g_, n);
+            }
+    for (const Event& e : in.events)
+        Apply(e);
+    // A window that has closed may be answered again when it opens next.
+    infoAnswered_ = infoAnswered_ && g_.InfoShown;
+    quitAnswered_ = quitAnswered_ && quitOpen_;
+    if (g_.Running) {
+        engine::PressComputerKeys(g_);
+        engine::OneGameStep(g_);
+    }
+    if (in.tick % DigestEvery == 0)
+        session_.NoteDigest(in.tick, DigestValue(engine::StateDigest(g_)));
+    return true;
+}
+
+} // namespace net

@@ -1,0 +1,376 @@
+// Packets to bytes and back, and the checks of what a peer sends against the game.
+#include "net/packet.h"
+
+#include <algorithm>
+
+namespace net {
+namespace {
+
+enum class Kind : uint8_t { Hello = 1, Refuse, Lobby, Start, Input, Digest, Leave };
+
+class Writer {
+  public:
+    void U8(uint32_t v) { s_.push_back(char(uint8_t(v))); }
+    void U16(uint32_t v) {
+        U8(v);
+        U8(v >> 8);
+    }
+    void U32(uint32_t v) {
+        U16(v);
+        U16(v >> 16);
+    }
+    void U64(uint64_t v) {
+        U32(uint32_t(v));
+        U32(uint32_t(v >> 32));
+    }
+    void Text(const std::string& t) {
+        const size_t n = std::min(t.size(), MaxNameBytes);
+        U8(uint32_t(n));
+        s_.append(t, 0, n);
+    }
+    std::string Take() { return std::move(s_); }
+
+  private:
+    std::string s_;
+};
+
+// Reads fields off the packet; the first fault sticks and every later read yields zeros, so a
+// decoder reads straight through and looks at ok() once per loop and at the end.
+class Reader {
+  public:
+    explicit Reader(std::string_view b) : b_(b) {}
+    bool ok() const { return fault_.empty(); }
+    const std::string& fault() const { return fault_; }
+    void Fail(const std::string& what) {
+        if (fault_.empty()) fault_ = what;
+    }
+    uint64_t Bytes(size_t n) {
+        if (!ok()) return 0;
+        if (b_.size() - pos_ < n) {
+            Fail("the packet is cut short");
+            return 0;
+        }
+        uint64_t v = 0;
+        for (size_t i = 0; i < n; ++i)
+            v |= uint64_t(uint8_t(b_[pos_ + i])) << (8 * i);
+        pos_ += n;
+        return v;
+    }
+    uint8_t U8() { return uint8_t(Bytes(1)); }
+    uint16_t U16() { return uint16_t(Bytes(2)); }
+    uint32_t U32() { return uint32_t(Bytes(4)); }
+    uint64_t U64() { return Bytes(8); }
+    // A value from low to high.
+    uint32_t Ranged(uint32_t v, uint32_t low, uint32_t high, const char* what) {
+        if (v < low || v > high) Fail(std::string(what) + " out of range");
+        return v;
+    }
+    uint8_t Flag(const char* what) { return uint8_t(Ranged(U8(), 0, 1, what)); }
+    std::string Text(const char* what) {
+        const size_t n = U8();
+        if (n > MaxNameBytes) Fail(std::string(what) + " too long");
+        if (!ok() || b_.size() - pos_ < n) {
+            Fail("the packet is cut short");
+            return {};
+        }
+        std::string t(b_.substr(pos_, n));
+        pos_ += n;
+        // Names are shown in windows and on the terminal: no control characters.
+        if (std::any_of(t.begin(), t.end(), [](char c) { return uint8_t(c) < 32 || c == 127; }))
+            Fail(std::string(what) + " holds a control character");
+        return t;
+    }
+    bool AtEnd() const { return pos_ == b_.size(); }
+
+  private:
+    std::string_view b_;
+    size_t pos_ = 0;
+    std::string fault_;
+};
+
+void WriteSettings(Writer& w, const GameSettings& s) {
+    w.U64(s.seed);
+    for (uint8_t v : {s.difficulty, s.ilmatch, s.fight, s.sounds, s.trainer})
+        w.U8(v);
+    w.U16(s.level);
+}
+
+GameSettings ReadSettings(Reader& r) {
+    GameSettings s;
+    s.seed = r.U64();
+    s.difficulty = uint8_t(r.Ranged(r.U8(), 1, 5, "the difficulty"));
+    s.ilmatch = r.Flag("ILmatch");
+    s.fight = r.Flag("Fight");
+    s.sounds = r.Flag("Sounds");
+    s.trainer = r.Flag("Trainer");
+    s.level = uint16_t(r.Ranged(r.U16(), 1, engine::MaxLevels, "the level"));
+    return s;
+}
+
+void WriteSlots(Writer& w, const SlotTable& slots) {
+    for (int n = 1; n <= MaxSlots; ++n) {
+        const Slot& s = slots[size_t(n)];
+        w.U8(s.owner);
+        w.U8(s.computer);
+        w.Text(s.name);
+        for (uint32_t code : s.controls)
+            w.U32(code);
+    }
+}
+
+SlotTable ReadSlots(Reader& r) {
+    SlotTable slots{};
+    for (int n = 1; n <= MaxSlots; ++n) {
+        Slot& s = slots[size_t(n)];
+        s.owner = uint8_t(r.Ranged(r.U8(), 0, MaxMachines, "a slot's machine"));
+        s.computer = r.Flag("a slot's computer flag");
+        s.name = r.Text("a player's name");
+        for (uint32_t& code : s.controls)
+            code = r.Ranged(r.U32(), 1, 255, "a key code");
+    }
+    return slots;
+}
+
+struct Encoder {
+    Writer& w;
+    void operator()(const Hello& p) {
+        w.U8(uint8_t(Kind::Hello));
+        w.U16(p.version);
+        w.Text(p.name);
+        w.U8(uint32_t(p.players.size()));
+        for (const PlayerOffer& o : p.players) {
+            w.Text(o.name);
+            w.U8(o.computer);
+            w.U8(o.slot);
+        }
+        w.U16(uint32_t(p.data.size()));
+        for (const DataHash& d : p.data) {
+            w.U16(d.level);
+            w.U64(d.hash);
+        }
+    }
+    void operator()(const Refuse& p) {
+        w.U8(uint8_t(Kind::Refuse));
+        w.U8(uint8_t(p.reason));
+        w.U16(p.detail);
+    }
+    void operator()(const Lobby& p) {
+        w.U8(uint8_t(Kind::Lobby));
+        w.U8(p.you);
+        w.U8(uint32_t(p.machines.size()));
+        for (const Machine& m : p.machines) {
+            w.U8(m.id);
+            w.Text(m.name);
+            w.U16(m.rtt);
+        }
+        WriteSlots(w, p.table);
+        WriteSettings(w, p.settings);
+    }
+    void operator()(const Start& p) {
+        w.U8(uint8_t(Kind::Start));
+        WriteSettings(w, p.settings);
+        w.U8(p.delay);
+        WriteSlots(w, p.table);
+    }
+    void operator()(const Input& p) {
+        w.U8(uint8_t(Kind::Input));
+        w.U8(p.from);
+        w.U32(p.tick);
+        w.U8(uint32_t(p.events.size()));
+        for (const Event& e : p.events) {
+            w.U8(uint8_t(e.action));
+            w.U8(e.slot);
+            w.U32(e.code);
+        }
+    }
+    void operator()(const Digest& p) {
+        w.U8(uint8_t(Kind::Digest));
+        w.U8(p.from);
+        w.U32(p.tick);
+        w.U64(p.digest);
+    }
+    void operator()(const Leave& p) {
+        w.U8(uint8_t(Kind::Leave));
+        w.U8(p.machine);
+        w.U32(p.tick);
+        w.U8(uint8_t(p.reason));
+    }
+};
+
+uint8_t MachineId(Reader& r) {
+    return uint8_t(r.Ranged(r.U8(), 1, MaxMachines, "a machine number"));
+}
+
+Packet DecodeBody(Kind kind, Reader& r) {
+    switch (kind) {
+    case Kind::Hello: {
+        Hello p;
+        p.version = r.U16();
+        p.name = r.Text("the machine's name");
+        const size_t players = r.Ranged(r.U8(), 0, MaxSlots, "the number of players");
+        for (size_t i = 0; i < players && r.ok(); ++i) {
+            PlayerOffer o;
+            o.name = r.Text("a player's name");
+            o.computer = r.Flag("a computer flag");
+            o.slot = uint8_t(r.Ranged(r.U8(), 0, MaxSlots, "a player slot"));
+            p.players.push_back(std::move(o));
+        }
+        const size_t entries = r.Ranged(r.U16(), 0, MaxManifest, "the number of data hashes");
+        for (size_t i = 0; i < entries && r.ok(); ++i) {
+            DataHash d;
+            d.level = uint16_t(r.Ranged(r.U16(), 0, engine::MaxLevels, "a level number"));
+            d.hash = r.U64();
+            // In rising order, each once: the first difference is then well defined.
+            if (!p.data.empty() && d.level <= p.data.back().level)
+                r.Fail("the data hashes are out of order");
+            p.data.push_back(d);
+        }
+        return p;
+    }
+    case Kind::Refuse: {
+        Refuse p;
+        p.reason = RefuseReason(r.Ranged(r.U8(), 1, 5, "the reason"));
+        p.detail = r.U16();
+        return p;
+    }
+    case Kind::Lobby: {
+        Lobby p;
+        p.you = MachineId(r);
+        const size_t machines = r.Ranged(r.U8(), 1, MaxMachines, "the number of machines");
+        for (size_t i = 0; i < machines && r.ok(); ++i) {
+            Machine m;
+            m.id = MachineId(r);
+            m.name = r.Text("a machine's name");
+            m.rtt = r.U16();
+            for (const Machine& other : p.machines)
+                if (other.id == m.id) r.Fail("a machine comes twice");
+            p.machines.push_back(std::move(m));
+        }
+        p.table = ReadSlots(r);
+        p.settings = ReadSettings(r);
+        return p;
+    }
+    case Kind::Start: {
+        Start p;
+        p.settings = ReadSettings(r);
+        p.delay = uint8_t(r.Ranged(r.U8(), 1, MaxDelay, "the input delay"));
+        p.table = ReadSlots(r);
+        return p;
+    }
+    case Kind::Input: {
+        Input p;
+        p.from = MachineId(r);
+        p.tick = r.U32();
+        const size_t events = r.Ranged(r.U8(), 0, MaxEventsPerTick, "the number of events");
+        for (size_t i = 0; i < events && r.ok(); ++i) {
+            Event e;
+            e.action = Action(r.Ranged(r.U8(), 1, 6, "an action"));
+            e.slot = uint8_t(r.Ranged(r.U8(), 0, MaxSlots, "a player slot"));
+            e.code = r.U32();
+            p.events.push_back(e);
+        }
+        return p;
+    }
+    case Kind::Digest: {
+        Digest p;
+        p.from = MachineId(r);
+        p.tick = r.U32();
+        p.digest = r.U64();
+        return p;
+    }
+    case Kind::Leave: {
+        Leave p;
+        p.machine = MachineId(r);
+        p.tick = r.U32();
+        p.reason = LeaveReason(r.Ranged(r.U8(), 1, 3, "the reason"));
+        return p;
+    }
+    }
+    return Refuse{};
+}
+
+} // namespace
+
+std::string Encode(const Packet& p) {
+    Writer w;
+    std::visit(Encoder{w}, p);
+    return w.Take();
+}
+
+std::optional<Packet> Decode(std::string_view bytes, std::string& fault) {
+    if (bytes.size() > MaxPacketBytes) {
+        fault = "the packet is too long";
+        return std::nullopt;
+    }
+    Reader r(bytes);
+    const uint8_t kind = r.U8();
+    if (r.ok() && (kind < uint8_t(Kind::Hello) || kind > uint8_t(Kind::Leave)))
+        r.Fail("unknown packet kind " + std::to_string(kind));
+    Packet p = r.ok() ? DecodeBody(Kind(kind), r) : Packet{};
+    if (r.ok() && !r.AtEnd()) r.Fail("bytes after the end of the packet");
+    if (!r.ok()) {
+        fault = r.fault();
+        return std::nullopt;
+    }
+    return p;
+}
+
+std::string CheckInput(const Input& in, const InputRules& rules) {
+    if (in.from != rules.from)
+        return "input for machine " + std::to_string(in.from) + " from machine " +
+               std::to_string(rules.from);
+    if (in.tick != rules.tick)
+        return "input for tick " + std::to_string(in.tick) + " where tick " +
+               std::to_string(rules.tick) + " was due";
+    for (const Event& e : in.events) {
+        if (e.action != Action::Key) {
+            if (e.slot != 0 || e.code != 0) return "a game-wide action names a player";
+            continue;
+        }
+        if (e.slot < 1 || e.slot > MaxSlots || !rules.table ||
+            (*rules.table)[e.slot].owner != rules.from)
+            return "a key for player " + std::to_string(e.slot) + ", whom it does not steer";
+        const auto& keys = (*rules.table)[e.slot].controls;
+        if (std::find(keys.begin(), keys.end(), e.code) == keys.end())
+            return "key code " + std::to_string(e.code) + " is none of player " +
+                   std::to_string(e.slot) + "'s keys";
+    }
+    return "";
+}
+
+std::string CheckSlots(const SlotTable& slots, const std::vector<Machine>& machines) {
+    for (int n = 1; n <= MaxSlots; ++n) {
+        const Slot& s = slots[size_t(n)];
+        if (s.owner == 0) {
+            if (s.computer || !s.name.empty()) return "an empty player slot has a player";
+            continue;
+        }
+        if (std::none_of(machines.begin(), machines.end(),
+                         [&](const Machine& m) { return m.id == s.owner; }))
+            return "player " + std::to_string(n) + " belongs to no machine";
+        for (int o = 1; o < n; ++o)
+            for (uint32_t code : s.controls)
+                if (slots[size_t(o)].owner != 0 &&
+                    std::find(slots[size_t(o)].controls.begin(), slots[size_t(o)].controls.end(),
+                              code) != slots[size_t(o)].controls.end())
+                    return "players " + std::to_string(o) + " and " + std::to_string(n) +
+                           " share a key";
+    }
+    return "";
+}
+
+std::optional<uint16_t> FirstDifference(const Manifest& ours, const Manifest& theirs) {
+    size_t i = 0, j = 0;
+    while (i < ours.size() || j < theirs.size()) {
+        if (i < ours.size() && j < theirs.size() && ours[i] == theirs[j]) {
+            ++i, ++j;
+            continue;
+        }
+        if (j >= theirs.size() || (i < ours.size() && ours[i].level <= theirs[j].level))
+            return ours[i].level;
+        return theirs[j].level;
+    }
+    return std::nullopt;
+}
+
+} // namespace net

@@ -1,0 +1,611 @@
+// The network session over ENet: connections, the lobby, relaying on the host, and the lockstep
+// bookkeeping of inputs, digests and machines that leave.
+#include "net/session.h"
+
+#include "engine/game.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+namespace net {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// ENet's global set-up is counted: several sessions may live in one process (the tests').
+std::mutex enetLock;
+int enetUsers = 0;
+
+void EnetUp() {
+    std::lock_guard<std::mutex> lock(enetLock);
+    if (enetUsers++ == 0 && enet_initialize() != 0) {
+        --enetUsers;
+        throw SetupError("the network library could not start");
+    }
+}
+
+void EnetDown() {
+    std::lock_guard<std::mutex> lock(enetLock);
+    if (--enetUsers == 0) enet_deinitialize();
+}
+
+// Our own names go out as a peer must find them: short, without control characters.
+std::string CleanName(std::string s) {
+    for (char& c : s)
+        if (uint8_t(c) < 32 || c == 127) c = '?';
+    return s.substr(0, MaxNameBytes);
+}
+
+long long MsSince(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+std::string RefusalText(const net::Refuse& r) {
+    switch (r.reason) {
+    case RefuseReason::Version:
+        return "The host plays network version " + std::to_string(r.detail) +
+               "; this machine plays version " + std::to_string(ProtocolVersion) + ".";
+    case RefuseReason::DataDiffers:
+        return r.detail == 0 ? std::string("This machine's tile table differs from the host's.")
+                             : "This machine's level " + std::to_string(r.detail) +
+                                   " differs from the host's.";
+    case RefuseReason::Full:
+        return "The game already has four machines.";
+    case RefuseReason::TooManyPlayers:
+        return r.detail == 0
+                   ? std::string("The player wanted is taken.")
+                   : "The game has room for only " + std::to_string(r.detail) + " more players.";
+    case RefuseReason::Started:
+        return "The game has already begun.";
+    }
+    return "The host refused this machine.";
+}
+
+} // namespace
+
+struct Session::Peer {
+    ENetPeer* peer = nullptr;
+    uint8_t id = 0; // 0 until its Hello was accepted
+    Clock::time_point heard = Clock::now();
+};
+
+Session::~Session() {
+    Close(200);
+}
+
+std::unique_ptr<Session> Session::Host(const std::string& address, uint16_t port,
+                                       const std::string& name,
+                                       const std::vector<LocalPlayer>& players,
+                                       const engine::ControlTable& controls, Manifest data) {
+    std::unique_ptr<Session> s(new Session());
+    EnetUp();
+    ENetAddress a{};
+    a.host = ENET_HOST_ANY;
+    a.port = port;
+    if (!address.empty() && enet_address_set_host_ip(&a, address.c_str()) != 0) {
+        EnetDown();
+        throw SetupError("not an address to listen on: " + address);
+    }
+    // One peer more than the joiners a game takes, so that a fifth machine hears why it may
+    // not come in instead of waiting in vain.
+    s->enet_ = enet_host_create(&a, MaxMachines, 1, 0, 0);
+    if (!s->enet_) {
+        EnetDown();
+        throw SetupError("cannot listen on port " + std::to_string(port) +
+                         " (is another game using it?)");
+    }
+    s->host_side_ = true;
+    s->me_ = 1;
+    s->name_ = CleanName(name);
+    s->controls_ = controls;
+    s->data_ = std::move(data);
+    s->machines_.push_back({1, s->name_, 0});
+    for (int n = 1; n <= MaxSlots; ++n)
+        s->slots_[size_t(n)].controls = controls[size_t(n)];
+    for (const LocalPlayer& p : players) {
+        int n = p.slot;
+        for (int k = 1; n == 0 && k <= MaxSlots; ++k)
+            if (s->slots_[size_t(k)].owner == 0) n = k;
+        if (n < 1 || n > MaxSlots || s->slots_[size_t(n)].owner != 0)
+            throw SetupError("no room for player " + p.name);
+        Slot& slot = s->slots_[size_t(n)];
+        slot.owner = 1;
+        slot.computer = p.computer;
+        slot.name = CleanName(p.name);
+    }
+    s->phase_ = Phase::Lobby;
+    return s;
+}
+
+std::unique_ptr<Session> Session::Join(const std::string& address, uint16_t port,
+                                       const std::string& name,
+                                       const std::vector<LocalPlayer>& players, Manifest data) {
+    std::unique_ptr<Session> s(new Session());
+    EnetUp();
+    s->enet_ = enet_host_create(nullptr, 1, 1, 0, 0);
+    if (!s->enet_) {
+        EnetDown();
+        throw SetupError("cannot open a network socket");
+    }
+    s->address_ = address;
+    s->port_ = port;
+    s->Connect();
+    s->name_ = CleanName(name);
+    s->players_ = players;
+    for (LocalPlayer& p : s->players_)
+        p.name = CleanName(p.name);
+    s->data_ = std::move(data);
+    return s;
+}
+
+void Session::Connect() {
+    ENetAddress a{};
+    a.port = port_;
+    if (enet_address_set_host(&a, address_.c_str()) != 0)
+        throw SetupError("unknown host: " + address_);
+    ENetPeer* peer = enet_host_connect(enet_, &a, 1, 0);
+    if (!peer) throw SetupError("cannot connect to " + address_);
+    enet_peer_timeout(peer, 0, SilenceMs / 2, SilenceMs);
+    peers_.clear();
+    peers_.push_back(std::make_unique<Peer>());
+    peers_.back()->peer = peer;
+    peers_.back()->id = 1;
+}
+
+std::string Session::MachineName(uint8_t id) const {
+    for (const Machine& m : machines_)
+        if (m.id == id) return m.name.empty() ? "machine " + std::to_string(id) : m.name;
+    return "machine " + std::to_string(id);
+}
+
+std::vector<std::string> Session::TakeNotices() {
+    return std::exchange(notices_, {});
+}
+
+Session::Peer* Session::PeerOf(ENetPeer* p) {
+    for (auto& peer : peers_)
+        if (peer->peer == p) return peer.get();
+    return nullptr;
+}
+
+// ---- Sending ------------------------------------------------------------------------------------
+
+void Session::Send(ENetPeer* peer, const Packet& p) {
+    const std::string bytes = Encode(p);
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+void Session::Broadcast(const Packet& p, const Peer* except) {
+    for (auto& peer : peers_)
+        if (peer->id != 0 && peer.get() != except) Send(peer->peer, p);
+    enet_host_flush(enet_);
+}
+
+void Session::SendLobby() {
+    for (auto& peer : peers_) {
+        if (peer->id == 0) continue;
+        Lobby l;
+        l.you = peer->id;
+        l.machines = machines_;
+        l.table = slots_;
+        l.settings = settings_;
+        Send(peer->peer, l);
+    }
+    enet_host_flush(enet_);
+    lastLobby_ = Clock::now();
+}
+
+// ---- Receiving ----------------------------------------------------------------------------------
+
+void Session::Service(int ms) {
+    if (!enet_) return;
+    ENetEvent ev;
+    int wait = std::max(ms, 0);
+    while (enet_ && enet_host_service(enet_, &ev, enet_uint32(wait)) > 0) {
+        wait = 0;
+        switch (ev.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            Connected(ev.peer);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            Disconnected(ev.peer);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const std::string bytes(reinterpret_cast<const char*>(ev.packet->data),
+                                    ev.packet->dataLength);
+            enet_packet_destroy(ev.packet);
+            Handle(ev.peer, bytes);
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+    CheckSilence();
+    if (host_side_ && phase_ == Phase::Lobby && MsSince(lastLobby_) >= 1000) {
+        for (Machine& m : machines_)
+            for (auto& peer : peers_)
+                if (peer->id == m.id)
+                    m.rtt = uint16_t(std::min<enet_uint32>(peer->peer->lastRoundTripTime, 65535));
+        SendLobby();
+    }
+}
+
+void Session::Connected(ENetPeer* peer) {
+    if (!host_side_) {
+        // The host answered: introduce ourselves.
+        Hello h;
+        h.name = name_;
+        for (const LocalPlayer& p : players_)
+            h.players.push_back({p.name, uint8_t(p.computer ? 1 : 0), p.slot});
+        h.data = data_;
+        Send(peer, h);
+        enet_host_flush(enet_);
+        return;
+    }
+    enet_peer_timeout(peer, 0, SilenceMs / 2, SilenceMs);
+    if (phase_ != Phase::Lobby) return Refuse(peer, {RefuseReason::Started, 0}, "a machine");
+    if (peers_.size() + 1 >= size_t(MaxMachines))
+        return Refuse(peer, {RefuseReason::Full, 0}, "a fifth machine");
+    peers_.push_back(std::make_unique<Peer>());
+    peers_.back()->peer = peer;
+}
+
+void Session::Refuse(ENetPeer* peer, net::Refuse r, const std::string& who) {
+    Notice("Refused " + who + ": " + RefusalText(r));
+    Send(peer, r);
+    enet_peer_disconnect_later(peer, 0);
+    enet_host_flush(enet_);
+}
+
+void Session::Disconnected(ENetPeer* peer) {
+    Peer* p = PeerOf(peer);
+    if (!p) return; // a refused machine
+    if (!host_side_) {
+        if (phase_ == Phase::Connecting) {
+            // The host may not be listening yet: ask again until the caller gives up.
+            try {
+                Connect();
+            } catch (const SetupError& e) {
+                End(e.what());
+            }
+            return;
+        }
+        if (phase_ == Phase::Lobby) End("The host left the game.");
+        // In play the ticks already in hand are played; TryAdvance ends when it needs more.
+        p->peer = nullptr;
+        peers_.clear();
+        return;
+    }
+    Drop(*p, LeaveReason::Left, "");
+}
+
+void Session::Drop(Peer& p, LeaveReason reason, const std::string& why) {
+    const uint8_t id = p.id;
+    ENetPeer* peer = p.peer;
+    std::erase_if(peers_, [&](const auto& q) { return q.get() == &p; });
+    if (peer && peer->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_now(peer, 0);
+    if (id == 0) return;
+    const std::string name = MachineName(id);
+    const char* what = reason == LeaveReason::Silent      ? " has been silent for 10 seconds"
+                       : reason == LeaveReason::BadPacket ? " sent a malformed packet"
+                                                          : " left the game";
+    if (phase_ == Phase::Lobby) {
+        std::erase_if(machines_, [&](const Machine& m) { return m.id == id; });
+        for (Slot& s : slots_)
+            if (s.owner == id) s = Slot{0, 0, "", s.controls};
+        Notice(name + what + (why.empty() ? "" : " (" + why + ")") + ".");
+        SendLobby();
+        return;
+    }
+    if (phase_ != Phase::Playing || leaves_.count(id)) return;
+    // Everyone has its input up to have_[id] (the host forwards it before this), and nobody
+    // can have played past it: its worms leave from the next tick on, on every machine.
+    leaves_[id] = have_[id] + 1;
+    Broadcast(Leave{id, have_[id] + 1, reason});
+    Notice(name + what + (why.empty() ? "" : " (" + why + ")") + ": its worms leave the field.");
+}
+
+void Session::Handle(ENetPeer* peer, std::string_view bytes) {
+    Peer* p = PeerOf(peer);
+    if (!p) return;
+    p->heard = Clock::now();
+    std::string fault;
+    const std::optional<Packet> packet = Decode(bytes, fault);
+    if (!packet) {
+        if (host_side_) return Drop(*p, LeaveReason::BadPacket, fault);
+        return End("The host sent a malformed packet (" + fault + ").");
+    }
+    if (host_side_)
+        HostHandle(*p, *packet);
+    else
+        JoinHandle(*packet);
+}
+
+void Session::HostHandle(Peer& from, const Packet& packet) {
+    if (from.id == 0) {
+        const Hello* h = std::get_if<Hello>(&packet);
+        if (!h) return Drop(from, LeaveReason::BadPacket, "it did not say hello");
+        ENetPeer* peer = from.peer;
+        const std::string who = h->name.empty() ? "a machine" : h->name;
+        auto refuse = [&](net::Refuse r) {
+            std::erase_if(peers_, [&](const auto& q) { return q.get() == &from; });
+            Refuse(peer, r, who);
+        };
+        if (phase_ != Phase::Lobby) return refuse({RefuseReason::Started, 0});
+        if (h->version != ProtocolVersion) return refuse({RefuseReason::Version, ProtocolVersion});
+        if (auto level = FirstDifference(data_, h->data))
+            return refuse({RefuseReason::DataDiffers, *level});
+        SlotTable slots = slots_;
+        uint8_t id = 2;
+        while (std::any_of(machines_.begin(), machines_.end(),
+                           [&](const Machine& m) { return m.id == id; }))
+            ++id;
+        int free = 0;
+        for (int n = 1; n <= MaxSlots; ++n)
+            free += slots[size_t(n)].owner == 0;
+        if (int(h->players.size()) > free)
+            return refuse({RefuseReason::TooManyPlayers, uint16_t(free)});
+        for (const PlayerOffer& o : h->players) {
+            int n = o.slot;
+            for (int k = 1; n == 0 && k <= MaxSlots; ++k)
+                if (slots[size_t(k)].owner == 0) n = k;
+            if (slots[size_t(n)].owner != 0) return refuse({RefuseReason::TooManyPlayers, 0});
+            slots[size_t(n)] = Slot{id, o.computer, o.name, controls_[size_t(n)]};
+        }
+        slots_ = slots;
+        from.id = id;
+        machines_.push_back({id, h->name, 0});
+        have_[id] = 0;
+        Notice((h->name.empty() ? "machine " + std::to_string(id) : h->name) + " joined.");
+        SendLobby();
+        return;
+    }
+    if (const Input* in = std::get_if<Input>(&packet)) {
+        if (phase_ != Phase::Playing) return; // late input of a game that ended here
+        const std::string fault = CheckInput(*in, {from.id, have_[from.id] + 1, &slots_});
+        if (!fault.empty()) return Drop(from, LeaveReason::BadPacket, fault);
+        Store(*in);
+        Broadcast(*in, &from);
+        return;
+    }
+    if (const Digest* d = std::get_if<Digest>(&packet)) {
+        if (phase_ != Phase::Playing) return;
+        if (d->from != from.id || d->tick % DigestEvery != 0 || d->tick + 256 < tick_ ||
+            d->tick > tick_ + 2 * MaxDelay + 64)
+            return Drop(from, LeaveReason::BadPacket, "a digest out of turn");
+        digests_[d->tick][d->from] = d->digest;
+        Broadcast(*d, &from);
+        CheckDigests(d->tick);
+        return;
+    }
+    Drop(from, LeaveReason::BadPacket, "a packet out of turn");
+}
+
+void Session::JoinHandle(const Packet& packet) {
+    auto active = [&](uint8_t id) {
+        return id != me_ && !leaves_.count(id) &&
+               std::any_of(machines_.begin(), machines_.end(),
+                           [&](const Machine& m) { return m.id == id; });
+    };
+    if (const net::Refuse* r = std::get_if<net::Refuse>(&packet)) return End(RefusalText(*r));
+    if (const Lobby* l = std::get_if<Lobby>(&packet)) {
+        if (phase_ == Phase::Playing) return; // the host's last word before the start
+        if (phase_ != Phase::Connecting && phase_ != Phase::Lobby) return;
+        const bool listed = std::any_of(l->machines.begin(), l->machines.end(),
+                                        [&](const Machine& m) { return m.id == l->you; });
+        const std::string fault = CheckSlots(l->table, l->machines);
+        if (l->you < 2 || !listed || !fault.empty())
+            return End("The host sent a malformed lobby (" + (fault.empty() ? "" : fault) + ").");
+        if (phase_ == Phase::Connecting) Notice("Joined the game.");
+        me_ = l->you;
+        machines_ = l->machines;
+        slots_ = l->table;
+        settings_ = l->settings;
+        phase_ = Phase::Lobby;
+        return;
+    }
+    if (const Start* s = std::get_if<Start>(&packet)) {
+        if (phase_ != Phase::Lobby) return End("The host started a game out of turn.");
+        const std::string fault = CheckSlots(s->table, machines_);
+        if (!fault.empty()) return End("The host sent malformed settings (" + fault + ").");
+        start_ = *s;
+        slots_ = s->table;
+        for (const Machine& m : machines_)
+            have_[m.id] = s->delay;
+        sent_ = s->delay;
+        phase_ = Phase::Playing;
+        return;
+    }
+    if (phase_ != Phase::Playing) return;
+    if (const Input* in = std::get_if<Input>(&packet)) {
+        if (!active(in->from)) return End("The host sent input of a machine not in the game.");
+        const std::string fault = CheckInput(*in, {in->from, have_[in->from] + 1, &slots_});
+        if (!fault.empty()) return End("The host sent a malformed input (" + fault + ").");
+        Store(*in);
+        return;
+    }
+    if (const Digest* d = std::get_if<Digest>(&packet)) {
+        if (!active(d->from) || d->tick % DigestEvery != 0 || d->tick + 256 < tick_ ||
+            d->tick > tick_ + 2 * MaxDelay + 64)
+            return End("The host sent a digest out of turn.");
+        digests_[d->tick][d->from] = d->digest;
+        CheckDigests(d->tick);
+        return;
+    }
+    if (const Leave* l = std::get_if<Leave>(&packet)) {
+        if (!active(l->machine) || l->machine == 1 || l->tick != have_[l->machine] + 1)
+            return End("The host sent a malformed leave.");
+        leaves_[l->machine] = l->tick;
+        const char* what = l->reason == LeaveReason::Silent      ? " has been silent for 10 seconds"
+                           : l->reason == LeaveReason::BadPacket ? " sent a malformed packet"
+                                                                 : " left the game";
+        Notice(MachineName(l->machine) + what + ": its worms leave the field.");
+        return;
+    }
+    End("The host sent a packet only a joiner sends.");
+}
+
+void Session::CheckSilence() {
+    if (phase_ != Phase::Playing) return;
+    const uint32_t t = tick_ + 1;
+    if (host_side_) {
+        // Only a machine the game waits for can stall it; the others wait with us.
+        for (size_t i = 0; i < peers_.size(); ++i) {
+            Peer& p = *peers_[i];
+            if (p.id != 0 && !leaves_.count(p.id) && have_[p.id] < t &&
+                MsSince(p.heard) >= SilenceMs) {
+                Drop(p, LeaveReason::Silent, "");
+                return;
+            }
+        }
+    } else if (!peers_.empty() && MsSince(peers_[0]->heard) >= 3 * SilenceMs) {
+        // The host drops a silent joiner within SilenceMs; longer means the host itself stalls.
+        End("The host has been silent for 30 seconds.");
+    }
+}
+
+void Session::End(const std::string& message) {
+    if (phase_ == Phase::Ended) return;
+    phase_ = Phase::Ended;
+    end_ = message;
+}
+
+// ---- The game -----------------------------------------------------------------------------------
+
+void Session::SetSettings(const GameSettings& s) {
+    if (!host_side_ || phase_ != Phase::Lobby || s == settings_) return;
+    settings_ = s;
+    SendLobby();
+}
+
+void Session::StartGame(const GameSettings& settings) {
+    if (!host_side_ || phase_ != Phase::Lobby) return;
+    // An input sent at tick t must be in everywhere before tick t + D is due: the worst trip
+    // between two joiners goes through the host, about one whole round trip.
+    uint32_t worst = 0;
+    for (auto& peer : peers_)
+        if (peer->id != 0) worst = std::max<uint32_t>(worst, peer->peer->lastRoundTripTime);
+    const uint32_t interval =
+        uint32_t(engine::StepInterval[std::clamp<size_t>(settings.difficulty, 1, 5)]);
+    const uint32_t delay = std::clamp<uint32_t>(1 + (worst + interval - 1) / interval, 1, MaxDelay);
+    settings_ = settings;
+    start_ = Start{settings, uint8_t(delay), slots_};
+    for (const Machine& m : machines_)
+        have_[m.id] = delay;
+    sent_ = delay;
+    Broadcast(start_);
+    phase_ = Phase::Playing;
+}
+
+void Session::Store(const Input& in) {
+    inputs_[in.from][in.tick] = in.events;
+    have_[in.from] = in.tick;
+}
+
+bool Session::TryAdvance(TickInput& out) {
+    if (phase_ != Phase::Playing) return false;
+    const uint32_t t = tick_ + 1, delay = start_.delay;
+    if (sent_ < t + delay) {
+        Input in{me_, t + delay, {}};
+        const size_t n = std::min(pending_.size(), MaxEventsPerTick);
+        in.events.assign(pending_.begin(), pending_.begin() + long(n));
+        pending_.erase(pending_.begin(), pending_.begin() + long(n));
+        Store(in);
+        if (host_side_)
+            Broadcast(in);
+        else if (!peers_.empty()) {
+            Send(peers_[0]->peer, in);
+            enet_host_flush(enet_);
+        }
+        sent_ = t + delay;
+    }
+    for (const Machine& m : machines_) {
+        const auto leave = leaves_.find(m.id);
+        if (leave != leaves_.end() && leave->second <= t) continue;
+        if (have_[m.id] < t) {
+            if (!host_side_ && peers_.empty()) End("The host left the game.");
+            return false;
+        }
+    }
+    out = TickInput{t, {}, {}};
+    for (const auto& [id, tick] : leaves_)
+        if (tick == t) out.leaving.push_back(id);
+    for (auto& [id, byTick] : inputs_) {
+        const auto it = byTick.find(t);
+        if (it == byTick.end()) continue;
+        out.events.insert(out.events.end(), it->second.begin(), it->second.end());
+        byTick.erase(it);
+    }
+    tick_ = t;
+    return true;
+}
+
+std::string Session::Awaited() const {
+    if (phase_ != Phase::Playing) return "";
+    for (const Machine& m : machines_) {
+        const auto leave = leaves_.find(m.id);
+        if (leave != leaves_.end() && leave->second <= tick_ + 1) continue;
+        const auto have = have_.find(m.id);
+        if (have == have_.end() || have->second < tick_ + 1) return MachineName(m.id);
+    }
+    return "";
+}
+
+void Session::NoteDigest(uint32_t tick, uint64_t digest) {
+    if (phase_ != Phase::Playing) return;
+    digests_[tick][me_] = digest;
+    const Digest d{me_, tick, digest};
+    if (host_side_)
+        Broadcast(d);
+    else if (!peers_.empty()) {
+        Send(peers_[0]->peer, d);
+        enet_host_flush(enet_);
+    }
+    CheckDigests(tick);
+    // Older digests can no longer be compared: machines are at most a few ticks apart.
+    while (!digests_.empty() && digests_.begin()->first + 256 < tick_)
+        digests_.erase(digests_.begin());
+}
+
+void Session::CheckDigests(uint32_t tick) {
+    const auto& all = digests_[tick];
+    const auto mine = all.find(me_);
+    if (mine == all.end()) return;
+    for (const auto& [id, digest] : all)
+        if (digest != mine->second)
+            return End("The game went out of step at tick " + std::to_string(tick) + ": " +
+                       MachineName(id) + "'s game differs from this machine's.");
+}
+
+void Session::Close(int ms) {
+    if (!enet_) return;
+    bool any = false;
+    for (auto& p : peers_)
+        if (p->peer) {
+            enet_peer_disconnect_later(p->peer, 0);
+            any = true;
+        }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    // Queued packets go first; the peers' acknowledgements of the disconnect end the wait.
+    while (any && Clock::now() < deadline) {
+        ENetEvent ev{};
+        if (enet_host_service(enet_, &ev, 20) < 0) break;
+        if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+        if (ev.type == ENET_EVENT_TYPE_DISCONNECT)
+            std::erase_if(peers_, [&](const auto& q) { return q->peer == ev.peer; });
+        any = !peers_.empty();
+    }
+    peers_.clear();
+    enet_host_destroy(enet_);
+    enet_ = nullptr;
+    EnetDown();
+    if (phase_ != Phase::Ended) End("");
+}
+
+} // namespace net

@@ -1,0 +1,163 @@
+#pragma once
+// One machine's part in a network game over ENet: the host listens and relays, joiners connect
+// to the host only. The session keeps the lobby (machines, their players and round trips), the
+// host's settings once the game starts, and the lockstep: every machine's input for each tick,
+// the digests of the play state, and which machines have left. It knows nothing of the game's
+// rules; NetGame (net/netgame.h) applies what it hands out to a GameState.
+//
+// Every packet a peer sends is decoded and checked before use; a malformed one drops that peer
+// (the host) or ends the game (a joiner, whose only peer is the host). No call waits longer
+// than the time it is given.
+#include "net/packet.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace net {
+
+constexpr uint32_t DigestEvery = 32; // ticks between two digests of the play state
+constexpr int SilenceMs = 10000;     // a machine silent this long is gone
+
+// A session that cannot begin: the port cannot be bound, the address is unknown.
+class SetupError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A player this machine brings: its name, whether the computer steers it, and the slot it
+// wants (0: any free one; the host's own players keep their numbers).
+struct LocalPlayer {
+    std::string name;
+    bool computer = false;
+    uint8_t slot = 0;
+};
+
+enum class Phase { Connecting, Lobby, Playing, Ended };
+
+// The input of one tick on every machine: events in machine order, and the machines whose worms
+// leave the field before it.
+struct TickInput {
+    uint32_t tick = 0;
+    std::vector<uint8_t> leaving;
+    std::vector<Event> events;
+};
+
+class Session {
+  public:
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Listens on `address` (empty: every interface) and `port` only. `controls` are the keys of
+    // slots 1..4 in the game. Throws SetupError.
+    static std::unique_ptr<Session> Host(const std::string& address, uint16_t port,
+                                         const std::string& name,
+                                         const std::vector<LocalPlayer>& players,
+                                         const engine::ControlTable& controls, Manifest data);
+    // Connects to a host; the answer comes through Service(). A host not answering yet is
+    // asked again until the caller gives up. Throws SetupError.
+    static std::unique_ptr<Session> Join(const std::string& address, uint16_t port,
+                                         const std::string& name,
+                                         const std::vector<LocalPlayer>& players, Manifest data);
+
+    // Handles what has arrived, waiting at most `ms` milliseconds for the first packet; checks
+    // for silent machines. Never throws.
+    void Service(int ms);
+
+    Phase phase() const { return phase_; }
+    bool IsHost() const { return host_side_; }
+    uint8_t Me() const { return me_; }
+    const std::vector<Machine>& Machines() const { return machines_; }
+    const SlotTable& Slots() const { return slots_; }
+    // The machine's name, or "machine N" when it has gone.
+    std::string MachineName(uint8_t id) const;
+    // Messages for the player since the last call: who joined, left or was refused.
+    std::vector<std::string> TakeNotices();
+    // Why the session ended (phase Ended); "" when it ended with the game.
+    const std::string& EndMessage() const { return end_; }
+
+    // The settings the game would start with now: the host's own (SetSettings), shown to the
+    // joiners in the lobby.
+    const GameSettings& Settings() const { return settings_; }
+    void SetSettings(const GameSettings& s);
+    // Host, in the lobby: starts the game on every machine. The input delay follows the worst
+    // round trip measured so far and the game's step interval.
+    void StartGame(const GameSettings& settings);
+    // The game as it started (phase Playing or Ended after it).
+    const Start& Started() const { return start_; }
+
+    // ---- Lockstep --------------------------------------------------------------------------
+
+    // Ticks played so far.
+    uint32_t Tick() const { return tick_; }
+    // An event of this machine: it goes out with the next tick's input.
+    void Queue(const Event& e) { pending_.push_back(e); }
+    // Sends this machine's input for the next tick (once), then hands out the next tick when
+    // every machine's input for it is in. False while waiting.
+    bool TryAdvance(TickInput& out);
+    // The machine whose input the next tick waits for ("" when none).
+    std::string Awaited() const;
+    // After playing a tick that is a multiple of DigestEvery: this machine's digest. A machine
+    // whose digest differs ends the game ("The game went out of step ...").
+    void NoteDigest(uint32_t tick, uint64_t digest);
+    // Ends the session: the peers get what was queued, then a disconnect, within `ms`.
+    void Close(int ms = 1000);
+
+  private:
+    Session() = default;
+    struct Peer;
+    void Handle(ENetPeer* peer, std::string_view bytes);
+    void HostHandle(Peer& from, const Packet& p);
+    void JoinHandle(const Packet& p);
+    void Connect();
+    void Connected(ENetPeer* peer);
+    void Disconnected(ENetPeer* peer);
+    void Drop(Peer& peer, LeaveReason reason, const std::string& why);
+    void Refuse(ENetPeer* peer, net::Refuse r, const std::string& who);
+    void Send(ENetPeer* peer, const Packet& p);
+    void Broadcast(const Packet& p, const Peer* except = nullptr);
+    void SendLobby();
+    void Store(const Input& in);
+    void CheckDigests(uint32_t tick);
+    void End(const std::string& message);
+    void CheckSilence();
+    void Notice(const std::string& text) { notices_.push_back(text); }
+    Peer* PeerOf(ENetPeer* p);
+
+    ENetHost* enet_ = nullptr;
+    std::string address_; // a joiner's host
+    uint16_t port_ = 0;
+    bool host_side_ = false;
+    Phase phase_ = Phase::Connecting;
+    uint8_t me_ = 0;
+    std::string name_;
+    std::vector<LocalPlayer> players_;
+    engine::ControlTable controls_{};
+    Manifest data_;
+    std::vector<Machine> machines_;
+    SlotTable slots_{};
+    std::vector<std::unique_ptr<Peer>> peers_; // the host's joiners, or the joiner's host
+    std::vector<std::string> notices_;
+    std::string end_;
+    Start start_;
+    GameSettings settings_;
+
+    // Lockstep state: each machine's input by tick, the last tick it sent, when it leaves.
+    uint32_t tick_ = 0;
+    uint32_t sent_ = 0; // the next tick whose input this machine has sent
+    std::vector<Event> pending_;
+    std::map<uint8_t, std::map<uint32_t, std::vector<Event>>> inputs_;
+    std::map<uint8_t, uint32_t> have_;
+    std::map<uint8_t, uint32_t> leaves_; // machine -> the first tick without its worms
+    std::map<uint32_t, std::map<uint8_t, uint64_t>> digests_;
+    std::chrono::steady_clock::time_point lastLobby_{};
+};
+
+} // namespace net

@@ -1,0 +1,199 @@
+// The menu's "Network...": hosting a lobby that shows the machine that joins, starting the game,
+// waiting for a machine that lags, a message window's OK and the keys travelling over
+// 127.0.0.1, a joiner leaving, and the end recorded as a replay. The other machine is a
+// session in this process.
+#include "apps/game/choicewindow.h"
+#include "apps/game/infowindow.h"
+#include "apps/game/menuwindow.h"
+#include "apps/game/networkwindow.h"
+#include "core/archive.h"
+#include "core/fileio.h"
+#include "core/leveltables.h"
+#include "core/mapfile.h"
+#include "core/sprites.h"
+#include "engine/replay.h"
+#include "fixture.h"
+#include "net/netgame.h"
+
+#include "../../net/net_fixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <chrono>
+
+namespace {
+
+// Bare ground; worm 1 starts at (10, 10) and worm 2 at (30, 10), both heading down.
+std::string TwoWormLevel() {
+    core::CellGrid cells{};
+    cells[10][10].Sprite = core::sprites::WormStart(1);
+    cells[10][9].Sprite = core::sprites::WormDirection(1);
+    cells[30][10].Sprite = core::sprites::WormStart(2);
+    cells[30][9].Sprite = core::sprites::WormDirection(2);
+    core::TileTable tiles;
+    return core::MapText(cells, tiles, "Meadow");
+}
+
+bool HasYellow(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(Qt::yellow)) return true;
+    return false;
+}
+
+} // namespace
+
+class NetworkTest : public QObject {
+    Q_OBJECT
+    QString previous_ = QDir::currentPath();
+
+    // Runs the play window's timer and the joiner until the host has played `ticks` more
+    // ticks; the joiner's ticks go into `log`.
+    static bool Play(quoxel::Program& p, net::Session* joiner, uint32_t ticks,
+                     std::vector<net::TickInput>& log) {
+        const uint32_t goal = p.netSession ? p.netSession->Tick() + ticks : 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (p.netSession && p.netSession->Tick() < goal) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            p.QuoxelMain->StepTimerTimer();
+            if (joiner) {
+                joiner->Service(1);
+                net::TickInput in;
+                while (joiner->Tick() < goal && joiner->TryAdvance(in))
+                    log.push_back(in);
+            }
+            QTest::qWait(1);
+        }
+        return true;
+    }
+
+  private slots:
+    void cleanup() { QDir::setCurrent(previous_); }
+
+    void hostsAGameThatAJoinerPlaysAlong() {
+        GameFixture f;
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        engine::GameState& g = f.g();
+        quoxel::Program& p = *f.program;
+        g.ArchiveName = f.dir.filePath("quoxel.grpa").toStdString();
+        core::WriteFileAtomic(g.ArchiveName,
+                              core::EncodeArchive({{"maps\\level01.qmf", TwoWormLevel()},
+                                                   {"maps\\chksum.dat", "sums"}}));
+        g.Checksums[1] = core::MapChecksum(TwoWormLevel());
+        p.QuoxelMenu->Playing[1]->setChecked(true);
+        p.QuoxelMenu->ShowMenu();
+
+        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        QVERIFY(w.isVisible());
+        QVERIFY(!p.QuoxelMenu->isVisible());
+        const uint16_t port = nettest::FreeUdpPort();
+        w.PortSpin->selectAll();
+        QTest::keyClicks(w.PortSpin, QString::number(port));
+        QCOMPARE(w.PortSpin->value(), int(port));
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        QVERIFY2(p.netSession, qPrintable(f.messages.join("; ")));
+        QCOMPARE(w.LabelStatus->text(),
+                 QString("Waiting for machines on port %1 (UDP).").arg(port));
+
+        auto joiner = net::Session::Join("127.0.0.1", port, "friend", {{"Bob", false, 0}},
+                                         net::DataManifest(g));
+        QTRY_COMPARE_WITH_TIMEOUT((joiner->Service(0), joiner->phase() == net::Phase::Lobby &&
+                                                           w.MachineList->count() == 2),
+                                  true, 20000);
+        QVERIFY(w.MachineList->item(0)->text().contains("(host): 1 Player 1"));
+        QVERIFY(w.MachineList->item(1)->text().startsWith("friend: 2 Bob, "));
+        QVERIFY(w.LabelSettings->text().startsWith("Level 1, Moderate"));
+        QCOMPARE(joiner->Settings().difficulty, g.Difficulty);
+        QVERIFY(!w.grab().toImage().isNull());
+
+        QTest::mouseClick(w.ButtonStart, Qt::LeftButton);
+        QVERIFY(p.InNetworkGame());
+        QVERIFY(!w.isVisible());
+        QVERIFY(p.InfoWindow->isVisible()); // the level's password, on every machine
+        QTRY_COMPARE_WITH_TIMEOUT((joiner->Service(0), joiner->phase()), net::Phase::Playing,
+                                  20000);
+        const uint32_t d = joiner->Started().delay;
+
+        // The joiner lags: after the first D ticks the host waits for it, and says so.
+        for (uint32_t t = 0; t <= d; ++t)
+            p.QuoxelMain->StepTimerTimer();
+        QCOMPARE(p.netWaiting, QString("Waiting for friend..."));
+        QCOMPARE(p.netSession->Tick(), d);
+        QVERIFY(HasYellow(p.QuoxelMain->GroundImg->grab().toImage()));
+
+        // OK goes to every machine; the window closes when it lands, and the game runs.
+        std::vector<net::TickInput> log;
+        QTest::mouseClick(p.InfoWindow->ButtonOK, Qt::LeftButton);
+        QVERIFY(p.InfoWindow->isVisible());
+        QVERIFY(Play(p, joiner.get(), d + 2, log));
+        QVERIFY(!p.InfoWindow->isVisible());
+        QVERIFY(g.Running);
+        QCOMPARE(p.netWaiting, QString());
+
+        // A key of the host's player reaches the joiner as a key of player 1.
+        QTest::keyClick(p.QuoxelMain, Qt::Key_Right);
+        QVERIFY(Play(p, joiner.get(), d + 2, log));
+        const net::Event right{net::Action::Key, 1, 0x27};
+        QVERIFY(std::any_of(log.begin(), log.end(), [&](const net::TickInput& t) {
+            return std::find(t.events.begin(), t.events.end(), right) != t.events.end();
+        }));
+        QCOMPARE(int(g.Players[1].DX), 1);
+        QVERIFY(g.Players[2].Alive);
+
+        // The joiner leaves: its worm leaves the field and the host plays on.
+        joiner.reset();
+        QVERIFY(Play(p, nullptr, 5, log));
+        QVERIFY(!g.Players[2].Alive);
+        QVERIFY(g.Players[1].Alive);
+        QVERIFY2(p.netNotice.startsWith("friend left the game"), qPrintable(p.netNotice));
+
+        // Escape asks on every machine; Quit ends the game, kept as a replay.
+        QTest::keyClick(p.QuoxelMain, Qt::Key_Escape);
+        QVERIFY(Play(p, nullptr, d + 1, log));
+        QVERIFY(p.ChoiceWindow->isVisible());
+        QTest::mouseClick(p.ChoiceWindow->ButtonQuit, Qt::LeftButton);
+        QVERIFY(Play(p, nullptr, d + 1, log));
+        QVERIFY(!p.InNetworkGame());
+        QVERIFY(p.QuoxelMenu->isVisible());
+        QCOMPARE(f.messages, QStringList());
+        const std::vector<std::string> saved = engine::ListReplays("replays");
+        QCOMPARE(saved.size(), size_t(1));
+        QCOMPARE(engine::ReadReplay(saved[0]).Playing[2], uint8_t(1));
+    }
+
+    void aRefusedJoinSaysWhy() {
+        GameFixture f;
+        quoxel::Program& p = *f.program;
+        const uint16_t port = nettest::FreeUdpPort();
+        // A host whose data differ from this machine's in level 1.
+        auto host = net::Session::Host("127.0.0.1", port, "host", {}, engine::DefaultControls(),
+                                       {{0, 1}, {1, 2}});
+        p.QuoxelMenu->ShowMenu();
+        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        QTest::mouseClick(w.JoinButton, Qt::LeftButton);
+        QVERIFY(w.AddressEdit->isEnabled());
+        QTest::keyClicks(w.AddressEdit, "127.0.0.1");
+        w.PortSpin->selectAll();
+        QTest::keyClicks(w.PortSpin, QString::number(port));
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        QVERIFY(p.netSession);
+        QVERIFY(!w.ButtonStart->isVisible()); // only the host starts
+        QTRY_COMPARE_WITH_TIMEOUT((host->Service(0), p.netSession == nullptr), true, 20000);
+        QVERIFY2(w.LabelStatus->text().contains("differs from the host's"),
+                 qPrintable(w.LabelStatus->text()));
+        QVERIFY(w.ButtonConnect->isEnabled()); // and may try again
+        QTest::mouseClick(w.ButtonClose, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QVERIFY(p.QuoxelMenu->isVisible());
+    }
+};
+
+QTEST_MAIN(NetworkTest)
+#include "network_test.moc"

@@ -1,0 +1,120 @@
+// The packet codec: every kind survives the trip through bytes, every malformed packet is
+// refused with its fault, and the checks of an input's contents refuse what a machine may not
+// say.
+#include "net/packet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace net;
+
+SlotTable TwoMachines() {
+    SlotTable slots{};
+    slots[1] = {1, 0, "Ann", {0x26, 0x28, 0x25, 0x27}};
+    slots[2] = {2, 1, "Bob", {'W', 'S', 'A', 'D'}};
+    slots[3].controls = {'I', 'K', 'J', 'L'};
+    slots[4].controls = {0x68, 0x65, 0x64, 0x66};
+    return slots;
+}
+
+TEST(Packets, EveryKindSurvivesTheTripThroughBytes) {
+    const Packet packets[] = {
+        Hello{ProtocolVersion, "box", {{"Ann", 0, 2}, {"cpu", 1, 0}}, {{0, 5}, {1, ~0ull}}},
+        net::Refuse{RefuseReason::DataDiffers, 7},
+        Lobby{2, {{1, "host", 0}, {2, "box", 103}}, TwoMachines(), {5, 2, 0, 1, 1, 0, 12}},
+        Start{{~0ull, 5, 1, 1, 0, 1, 99}, 3, TwoMachines()},
+        Input{2, 123456, {{Action::Key, 2, 'W'}, {Action::Pause, 0, 0}, {Action::QuitConfirm}}},
+        Input{4, 1, {}},
+        Digest{3, 64, 0x0123456789abcdefull},
+        Leave{2, 40, LeaveReason::Silent},
+    };
+    for (const Packet& p : packets) {
+        std::string fault;
+        const auto back = Decode(Encode(p), fault);
+        ASSERT_TRUE(back.has_value()) << fault;
+        EXPECT_EQ(*back, p) << p.index();
+        EXPECT_EQ(fault, "");
+    }
+}
+
+TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
+    const std::string input = Encode(Input{2, 9, {{Action::Key, 2, 'W'}}});
+    const std::string hello = Encode(Hello{ProtocolVersion, "box", {{"Ann", 0, 0}}, {{0, 5}}});
+    std::string longName = hello;
+    longName[3] = char(MaxNameBytes + 1); // the machine name's length byte
+    std::string control = hello;
+    control[4] = '\n';
+    std::string manyEvents = input.substr(0, 6) + char(MaxEventsPerTick + 1);
+    std::string badOrder = Encode(Hello{ProtocolVersion, "", {}, {{3, 1}, {2, 1}}});
+    std::string delayZero = Encode(Start{{}, 1, TwoMachines()});
+    delayZero[1 + 8 + 5 + 2] = 0;
+    const struct {
+        std::string bytes;
+        const char* fault;
+    } cases[] = {
+        {"", "cut short"},
+        {std::string(1, '\x09'), "unknown packet kind 9"},
+        {input.substr(0, input.size() - 1), "cut short"},
+        {input + "x", "bytes after the end"},
+        {std::string(MaxPacketBytes + 1, '\x05'), "too long"},
+        {longName, "the machine's name too long"},
+        {control, "control character"},
+        {manyEvents, "the number of events out of range"},
+        {std::string("\x05\x05") + std::string(5, '\0'), "a machine number out of range"},
+        {badOrder, "out of order"},
+        {delayZero, "the input delay out of range"},
+        {std::string("\x07\x02\x01\x00\x00\x00\x09", 7), "the reason out of range"},
+    };
+    for (const auto& c : cases) {
+        std::string fault;
+        EXPECT_FALSE(Decode(c.bytes, fault).has_value()) << c.fault;
+        EXPECT_NE(fault.find(c.fault), std::string::npos) << c.fault << " / " << fault;
+    }
+}
+
+TEST(Packets, AnInputMaySpeakOnlyForItsOwnPlayersWithTheirKeys) {
+    const SlotTable slots = TwoMachines();
+    const InputRules rules{1, 10, &slots};
+    const struct {
+        Input in;
+        const char* fault; // "" when it may be used
+    } cases[] = {
+        {{1, 10, {{Action::Key, 1, 0x26}, {Action::Escape, 0, 0}}}, ""},
+        {{1, 10, {}}, ""},
+        {{2, 10, {}}, "input for machine 2 from machine 1"},
+        {{1, 11, {}}, "input for tick 11 where tick 10 was due"},
+        {{1, 10, {{Action::Key, 2, 'W'}}}, "a key for player 2, whom it does not steer"},
+        {{1, 10, {{Action::Key, 3, 'I'}}}, "a key for player 3, whom it does not steer"},
+        {{1, 10, {{Action::Key, 1, 'W'}}}, "key code 87 is none of player 1's keys"},
+        {{1, 10, {{Action::Pause, 1, 0}}}, "a game-wide action names a player"},
+        {{1, 10, {{Action::InfoOk, 0, 13}}}, "a game-wide action names a player"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckInput(c.in, rules), c.fault);
+}
+
+TEST(Packets, SlotTablesAndDataAreCheckedBeforeUse) {
+    const std::vector<Machine> machines = {{1, "h", 0}, {2, "j", 0}};
+    SlotTable shared = TwoMachines();
+    shared[2].controls[3] = 0x27;
+    SlotTable stranger = TwoMachines();
+    stranger[3].owner = 4;
+    SlotTable ghost = TwoMachines();
+    ghost[4].name = "ghost";
+    EXPECT_EQ(CheckSlots(TwoMachines(), machines), "");
+    EXPECT_EQ(CheckSlots(shared, machines), "players 1 and 2 share a key");
+    EXPECT_EQ(CheckSlots(stranger, machines), "player 3 belongs to no machine");
+    EXPECT_EQ(CheckSlots(ghost, machines), "an empty player slot has a player");
+
+    const Manifest ours = {{0, 1}, {1, 2}, {2, 3}};
+    EXPECT_EQ(FirstDifference(ours, ours), std::nullopt);
+    EXPECT_EQ(FirstDifference(ours, {{0, 1}, {1, 2}, {2, 4}}), 2);
+    EXPECT_EQ(FirstDifference(ours, {{0, 9}, {1, 2}, {2, 4}}), 0);
+    EXPECT_EQ(FirstDifference(ours, {{0, 1}, {2, 3}}), 1);                 // a level missing there
+    EXPECT_EQ(FirstDifference(ours, {{0, 1}, {1, 2}, {2, 3}, {5, 1}}), 5); // one more there
+}
+
+} // namespace
