@@ -9,6 +9,7 @@
 #include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
+#include "engine/levelset.h"
 #include "engine/scriptedshell.h"
 #include "engine/startup.h"
 #include "engine/state.h"
@@ -111,7 +112,7 @@ struct Row {
 
 // Loads the level as the game starts it, then plays its walkthrough until the level is over:
 // the coins worm 1 takes on the way are the coins on its path.
-Row Play(int level, const Walk& walk) {
+Row Play(int level, const Walk& walk, const std::string& set) {
     engine::ScriptedShell shell;
     shell.playing.fill(false);
     shell.playing[1] = true;
@@ -122,6 +123,7 @@ Row Play(int level, const Walk& walk) {
     shell.surface = &surface;
     const engine::StartupResult start = engine::LoadStartup(*g);
     if (!start.ok) throw Failure(start.label + " " + engine::InitProblemsText);
+    if (!set.empty()) engine::UseLevelSet(*g, engine::ReadLevelSet(set));
     g->Random.Seed(1);
     g->Difficulty = 3;
     g->Level = uint16_t(level);
@@ -159,6 +161,8 @@ std::string Join(const std::vector<std::string>& parts) {
 int Run(const Parsed& p) {
     const std::string walks = fs::absolute(p.Value("--walks")).string();
     const bool markdown = p.Flag("--markdown");
+    const std::string set = p.Given("--set") ? fs::absolute(p.Value("--set")).string() : "";
+    const std::string archive = set.empty() ? "quoxel.grpa" : set;
     const std::string& data = p.Value("--data");
     if (!data.empty()) {
         std::error_code ec;
@@ -168,10 +172,10 @@ int Run(const Parsed& p) {
     std::vector<Row> rows;
     for (int level = 1; level <= engine::MaxLevels; ++level) {
         const std::string number = core::PaddedLeft(core::IntToText(level), '0', 2);
-        if (!core::ArchiveContains("quoxel.grpa", "maps\\level" + number + ".qmf")) break;
-        rows.push_back(Play(level, ReadWalk(fs::path(walks) / ("level" + number + ".keys"))));
+        if (!core::ArchiveContains(archive, "maps\\level" + number + ".qmf")) break;
+        rows.push_back(Play(level, ReadWalk(fs::path(walks) / ("level" + number + ".keys")), set));
     }
-    if (rows.empty()) throw Failure("quoxel.grpa holds no levels");
+    if (rows.empty()) throw Failure(archive + " holds no levels");
 
     if (markdown) {
         std::printf("| Level | Name | Walkthrough steps | Coins | Specials |\n");
@@ -196,7 +200,8 @@ Registrar reg({"levels",
                {},
                {{"--data", "DIR", "the data folder (default: here)"},
                 {"--walks", "DIR", "the folder of walkthroughs levelNN.keys", "."},
-                {"--markdown", nullptr, "print a Markdown table"}},
+                {"--markdown", nullptr, "print a Markdown table"},
+                {"--set", "FILE.grpa", "the levels of this level set instead of the game's"}},
                "quoxtool levels --data build/data --walks tests/data/levels",
                Run});
 

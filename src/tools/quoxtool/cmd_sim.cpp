@@ -5,10 +5,12 @@
 #include "core/codepage.h"
 #include "core/error.h"
 #include "core/fileio.h"
+#include "core/leveltables.h"
 #include "core/png.h"
 #include "core/text.h"
 #include "engine/computer.h"
 #include "engine/game.h"
+#include "engine/levelset.h"
 #include "engine/replay.h"
 #include "engine/scriptedshell.h"
 #include "engine/startup.h"
@@ -182,13 +184,21 @@ int PlayReplay(engine::GameState& g, engine::ScriptedShell& shell,
     return done;
 }
 
+// The level a password opens, as the password window finds it.
+int PasswordLevel(const engine::GameState& g, const std::string& password) {
+    const int level = core::MatchPassword(g.Passwords, password);
+    if (level <= 0) throw Failure(password + " is the password of no level");
+    return level;
+}
+
 int Run(const Parsed& p) {
     const std::string& data = p.Value("--data");
     const std::string replay = Absolute(p.Value("--replay"));
     const std::string record = Absolute(p.Value("--record"));
     if (!replay.empty()) {
-        for (const char* own : {"--level", "--map", "--players", "--computer", "--difficulty",
-                                "--fight", "--ilmatch", "--sounds", "--seed", "--keys", "--record"})
+        for (const char* own :
+             {"--level", "--map", "--players", "--computer", "--difficulty", "--fight", "--ilmatch",
+              "--sounds", "--seed", "--keys", "--record", "--password"})
             if (p.Given(own))
                 throw UsageError(std::string("--replay plays the game its file holds: leave out ") +
                                  own);
@@ -202,9 +212,10 @@ int Run(const Parsed& p) {
     const std::string keysFile = Absolute(p.Value("--keys"));
     const bool cells = p.Flag("--cells");
     const std::string png = Absolute(p.Value("--png"));
-    if (replay.empty() && p.Given("--level") == p.Given("--map"))
-        throw UsageError("sim needs one of --level N and --map FILE");
-    const int level = p.Given("--level") ? p.Int("--level") : 1;
+    const std::string set = Absolute(p.Value("--set"));
+    if (replay.empty() && int(p.Given("--level")) + p.Given("--map") + p.Given("--password") != 1)
+        throw UsageError("sim needs one of --level N and --map FILE (or --password P)");
+    const int first = p.Given("--level") ? p.Int("--level") : 1;
     int width = 0, height = 0;
     ParseSize(p.Value("--surface"), width, height);
     const unsigned long long seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
@@ -236,6 +247,8 @@ int Run(const Parsed& p) {
     shell.surface = &surface;
     const engine::StartupResult start = engine::LoadStartup(*g);
     if (!start.ok) throw Failure(start.label + " " + engine::InitProblemsText);
+    if (!set.empty()) engine::UseLevelSet(*g, engine::ReadLevelSet(set));
+    const int level = p.Given("--password") ? PasswordLevel(*g, p.Value("--password")) : first;
     int done = 0;
     if (!replay.empty()) {
         done = PlayReplay(*g, shell, surface, replay, p.Given("--steps") ? steps : -1);
@@ -252,9 +265,9 @@ int Run(const Parsed& p) {
     boxes.Fight = fight;
     boxes.Sounds = sounds != 0;
     engine::Replay recorded;
+    g->Level = uint16_t(level); // before the record takes its first level
     if (!record.empty()) engine::BeginRecording(*g, recorded, seed, boxes, map);
     if (map.empty()) {
-        g->Level = uint16_t(level);
         engine::StartGame(*g, boxes);
     } else {
         engine::StartChosenMap(*g, boxes, map);
@@ -296,6 +309,8 @@ Registrar reg({"sim",
                {{"--data", "DIR", "the data folder (default: here)"},
                 {"--level", "N", "play level N of the archive", "", NumberIn(1, 65535)},
                 {"--map", "FILE.qmf", "play this map, as the menu's \"Choose...\" does"},
+                {"--password", "P", "play the level whose password is P"},
+                {"--set", "FILE.grpa", "play the levels of this level set"},
                 {"--players", "1,2,3,4", "who plays", "1", PlayersFault},
                 {"--computer", "1,2,3,4", "players the computer steers (they play too)", "",
                  PlayersFault},
