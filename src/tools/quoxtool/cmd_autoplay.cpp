@@ -9,6 +9,7 @@
 #include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
+#include "engine/levelset.h"
 #include "engine/scriptedshell.h"
 #include "engine/startup.h"
 #include "engine/state.h"
@@ -343,6 +344,8 @@ int Run(const Parsed& p) {
     const int maxSteps = p.Int("--max-steps");
     const unsigned long long seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
     const std::string out = std::filesystem::absolute(args[0]).string();
+    const std::string set =
+        p.Given("--set") ? std::filesystem::absolute(p.Value("--set")).string() : "";
 
     if (!data.empty()) {
         std::error_code ec;
@@ -360,6 +363,7 @@ int Run(const Parsed& p) {
     g->shell = &shell;
     const engine::StartupResult start = engine::LoadStartup(*g);
     if (!start.ok) throw Failure(start.label + " " + engine::InitProblemsText);
+    if (!set.empty()) engine::UseLevelSet(*g, engine::ReadLevelSet(set));
     g->Random.Seed(seed);
     g->Difficulty = uint8_t(difficulty);
     g->Level = uint16_t(level);
@@ -409,6 +413,7 @@ Registrar reg({"autoplay",
                {{"OUT.keys", "the key file to write"}},
                {{"--data", "DIR", "the data folder (default: here)"},
                 {"--level", "N", "the level", "", NumberIn(1, engine::MaxLevels)},
+                {"--set", "FILE.grpa", "a level of this level set instead of the game's"},
                 {"--seed", "S", "the game's random seed", "1", Unsigned()},
                 {"--difficulty", "D", "1 (Easiest) to 5 (Inhuman)", "3", NumberIn(1, 5)},
                 {"--max-steps", "N", "give up after N steps", "20000", NumberIn(1, 10000000)}},

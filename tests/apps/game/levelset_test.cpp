@@ -58,10 +58,19 @@ class LevelSetTest : public QObject {
         QCOMPARE(m.ComboLevelSet->count(), 3); // the game's own, broken.grpa, My Levels
         QCOMPARE(m.ComboLevelSet->itemText(1), QString("broken.grpa"));
 
+        const QImage own = m.ComboLevelSet->grab().toImage();
         QVERIFY(Pick(m.ComboLevelSet, "My Levels"));
         QTRY_COMPARE(g.LevelSetTitle, std::string("My Levels"));
         QCOMPARE(g.LevelSetFile, std::string("mine.grpa"));
         QCOMPARE(m.ComboLevelSet->currentText(), QString("My Levels"));
+        // The box shows the new title: white text on black, other than before.
+        const QImage chosen = m.ComboLevelSet->grab().toImage();
+        int white = 0;
+        for (int y = 0; y < chosen.height(); ++y)
+            for (int x = 0; x < chosen.width(); ++x)
+                white += qGray(chosen.pixel(x, y)) > 200;
+        QVERIFY(white > 10);
+        QVERIFY(chosen != own);
         QVERIFY(f.messages.isEmpty());
 
         // A damaged set: its fault in a message, the choice and the game as they were.
