@@ -8,10 +8,13 @@
 #include "core/fileio.h"
 #include "core/levelset.h"
 #include "fixture.h"
+#include "platform/look.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 
 class LevelSetTest : public QObject {
@@ -73,11 +76,25 @@ class LevelSetTest : public QObject {
         QVERIFY(chosen != own);
         QVERIFY(f.messages.isEmpty());
 
-        // A damaged set: its fault in a message, the choice and the game as they were.
+        // A damaged set: its fault in a message box, closed with a click on its OK; the choice
+        // and the game stay as they were.
+        platform::SetMessageHook({});
+        QString shown;
+        QTimer closer;
+        closer.setInterval(50);
+        connect(&closer, &QTimer::timeout, this, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            shown = box->text();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        closer.start();
         QVERIFY(Pick(m.ComboLevelSet, "broken.grpa"));
-        QTRY_COMPARE(f.messages.size(), 1);
-        QVERIFY2(f.messages[0].contains("broken.grpa") && f.messages[0].contains("damaged"),
-                 qPrintable(f.messages[0]));
+        QTRY_VERIFY(!shown.isEmpty());
+        closer.stop();
+        platform::SetMessageHook([&f](const QString& text) { f.messages << text; });
+        QVERIFY2(shown.contains("broken.grpa") && shown.contains("damaged"), qPrintable(shown));
+        QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(m.ComboLevelSet->currentText(), QString("My Levels"));
         QCOMPARE(g.LevelSetFile, std::string("mine.grpa"));
         QVERIFY(m.isVisible() && m.ButtonNewGame->isEnabled());
