@@ -13,7 +13,7 @@ CMAKE_TEST    = cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(L
                 -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
                 -DQUOX_SANITIZE=ON -DQUOX_FUZZ=ON -DQUOX_WERROR=ON
 
-.PHONY: all deps format build data run run-editor run-tilepaint xrun-tilepaint install package test bench soak fuzz clean
+.PHONY: all deps format build data run run-editor run-tilepaint install package test bench soak fuzz clean
 
 all: build
 
@@ -47,11 +47,6 @@ install: build
 # A Debian package in build/package.
 package: build
 	cd $(BUILD) && cpack
-
-# The real tilepaint on a virtual display, driven by xdotool; its files compared with quoxtool's.
-xrun-tilepaint: build
-	xvfb-run -a -s "-screen 0 1024x768x24" sh tests/apps/tileeditor/xrun.sh \
-	    $(BUILD)/bin/tilepaint $(BUILD)/bin/quoxtool
 
 test: deps
 	@$(CMAKE_TEST) >/dev/null

@@ -5,10 +5,7 @@
 // Inhuman (target: under 2 ms). It reports; it does not fail. Usage: computer_bench [DATA_DIR]
 // (default: the build's data).
 #include "engine/computer.h"
-#include "engine/game.h"
-#include "engine/scriptedshell.h"
-#include "engine/startup.h"
-#include "engine/state.h"
+#include "engine/headless.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,39 +42,36 @@ struct Run {
 
 // One game of `level` with a computer worm 1 at `difficulty`, up to `maxSteps` ticks.
 Run Play(int level, int seed, int difficulty, int maxSteps) {
-    engine::ScriptedShell shell;
-    shell.playing.fill(false);
-    shell.playing[1] = true;
-    auto g = std::make_unique<engine::GameState>();
-    g->shell = &shell;
-    const engine::StartupResult start = engine::LoadStartup(*g);
-    if (!start.ok) {
-        std::fprintf(stderr, "%s\n", start.label.c_str());
+    engine::HeadlessGame game(0, 0); // nothing drawn: the decisions are timed
+    try {
+        game.Load();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         std::exit(1);
     }
-    g->Random.Seed(uint64_t(seed));
-    g->Difficulty = uint8_t(difficulty);
-    g->Computer[1] = 1;
-    g->Level = uint16_t(level);
-    engine::StartGame(*g, engine::GameModeBoxes{});
+    engine::HeadlessOptions options;
+    options.seed = uint64_t(seed);
+    options.difficulty = difficulty;
+    options.level = level;
+    game.Start(options);
+    engine::GameState& g = game.state();
     Run run;
-    for (int s = 1; s <= maxSteps; ++s) {
-        run.steps = s;
-        shell.step = s;
-        shell.CloseWindows(*g);
-        if (g->Running) {
+    while (game.ticks() < maxSteps) {
+        run.steps = game.ticks() + 1;
+        // Worm 1 is a computer player only here, where its decision is timed.
+        game.Tick({}, [&] {
+            g.Computer[1] = 1;
             const double t0 = ThreadSeconds();
-            engine::PressComputerKeys(*g);
-            const double t = ThreadSeconds() - t0;
-            run.decisions.push_back(t);
-            engine::OneGameStep(*g);
-        }
-        shell.events.clear();
-        if (g->Level != level) {
+            engine::PressComputerKeys(g);
+            run.decisions.push_back(ThreadSeconds() - t0);
+            g.Computer[1] = 0;
+        });
+        game.shell().events.clear();
+        if (g.Level != level) {
             run.finished = true; // coin 9 has loaded the next level
             return run;
         }
-        if (g->MenuRequest) return run; // every life lost
+        if (g.MenuRequest) return run; // every life lost
     }
     return run;
 }

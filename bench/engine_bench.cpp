@@ -7,9 +7,7 @@
 #include "core/mapfile.h"
 #include "core/sprites.h"
 #include "engine/game.h"
-#include "engine/scriptedshell.h"
-#include "engine/state.h"
-#include "engine/surface.h"
+#include "engine/headless.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,17 +83,16 @@ std::string BusyLevel(const core::TileTable& tiles) {
     return core::MapText(*cells, tiles, "busy");
 }
 
+// The headless game with the tiles above, four worms playing and the sounds off.
 struct Game {
-    std::unique_ptr<engine::GameState> g = std::make_unique<engine::GameState>();
-    engine::PixelSurface surface{800, 600};
-    engine::ScriptedShell shell;
+    engine::HeadlessGame headless{800, 600};
+    engine::GameState* g = &headless.state();
+    engine::PixelSurface& surface = *headless.surface();
 
     Game() {
         MakeTiles(*g->Tiles);
-        g->surface = &surface;
-        g->shell = &shell;
         g->Sounds = 0;
-        shell.playing = {false, true, true, true, true};
+        headless.shell().playing = {false, true, true, true, true};
         for (int n = 1; n <= 9; ++n)
             g->CoinSprites[size_t(n)] = uint16_t(13 + n);
     }
@@ -109,7 +106,7 @@ void BM_OneGameStepFourWorms(benchmark::State& state) {
     for (auto _ : state) {
         engine::OneGameStep(g);
         // The surface's text log would otherwise grow without end.
-        game.surface.texts.clear();
+        game.headless.shell().ForgetTexts(game.surface);
     }
     int alive = 0;
     for (int n = 1; n <= 4; ++n)

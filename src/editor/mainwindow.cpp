@@ -4,6 +4,7 @@
 #include "editor/internal.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace editor {
 
@@ -45,6 +46,27 @@ void ShowTags(EditorState& s, const core::TCell& c) {
     s.TagHT = std::min<int>(c.HT, TagLimit);
     s.TagLT = std::min<int>(c.LT, TagLimit);
     s.TagST = std::min<int>(c.ST, TagLimit);
+}
+
+// a / n rounded to the nearest integer, halves away from zero (n > 0).
+int RoundedQuotient(int a, int n) {
+    const int q = (2 * std::abs(a) + n) / (2 * n);
+    return a < 0 ? -q : q;
+}
+
+// A stroke leaves no gaps: every cell on the way from the last cursor cell to (x1, y1) is
+// painted in turn, however far the pointer jumped between two moves. Cells beyond the field are
+// skipped. A stroke coming back into the field starts afresh at its first cell: a cursor cell
+// outside may be the stand-in 0 for a position too far away to hold.
+void PaintStroke(EditorState& s, CellPos from, int x1, int y1) {
+    const int dx = x1 - from.x, dy = y1 - from.y;
+    const int n = std::max(std::abs(dx), std::abs(dy));
+    if (!from.InField() || n == 0) {
+        PaintCell(s, x1, y1);
+        return;
+    }
+    for (int k = 1; k <= n; ++k)
+        PaintCell(s, from.x + RoundedQuotient(k * dx, n), from.y + RoundedQuotient(k * dy, n));
 }
 
 void Bump(uint16_t& value, int delta, int limit) {
@@ -147,11 +169,18 @@ void MouseMove(EditorState& s, int px, int py) {
     if (!s.MapShown) return;
     engine::Surface& g = *s.GroundImg;
     if (s.CursorCell.InField()) DrawEditCell(s, s.CursorCell.x, s.CursorCell.y);
+    const CellPos last = s.CursorCell;
     const int t = s.TileSize;
+    const int cx = std::clamp(px / t + 1, -128, 127),
+              cy = std::clamp((py - TopStrip) / t + 1, -128, 127);
     s.CursorCell = {detail::CellCoord(px / t + 1), detail::CellCoord((py - TopStrip) / t + 1)};
     const int w = g.Width();
     g.FillRect(w - 100, 0, w, 16, Black);
-    if (!s.CursorCell.InField()) return;
+    if (!s.CursorCell.InField()) {
+        // The way out of the field is painted up to its edge.
+        if (s.Painting && last.InField()) PaintStroke(s, last, cx, cy);
+        return;
+    }
     if (s.Selecting) DrawCellFrame(s, s.Corner1.x, s.Corner1.y);
     FrameSelection(s);
     if (s.HasSelection) {
@@ -162,7 +191,7 @@ void MouseMove(EditorState& s, int px, int py) {
     } else {
         ShowTags(s, Cell(s, s.CursorCell.x, s.CursorCell.y));
     }
-    if (s.Painting) PaintCell(s, s.CursorCell.x, s.CursorCell.y);
+    if (s.Painting) PaintStroke(s, last, cx, cy);
     Text(s, w - 90, 0,
          "X:" + core::IntToText(s.CursorCell.x) + " Y:" + core::IntToText(s.CursorCell.y), White);
     DrawCellFrame(s, s.CursorCell.x, s.CursorCell.y);

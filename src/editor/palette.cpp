@@ -46,6 +46,8 @@ void DrawTiles(EditorState& s) {
     spr.FillRect(0, 0, spr.Width(), spr.Height(), Black);
     til.Text(20, 13, "Drawing ...", engine::Font{"MS Sans Serif", 11, false, false}, White);
     til.Repaint();
+    // The notice goes once the drawing starts: shrunk tiles would not cover all of it.
+    til.FillRect(0, 0, til.Width(), til.Height(), Black);
     s.TilesPerRow = til.Width() / PaletteSlot;
     s.TileRows = til.Height() / PaletteSlot;
     s.SpritesPerRow = spr.Width() / PaletteSlot;

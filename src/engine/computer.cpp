@@ -1,448 +1,30 @@
-// Computer players. Each tick every steering choice (go on, turn left, turn right) is tried on a
-// copy of the game; the survivors are ranked by a search over the field towards the coin (or,
-// when it is out of reach, towards a special cell not yet used for this coin), and the best one
-// after which the worm can still live on for a while is taken. Look-ahead, reactions and
-// mistakes follow the difficulty.
+// Computer players: the planner steers them, with a skill that follows the difficulty.
 #include "engine/computer.h"
 
-#include "core/sprites.h"
 #include "engine/game.h"
+#include "engine/planner.h"
 #include "engine/rules.h"
-#include "engine/trailerforecast.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <memory>
-#include <vector>
 
 namespace engine {
 
 namespace {
 
-namespace sprites = core::sprites;
-
-constexpr int Unreachable = INT_MAX / 4;
-
-// Steering in the order of a Controls row: up, down, left, right.
-constexpr int StepX[4] = {0, 0, -1, 1};
-constexpr int StepY[4] = {-1, 1, 0, 0};
-constexpr char Commands[4] = {'w', 's', 'a', 'd'};
-
-int DirectionOf(int dx, int dy) {
-    for (int d = 0; d < 4; ++d)
-        if (StepX[d] == dx && StepY[d] == dy) return d;
-    return -1;
-}
-int Opposite(int d) {
-    return d ^ 1;
-}
-
 // How well the computer plays at each difficulty: steps of look-ahead and simulated steps it may
 // spend on them, and chances per thousand decisions of being slow to turn, of picking another
 // safe way, and (at the two easiest) of a plain blunder that may kill.
-struct Skill {
-    int depth;
-    int budget;
-    int hesitate;
-    int detour;
-    int blunder;
-};
-constexpr Skill Skills[6] = {
-    {0, 0, 0, 0, 0},      //
-    {3, 30, 250, 80, 25}, // Easiest
-    {5, 60, 100, 40, 4},  // Easy
-    {8, 120, 20, 10, 0},  // Moderate
-    {11, 140, 5, 2, 0},   // Hard
-    {14, 160, 0, 0, 0},   // Inhuman
-};
-
-// A special cell whose effect the field search cannot foresee: worth a visit when the coin is
-// out of reach.
-bool IsSpecial(int sprite) {
-    return sprite == sprites::Teleport || sprites::IsSwitch(sprite) ||
-           sprite == sprites::ControlsChanger || sprite == sprites::Key;
-}
-
-bool CanSteer(const GameState& s, int worm) {
-    const TPos h = s.Players[size_t(worm)].Segments[1];
-    if (!core::InField(h.x, h.y)) return false;
-    const core::TCell& c = s.Cells[h.x][h.y];
-    const core::TTile* ground = s.Tiles->Get(c.Ground);
-    return !(ground && ground->NoCtrl && !s.Tiles->Get(c.Builds));
-}
-
-// Whether pressing this player's key for direction d steers this worm only: a key that another
-// playing worm shares would steer that one too, and Pause and Escape keys do more than steer.
-bool KeyUsable(const GameState& g, int worm, int d) {
-    const uint32_t key = g.Controls[size_t(worm)][size_t(d)];
-    if (key == 0 || key == 19 || key == 27) return false;
-    const ControlRow& own = g.Controls[size_t(worm)];
-    for (int j = 0; j < d; ++j)
-        if (own[size_t(j)] == key) return false; // the earlier direction would be taken
-    for (int k = 1; k <= MaxPlayers; ++k) {
-        if (k == worm || !g.Players[size_t(k)].Alive) continue;
-        for (uint32_t other : g.Controls[size_t(k)])
-            if (other == key) return false;
-    }
-    return true;
-}
-
-// The rules' state on a copy that draws, sounds and shows nothing and cannot load a level. Its
-// random stream is replaced, so a try that takes a coin learns nothing of where the next one
-// goes; pending keys of the other worms are unseen.
-void CopyGame(const GameState& from, GameState& to) {
-    to.Play() = from.Play();
-    to.LevelSequence = 0;
-    to.Sounds = 0;
-    to.Random.Seed(0x51AB1E);
-}
-
-class Planner {
-  public:
-    Planner() {
-        for (auto& s : states_)
-            s = std::make_unique<GameState>();
-    }
-
-    ComputerChoice Decide(GameState& g, int worm, ComputerMind& mind) {
-        worm_ = worm;
-        const TPlayer& p = g.Players[size_t(worm)];
-        ComputerChoice none;
-        if (!p.Alive || p.Length == 0 || !core::InField(p.Segments[1].x, p.Segments[1].y))
-            return none;
-        const Skill& skill = Skills[size_t(detail::Difficulty(g))];
-        Remember(g, mind);
-        if (!CanSteer(g, worm)) return none;
-        visits_ = &mind.Visits;
-        ReadTileBits(g);
-        ForecastTrailers(g);
-
-        struct Scored {
-            int option;
-            size_t state;
-            long score;
-            bool done;
-        };
-        std::vector<Scored> scored;
-        stuck_ = 0;
-        const std::vector<int> options = Options(g);
-        for (size_t i = 0; i < options.size(); ++i) {
-            GameState& s = *states_[i];
-            CopyGame(g, s);
-            for (int k = 1; k <= MaxPlayers; ++k)
-                s.Players[size_t(k)].Commands.fill(0);
-            const Outcome o = Try(s, options[i]);
-            if (o == Outcome::Died) continue;
-            const bool done = o == Outcome::Collected && s.MenuRequest;
-            // A coin is taken at once unless the growth it brings keeps the body on a track
-            // until a trailer comes.
-            const long score = o != Outcome::Collected ? Score(s)
-                               : trailers_.Any() && !done && trailers_.MeetsBody(s, worm_)
-                                   ? 300000
-                                   : -1000000;
-            scored.push_back({options[i], i, score, done});
-        }
-
-        ComputerChoice choice;
-        if (!scored.empty()) {
-            std::stable_sort(scored.begin(), scored.end(),
-                             [](const Scored& a, const Scored& b) { return a.score < b.score; });
-            // The best choice after which the worm can still live on for a while; when none
-            // lives that long, the one that lives longest.
-            int bestLife = -1;
-            choice.best = scored.front().option;
-            budget_ = skill.budget;
-            for (const Scored& c : scored) {
-                const int life = c.done ? skill.depth : Lifetime(*states_[c.state], skill.depth);
-                if (life >= skill.depth) {
-                    choice.best = c.option;
-                    break;
-                }
-                if (life > bestLife) {
-                    bestLife = life;
-                    choice.best = c.option;
-                }
-            }
-        }
-        choice.chosen = choice.best;
-        if (!scored.empty() && stuck_ == int(scored.size())) {
-            // Neither the coin nor an untried special is in reach whatever it does: the
-            // specials count as untried again, for another round.
-            for (auto& column : mind.Visits)
-                column.fill(0);
-        }
-
-        // Human failings, from the player's own stream.
-        const auto chance = [&](int perThousand) {
-            return perThousand > 0 && mind.Random.Below(1000) < perThousand;
-        };
-        const bool goingOnSafe =
-            !scored.empty() && std::any_of(scored.begin(), scored.end(),
-                                           [](const Scored& c) { return c.option == -1; });
-        if (chance(skill.blunder)) {
-            choice.chosen = options[size_t(mind.Random.Below(int32_t(options.size())))];
-        } else if (!scored.empty() && chance(skill.detour)) {
-            choice.chosen = scored[size_t(mind.Random.Below(int32_t(scored.size())))].option;
-        } else if (choice.best >= 0 && (goingOnSafe || skill.blunder > 0) &&
-                   chance(skill.hesitate)) {
-            choice.chosen = -1; // too slow to turn this time
-        }
-        return choice;
-    }
-
-  private:
-    enum class Outcome { Died, Moved, Collected };
-    static constexpr int MaxDepth = 14;
-    static constexpr size_t Choices = 3;
-
-    int worm_ = 1;
-    // Choices of this step, then one state per level of the survival search.
-    std::array<std::unique_ptr<GameState>, Choices + MaxDepth + 1> states_;
-    int budget_ = 0;
-    int stuck_ = 0; // tried choices that see neither the coin nor an untried special
-    const std::array<std::array<uint8_t, core::FieldRows + 1>, core::FieldColumns + 1>* visits_ =
-        nullptr;
-
-    // Clears what the mind remembers once the coin it hunted is taken, then notes the head.
-    void Remember(const GameState& g, ComputerMind& mind) {
-        const TPlayer& p = g.Players[size_t(worm_)];
-        const TPos h = p.Segments[1];
-        if (!mind.Seeded) {
-            // From what the game shows as this player first looks at it.
-            uint64_t seed = 0x9E3779B97F4A7C15ull * uint64_t(worm_);
-            for (const uint64_t v :
-                 {uint64_t(g.Level), uint64_t(h.x), uint64_t(h.y), uint64_t(uint8_t(g.CoinX)),
-                  uint64_t(uint8_t(g.CoinY)), uint64_t(g.Difficulty)})
-                seed = (seed ^ v) * 0x100000001B3ull;
-            mind.Random.Seed(seed);
-            mind.Seeded = 1;
-        }
-        const uint32_t progress =
-            uint32_t(g.Level) << 20 ^ uint32_t(p.Coins) << 4 ^ uint32_t(g.CoinNumber);
-        if (progress != mind.Progress) {
-            mind.Progress = progress;
-            for (auto& column : mind.Visits)
-                column.fill(0);
-        }
-        uint8_t& v = mind.Visits[h.x][h.y];
-        if (v < 255) ++v;
-    }
-
-    // Going on (-1) first, then the two turns; a reversing key would be ignored.
-    std::vector<int> Options(const GameState& s) const {
-        const TPlayer& p = s.Players[size_t(worm_)];
-        const int dir = DirectionOf(p.DX, p.DY);
-        std::vector<int> options = {-1};
-        if (dir >= 0 && CanSteer(s, worm_))
-            for (int d = 0; d < 4; ++d)
-                if (d != dir && d != Opposite(dir) && KeyUsable(s, worm_, d)) options.push_back(d);
-        return options;
-    }
-
-    // Queues the option's command on s and runs one step there.
-    Outcome Try(GameState& s, int option) const {
-        TPlayer& p = s.Players[size_t(worm_)];
-        const int coins = p.Coins;
-        const int lives = p.Lives;
-        if (option >= 0) QueueCommand(s, worm_, Commands[option]);
-        OneGameStep(s);
-        if (p.Dead || p.Lives < lives || !p.Alive) return Outcome::Died;
-        if (p.Coins > coins || s.MenuRequest) return Outcome::Collected;
-        return Outcome::Moved;
-    }
-
-    // The most steps, up to `depth`, that some way of steering keeps the worm alive. Searches
-    // depth first, going on before turning; past its budget it counts no further.
-    int Lifetime(const GameState& from, int depth) {
-        if (depth <= 0) return 0;
-        GameState& next = *states_[Choices + size_t(depth)];
-        int best = 0;
-        for (int option : Options(from)) {
-            if (--budget_ < 0) break;
-            CopyGame(from, next);
-            if (Try(next, option) == Outcome::Died) continue;
-            if (next.MenuRequest) return depth;
-            best = std::max(best, 1 + Lifetime(next, depth - 1));
-            if (best == depth) break;
-        }
-        return best;
-    }
-
-    // Tile attributes the cell scan needs, read once per decision: the scan runs for every
-    // choice, and the table's lookups dominate it in unoptimised builds.
-    enum TileBits : uint8_t { TileExists = 1, TileKill = 2, TilePush = 4, TileNoCtrl = 8 };
-    std::vector<uint8_t> tileBits_;
-
-    void ReadTileBits(const GameState& g) {
-        const core::TileTable& tiles = *g.Tiles;
-        tileBits_.assign(size_t(core::MaxTiles) + 2, 0);
-        for (int t = 1; t <= tiles.TileCount && t <= core::MaxTiles; ++t) {
-            const core::TTile& tile = tiles.Tiles[size_t(t)];
-            tileBits_[size_t(t)] =
-                uint8_t(TileExists | (tile.Kill ? TileKill : 0) | (tile.Push ? TilePush : 0) |
-                        (tile.NoCtrl ? TileNoCtrl : 0));
-        }
-    }
-    uint8_t Bits(uint16_t tile) const { return tile < tileBits_.size() ? tileBits_[tile] : 0; }
-
-    // Whether a worm may enter the cell at all; specials whose effect the plain search cannot
-    // foresee count as walls unless they are the goal.
-    bool Passable(const core::TCell& c) const {
-        const uint8_t builds = Bits(c.Builds), ground = Bits(c.Ground);
-        if (builds ? (builds & (TileKill | TilePush)) : (ground & TileKill)) return false;
-        if (c.Sprite == sprites::Teleport || c.Sprite == sprites::Reverser ||
-            c.Sprite == sprites::Stop || sprites::IsSwitch(c.Sprite) || c.Sprite == sprites::Lock ||
-            c.Sprite == sprites::Deadly)
-            return false;
-        // Bodies, heads and the trails of trail mode.
-        return c.Occupant == OccupantNone || c.Occupant == OccupantCoin;
-    }
-
-    struct Reach {
-        int distance = Unreachable; // moves to the goal cell
-        int special = Unreachable;  // moves to the nearest special cell not used for this coin
-        int area = 0;               // cells the head can reach at all
-    };
-
-    // Plain arrays over x * Side + y: the search runs a few times per decision and dominates.
-    // Entries of dist_ and seen_ count only when their stamp is the search's own.
-    static constexpr int Side = TrailerForecast::Side;
-    static constexpr int Blocked = INT_MAX;
-    int free_[Side * Side];         // step from which the cell may be entered; Blocked: never
-    signed char move_[Side * Side]; // -1: steer freely, -2: no steering, 0..3: arrow's direction
-    char special_[Side * Side];     // a special cell not used for this coin
-    int dist_[Side * Side * 4];
-    uint32_t distStamp_[Side * Side * 4] = {};
-    uint32_t seenStamp_[Side * Side] = {};
-    uint32_t stamp_ = 0;
-    int queue_[Side * Side * 4];
-    TrailerForecast trailers_;
-
-    void ForecastTrailers(const GameState& g) {
-        trailers_.Clear();
-        if (!g.TrailersPresent) return;
-        GameState& s = *states_[0];
-        CopyGame(g, s);
-        trailers_.Run(s, worm_, 300);
-    }
-
-    void PrepareCells(const GameState& s) {
-        std::fill(std::begin(free_), std::end(free_), Blocked);
-        const auto& visits = *visits_;
-        for (int x = 1; x <= core::FieldColumns; ++x) {
-            const core::TCell* column = s.Cells[size_t(x)].data();
-            const uint8_t* seen = visits[size_t(x)].data();
-            for (int y = 1; y <= core::FieldRows; ++y) {
-                const core::TCell& c = column[y];
-                const int i = x * Side + y;
-                free_[i] = Passable(c) ? 0 : Blocked;
-                special_[i] = IsSpecial(c.Sprite) && seen[y] == 0;
-                move_[i] = (Bits(c.Ground) & TileNoCtrl) && !Bits(c.Builds) ? -2 : -1;
-                if (sprites::IsArrow(c.Sprite) && c.HT != UsedUp && (c.LT == 0 || c.LT == worm_)) {
-                    // Arrow codes 1..4 (up right down left) as indices of a Controls row.
-                    static constexpr signed char ArrowDir[5] = {0, 0, 3, 1, 2};
-                    move_[i] = ArrowDir[sprites::ArrowCode(c.Sprite)];
-                }
-            }
-        }
-        // Bodies: only this worm's own tail is sure to move on (and not in trail mode, where it
-        // leaves a wall); other worms steer.
-        for (int n = 1; n <= MaxPlayers; ++n) {
-            const TPlayer& p = s.Players[size_t(n)];
-            if (!p.Alive) continue;
-            const int growth = p.TargetLength > p.Length ? p.TargetLength - p.Length : 0;
-            for (int i = 1; i <= p.Length; ++i) {
-                const TPos q = p.Segments[size_t(i)];
-                if (!core::InField(q.x, q.y)) continue;
-                const bool own = n == worm_;
-                if (own && i == 1) continue;
-                const core::TCell& c = s.Cells[q.x][q.y];
-                const bool sinking = !Bits(c.Builds) && (Bits(c.Ground) & TileKill);
-                int& f = free_[q.x * Side + q.y];
-                f = own && !s.ILmatch && !sinking ? p.Length - i + 1 + growth : Blocked;
-            }
-        }
-    }
-
-    // A search from the head over cell and direction, so that arrows and ground without
-    // steering are followed, and over time, so that cells of the worm's own body count as free
-    // once its tail has left them. The goal is cell `goal` (x * Side + y); the way to the
-    // nearest special cell not used for this coin is noted on the way. It stops once the goal is
-    // found and `room` cells are seen. PrepareCells(s) must have run.
-    Reach Search(const GameState& s, int goal, int room) {
-        Reach r;
-        const TPlayer& p = s.Players[size_t(worm_)];
-        const int length = std::max<int>(p.TargetLength, p.Length);
-        const int startDir = DirectionOf(p.DX, p.DY);
-        if (startDir < 0 || !core::InField(p.Segments[1].x, p.Segments[1].y)) return r;
-        const uint32_t stamp = ++stamp_;
-        static constexpr int Delta[4] = {-1, 1, -Side, Side}; // up, down, left, right
-        static constexpr int Back[4] = {1, 0, 3, 2};
-        int tail = 0;
-        const int start = (p.Segments[1].x * Side + p.Segments[1].y) * 4 + startDir;
-        queue_[tail++] = start;
-        dist_[start] = 0;
-        distStamp_[start] = stamp;
-        for (int head = 0; head < tail; ++head) {
-            if (r.distance != Unreachable && r.area >= room) break;
-            const int state = queue_[head], cell = state / 4, d = state % 4;
-            const int t = dist_[state];
-            const int m = move_[cell];
-            for (int nd = 0; nd < 4; ++nd) {
-                if (nd == Back[d] || (m != -1 && nd != d)) continue;
-                const int md = m >= 0 ? m : nd;
-                const int next = cell + Delta[md];
-                if (next == goal && r.distance == Unreachable) r.distance = t + 1;
-                if (special_[next] && r.special == Unreachable) r.special = t + 1;
-                const int f = free_[next];
-                if (f == Blocked || t + 1 < f) continue;
-                if (trailers_.Any() && trailers_.Crosses(next, 1 + t + 1,
-                                                         TrailerForecast::Occupied(
-                                                             s, next / Side, next % Side, length)))
-                    continue;
-                const int ns = next * 4 + md;
-                if (distStamp_[ns] == stamp) continue;
-                distStamp_[ns] = stamp;
-                dist_[ns] = t + 1;
-                if (seenStamp_[next] != stamp) {
-                    seenStamp_[next] = stamp;
-                    ++r.area;
-                }
-                queue_[tail++] = ns;
-            }
-        }
-        return r;
-    }
-
-    // Lower is better: the way to the coin, else to a special not yet used for this coin, with
-    // a toll for cells visited often and for pockets too small for the worm.
-    long Score(const GameState& s) {
-        const TPlayer& p = s.Players[size_t(worm_)];
-        const int room = std::max<int>(p.TargetLength, p.Length) + 2;
-        PrepareCells(s);
-        const int goal = s.CoinX >= 1 ? s.CoinX * Side + s.CoinY : 0; // 0: no coin to find
-        const Reach coin = Search(s, goal, room);
-        long score = coin.distance;
-        if (score >= Unreachable) {
-            if (coin.special >= Unreachable) {
-                score = 100000;
-                ++stuck_;
-            } else {
-                score = 10000 + coin.special;
-            }
-        }
-        if (coin.area < room) score += 50000 - coin.area;
-        const TPos h = p.Segments[1];
-        if (core::InField(h.x, h.y)) score += 3L * (*visits_)[h.x][h.y];
-        if (trailers_.Any() && trailers_.MeetsBody(s, worm_)) score += 200000;
-        return score;
-    }
+constexpr PlannerSkill Skills[6] = {
+    {0, 0, false, 0, 0, 0},      //
+    {3, 30, false, 250, 80, 25}, // Easiest
+    {5, 60, false, 100, 40, 4},  // Easy
+    {8, 120, false, 20, 10, 0},  // Moderate
+    {11, 140, false, 5, 2, 0},   // Hard
+    {14, 160, false, 0, 0, 0},   // Inhuman
 };
 
 Planner& TheScratchPlanner() {
-    // Scratch space only (copies and search arrays, about a megabyte): everything a decision
-    // depends on is in the game and the player's mind.
+    // Scratch space only: everything a decision depends on is in the game and the player's mind.
     thread_local std::unique_ptr<Planner> planner = std::make_unique<Planner>();
     return *planner;
 }
@@ -451,7 +33,8 @@ Planner& TheScratchPlanner() {
 
 ComputerChoice DecideComputerMove(GameState& g, int number) {
     if (!detail::ValidPlayer(number)) return {};
-    return TheScratchPlanner().Decide(g, number, g.Minds[size_t(number)]);
+    return TheScratchPlanner().Decide(g, number, g.Minds[size_t(number)],
+                                      Skills[size_t(detail::Difficulty(g))]);
 }
 
 void PressComputerKeys(GameState& g) {
@@ -461,7 +44,7 @@ void PressComputerKeys(GameState& g) {
         // Keys still queued are taken first; deciding again would only add to them.
         if (p.Commands[1] != 0) continue;
         const ComputerChoice choice = DecideComputerMove(g, n);
-        if (choice.chosen >= 0) KeyDown(g, g.Controls[size_t(n)][size_t(choice.chosen)]);
+        if (choice.chosen >= 0) KeyDown(g, KeyFor(g, n, choice.chosen));
     }
 }
 

@@ -2,6 +2,7 @@
 // Computer players: a worm the computer steers by pressing its own four keys, the same way a
 // player at the keyboard does. It reads only what the field shows (cells, worms, the coin) and
 // the rules, never the game's random stream; its skill follows the difficulty.
+#include "engine/planner.h"
 #include "engine/state.h"
 
 namespace engine {
@@ -16,10 +17,6 @@ void PressComputerKeys(GameState& g);
 // on: `best` is what the computer judges best, `chosen` what its skill makes it press (the same
 // at Inhuman; at lower difficulties it is sometimes slow to turn or picks another way). Updates
 // the player's mind; presses nothing. {-1, -1} for a player that cannot steer now.
-struct ComputerChoice {
-    int best = -1;
-    int chosen = -1;
-};
 ComputerChoice DecideComputerMove(GameState& g, int number);
 
 } // namespace engine

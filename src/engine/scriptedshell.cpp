@@ -69,4 +69,9 @@ void ScriptedShell::CollectMessages(const PixelSurface& drawn) {
     textsSeen_ = texts.size();
 }
 
+void ScriptedShell::ForgetTexts(PixelSurface& drawn) {
+    drawn.texts.clear();
+    textsSeen_ = 0;
+}
+
 } // namespace engine

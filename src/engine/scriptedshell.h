@@ -40,6 +40,8 @@ class ScriptedShell : public Shell {
     // their faded redraws, each with its colour. The bold black wipe that starts a fade is left
     // out.
     void CollectMessages(const PixelSurface& drawn);
+    // Clears the surface's record of texts drawn, all of them collected already.
+    void ForgetTexts(PixelSurface& drawn);
     void RecordMenuRequest() { events.push_back({ShellEvent::Kind::Menu, step, 0, "", 0, {}}); }
 
     int step = 0;

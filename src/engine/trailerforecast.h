@@ -1,7 +1,7 @@
 #pragma once
-// Where the trailers will stand in the steps to come, for the planners that steer a worm (the
-// computer players, quoxtool autoplay). Trailers go their way whatever the worms do, so one run
-// of them on a copy of the game foretells where they will be.
+// Where the trailers will stand in the steps to come, for the move planner (planner.h).
+// Trailers go their way whatever the worms do, so one run of them on a copy of the game
+// foretells where they will be.
 #include "engine/state.h"
 
 #include <vector>

@@ -204,6 +204,10 @@ void ShellWindow::SetScale(int factor) {
     if (isVisible()) move(centre - QPoint(width() / 2, height() / 2));
 }
 
+QStyle* EnlargedIndicatorStyle(int factor) {
+    return new IndicatorStyle(factor);
+}
+
 QPushButton* FlatButton(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);

@@ -75,6 +75,10 @@ class ShellWindow : public QWidget {
     QStyle* indicators_ = nullptr; // a child, so it outlives the controls that use it
 };
 
+// A style that draws check boxes and radio buttons with their boxes `factor` times as large, for
+// windows enlarged by a whole factor; the caller owns it.
+QStyle* EnlargedIndicatorStyle(int factor);
+
 // A flat button: green bold "Arial", 11 pixels, on black.
 QPushButton* FlatButton(QWidget* parent, const QString& name, const QString& text, QRect geometry);
 // A black panel, lowered or raised.

@@ -8,6 +8,8 @@
 #include "core/mapfile.h"
 
 #include <filesystem>
+#include <set>
+#include <vector>
 
 namespace editor::test {
 namespace {
@@ -165,6 +167,41 @@ TEST(MainWindow, DraggingWithShiftPaintsGroundUntilShiftIsReleased) {
     EXPECT_FALSE(e->Painting);
     EXPECT_FALSE(e->HasSelection);
     EXPECT_EQ(e.CellPixel(11, 10), TileColour(3));
+}
+
+TEST(MainWindow, AStrokePaintsEveryCellBetweenTwoMovesRoundingHalvesAwayFromZero) {
+    using Cells = std::set<std::pair<int, int>>;
+    constexpr int Outside = 70; // a column beyond the field's right edge
+    struct Case {
+        std::vector<std::pair<int, int>> moves; // the first is where the button goes down
+        Cells painted;
+    } cases[] = {
+        {{{10, 10}, {15, 12}}, {{10, 10}, {11, 10}, {12, 11}, {13, 11}, {14, 12}, {15, 12}}},
+        {{{15, 12}, {11, 13}}, {{15, 12}, {14, 12}, {13, 13}, {12, 13}, {11, 13}}},
+        {{{11, 13}, {7, 12}}, {{11, 13}, {10, 13}, {9, 12}, {8, 12}, {7, 12}}},
+        // Out of the field: painted up to its edge; back in: a fresh start.
+        {{{59, 20}, {Outside, 20}, {58, 22}}, {{59, 20}, {60, 20}, {61, 20}, {58, 22}}},
+    };
+    for (const Case& c : cases) {
+        Editor e;
+        New(*e);
+        e->CurrentGround = 3;
+        KeyChange(*e, true, false, false);
+        for (size_t i = 0; i < c.moves.size(); ++i) {
+            const auto [x, y] = c.moves[i];
+            if (x == Outside)
+                MouseMove(*e, (x - 1) * e->TileSize, TopStrip + (y - 1) * e->TileSize);
+            else
+                e.Point(x, y);
+            if (i == 0) MouseDown(*e, MouseButton::Left);
+        }
+        MouseUp(*e);
+        Cells painted;
+        for (int x = 1; x <= 61; ++x)
+            for (int y = 1; y <= 41; ++y)
+                if (e.cell(x, y).Ground == 3) painted.insert({x, y});
+        EXPECT_EQ(painted, c.painted) << c.moves.back().first << "," << c.moves.back().second;
+    }
 }
 
 TEST(MainWindow, RightClickPicksUpACellForTheNextPaint) {

@@ -1,9 +1,11 @@
 #pragma once
-// A small game for the engine's tests: an 800 x 600 pixel surface, a shell that records what
-// the game shows, and a handful of solid tiles made in code.
+// A small game for the engine's tests: the headless game on an 800 x 600 pixel surface, a shell
+// that records what the game shows as the engine handed it over, and a handful of solid tiles
+// made in code.
 #include "core/sounds.h"
 #include "core/sprites.h"
 #include "engine/game.h"
+#include "engine/headless.h"
 #include "engine/surface.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +47,7 @@ class RecordingShell : public engine::Shell {
 };
 
 struct Game {
-    explicit Game(int w = 800, int h = 600) : surface(w, h) {
-        g.surface = &surface;
+    explicit Game(int w = 800, int h = 600) : headless(w, h) {
         g.shell = &shell;
         floor = Tile("floor", 0x101010);
         wall = Tile("wall", 0x808080, "KILL");
@@ -111,8 +112,9 @@ struct Game {
             engine::OneGameStep(g);
     }
 
-    engine::GameState g;
-    engine::PixelSurface surface;
+    engine::HeadlessGame headless;
+    engine::GameState& g = headless.state();
+    engine::PixelSurface& surface = *headless.surface();
     RecordingShell shell;
     uint16_t floor, wall, water, ice, key;
     uint16_t worm[5]{}, push[5]{}, floating[5]{};

@@ -9,11 +9,7 @@
 #include "core/archive.h"
 #include "core/random.h"
 #include "core/text.h"
-#include "engine/computer.h"
-#include "engine/game.h"
-#include "engine/scriptedshell.h"
-#include "engine/startup.h"
-#include "engine/state.h"
+#include "engine/headless.h"
 
 #include <algorithm>
 #include <array>
@@ -23,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -146,16 +143,16 @@ int main(int argc, char** argv) {
     // Every level gets a game in each round; long runs give each game more steps.
     const long perGame = std::clamp(budget / levels, 300L, 3000L);
 
-    auto g = std::make_unique<engine::GameState>();
-    engine::ScriptedShell shell;
-    g->shell = &shell;
-    const engine::StartupResult start = engine::LoadStartup(*g);
-    if (!start.ok) {
-        std::fprintf(stderr, "soak: %s\n", start.label.c_str());
+    // No surface: nothing drawn, many more steps.
+    engine::HeadlessGame headless(0, 0);
+    try {
+        headless.Load();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "soak: %s\n", e.what());
         return 2;
     }
-    auto fresh = std::make_unique<engine::GameState>();
-    fresh->Play() = g->Play();
+    engine::GameState& g = headless.state();
+    engine::ScriptedShell& shell = headless.shell();
 
     long steps = 0, games = 0, shared = 0, levelsDone = 0;
     for (int game = first; steps < budget; ++game) {
@@ -175,52 +172,44 @@ int main(int argc, char** argv) {
             s.computer[size_t(n)] = uint8_t(pick.Below(3) == 0);
         }
 
-        g->Play() = fresh->Play();
-        shell.events.clear();
-        shell.step = 0;
-        shell.infoOpen = shell.quitOpen = false;
-        shell.playing = s.playing;
-        g->Random.Seed(s.seed);
-        g->Difficulty = uint8_t(s.difficulty);
-        g->Computer = s.computer;
-        g->Level = uint16_t(s.level);
-        engine::GameModeBoxes boxes;
-        boxes.Fight = s.mode == 1;
-        boxes.ILmatch = s.mode == 2;
-        boxes.Trainer = s.mode == 3;
-        boxes.Sounds = true;
-        engine::StartGame(*g, boxes);
+        engine::HeadlessOptions options;
+        options.playing = s.playing;
+        options.computer = s.computer;
+        options.seed = s.seed;
+        options.difficulty = s.difficulty;
+        options.level = s.level;
+        options.modes.Fight = s.mode == 1;
+        options.modes.ILmatch = s.mode == 2;
+        options.modes.Trainer = s.mode == 3;
+        options.modes.Sounds = true;
+        headless.Start(options);
         ++games;
 
         for (long t = 1; t <= perGame && steps < budget; ++t) {
             ++steps;
-            shell.step = int(t);
-            shell.CloseWindows(*g);
             // The keyboard: now and then one of a player's keys, rarely Escape.
+            std::vector<uint32_t> keys;
             for (int n = 1; n <= engine::MaxPlayers; ++n)
                 if (s.playing[size_t(n)] && !s.computer[size_t(n)] && pick.Below(6) == 0)
-                    engine::KeyDown(*g, g->Controls[size_t(n)][size_t(pick.Below(4))]);
-            if (pick.Below(5000) == 0) engine::KeyDown(*g, 27);
+                    keys.push_back(g.Controls[size_t(n)][size_t(pick.Below(4))]);
+            if (pick.Below(5000) == 0) keys.push_back(27);
             std::array<uint8_t, 5> lives{};
             for (int n = 1; n <= engine::MaxPlayers; ++n)
-                lives[size_t(n)] = g->Players[size_t(n)].Lives;
-            const uint16_t level = g->Level;
-            if (g->Running) {
-                engine::PressComputerKeys(*g);
-                engine::OneGameStep(*g);
-            }
+                lives[size_t(n)] = g.Players[size_t(n)].Lives;
+            const uint16_t level = g.Level;
+            const bool goesOn = headless.Tick(keys);
             shell.events.clear();
-            levelsDone += g->Level != level;
-            const std::string broken = Broken(*g, lives);
+            levelsDone += g.Level != level;
+            const std::string broken = Broken(g, lives);
             if (!broken.empty()) {
                 std::printf("soak FAILED at step %ld of game %d (%s), level now %d: %s\n"
                             "(soak %ld %s %d starts with that game)\n",
-                            t, game, Describe(s).c_str(), int(g->Level), broken.c_str(), perGame,
+                            t, game, Describe(s).c_str(), int(g.Level), broken.c_str(), perGame,
                             data.c_str(), game);
                 return 1;
             }
-            shared += Shared(*g);
-            if (g->MenuRequest) break; // the game is over: the next one
+            shared += Shared(g);
+            if (!goesOn) break; // the game is over: the next one
         }
     }
     std::printf("soak passed: %ld steps in %ld games over %d levels, %ld levels finished, "

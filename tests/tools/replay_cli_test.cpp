@@ -67,14 +67,21 @@ TEST_F(QuoxtoolReplay, ARecordedGamePlaysBackToTheSameJson) {
     EXPECT_EQ(replayed.code, 0) << replayed.err;
     EXPECT_EQ(WithoutTicks(replayed.out), WithoutTicks(played.out));
     EXPECT_NE(WithoutTicks(played.out).find("ChoiceWindow"), std::string::npos);
-    // A game with a computer player plays back without one: its presses are in the file.
-    const clitest::Result computer =
-        Tool("sim --data data --level 1 --computer 1 --steps 60 --seed 5 --record cpu.qrp");
-    ASSERT_EQ(computer.code, 0) << computer.err;
+    // A game with a computer player plays back without one: its presses are in the file. A
+    // game begun at a later level plays back from that level.
+    const std::pair<const char*, const char*> others[] = {
+        {"--level 1 --computer 1 --steps 60 --seed 5", "cpu.qrp"},
+        {"--level 2 --steps 30 --seed 7", "two.qrp"}};
+    for (const auto& [args, file] : others) {
+        const clitest::Result other =
+            Tool(std::string("sim --data data --record ") + file + " " + args);
+        ASSERT_EQ(other.code, 0) << other.err;
+        const clitest::Result back = Tool(std::string("sim --data data --replay ") + file);
+        EXPECT_EQ(back.code, 0) << back.err;
+        EXPECT_EQ(WithoutTicks(back.out), WithoutTicks(other.out)) << args;
+    }
     EXPECT_NE(Get("cpu.qrp").find("\ncomputer 1 1\n"), std::string::npos);
-    const clitest::Result cpuReplayed = Tool("sim --data data --replay cpu.qrp");
-    EXPECT_EQ(cpuReplayed.code, 0) << cpuReplayed.err;
-    EXPECT_EQ(WithoutTicks(cpuReplayed.out), WithoutTicks(computer.out));
+    EXPECT_NE(Get("two.qrp").find("\nlevel 2\n"), std::string::npos);
 
     // --steps stops it early.
     const clitest::Result early = Tool("sim --data data --replay game.qrp --steps 2");

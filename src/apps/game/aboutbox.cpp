@@ -2,6 +2,7 @@
 
 #include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
+#include "platform/icon.h"
 #include "platform/imagesurface.h"
 #include "quox_version.h"
 
@@ -19,6 +20,10 @@ TAboutBox::TAboutBox(Program& program)
     LabelTitle =
         platform::WhiteLabel(this, "StaticText1", "ABOUT QUOXEL",
                              platform::ShellFont("Courier", 20, true), QRect(80, 16, 148, 27));
+    auto* icon = new QLabel(this);
+    icon->setObjectName("ProgramIcon");
+    icon->setPixmap(platform::ProgramIcon("org.quoxel.Quoxel").pixmap(32, 32));
+    icon->setGeometry(24, 12, 32, 32);
     ListAbout = new QListWidget(this);
     ListAbout->setObjectName("ListBox1");
     ListAbout->setGeometry(16, 48, 265, 153);

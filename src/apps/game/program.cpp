@@ -15,6 +15,7 @@
 #include "engine/scores.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
+#include "platform/icon.h"
 #include "quox_version.h"
 
 #include <QApplication>
@@ -474,6 +475,7 @@ int RunGame(int argc, char** argv) {
         return status;
     QApplication app(argc, argv);
     QApplication::setApplicationName("QUOXEL");
+    platform::SetProgramIcon("org.quoxel.Quoxel");
     QApplication::setApplicationVersion(QUOX_VERSION);
     if (!platform::EnterDataFolder("quoxel", options.dataDir)) return 1;
     Program program(options);

@@ -1,5 +1,6 @@
 #include "apps/mapeditor/mainwindow.h"
 
+#include "apps/mapeditor/fieldoverlay.h"
 #include "apps/mapeditor/levelsetdialog.h"
 #include "apps/mapeditor/palettewindow.h"
 #include "apps/mapeditor/program.h"
@@ -13,7 +14,9 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
+#include <QScrollArea>
 
 namespace quoxedit {
 
@@ -22,8 +25,18 @@ TEditMain::TEditMain(Program& program)
     setObjectName("EditMain");
     setWindowTitle("EditMain");
     setFocusPolicy(Qt::StrongFocus);
-    GroundImg = new PictureView("GroundImg", this);
-    setCentralWidget(GroundImg);
+    FieldScroll = new QScrollArea(this);
+    FieldScroll->setObjectName("FieldScroll");
+    FieldScroll->setFrameShape(QFrame::NoFrame);
+    FieldScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette black = FieldScroll->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    FieldScroll->setPalette(black);
+    FieldScroll->setBackgroundRole(QPalette::Window);
+    GroundImg = new PictureView("GroundImg", nullptr);
+    FieldScroll->setWidget(GroundImg);
+    FieldScroll->installEventFilter(this);
+    setCentralWidget(FieldScroll);
     editor::EditorState& s = program.state;
     auto run = [this](const std::function<void()>& f) {
         return [this, f] {
@@ -76,6 +89,10 @@ TEditMain::TEditMain(Program& program)
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     ZoomOutItem = Item(ViewMenu, "ZoomOut1", "Zoom &out", QKeySequence(Qt::CTRL | Qt::Key_Minus),
                        [this] { program_.SetZoom(program_.Zoom() - 1); });
+    ViewMenu->addSeparator();
+    ShowTagsItem =
+        Item(ViewMenu, "ShowTags1", "Show &tags", QKeySequence(), [this] { GroundImg->update(); });
+    ShowTagsItem->setCheckable(true);
 
     FormsMenu = menuBar()->addMenu("F&orms");
     FormsMenu->setObjectName("Forms1");
@@ -123,22 +140,34 @@ TEditMain::TEditMain(Program& program)
     AboutItem = Item(HelpMenu, "About1", "&About...", QKeySequence(),
                      [this] { static_cast<QWidget*>(program_.AboutBox)->show(); });
 
-    GroundImg->onMove = [this](int px, int py) {
+    // The layer switches are the modifiers each mouse event carries: a key released while
+    // another window had the keyboard cannot leave a switch on.
+    GroundImg->onMove = [this](int px, int py, Qt::KeyboardModifiers held) {
+        program_.SetSwitches(held);
         editor::MouseMove(program_.state, px, py);
         program_.Refresh();
     };
-    GroundImg->onPress = [this](Qt::MouseButton b) {
+    GroundImg->onPress = [this](Qt::MouseButton b, Qt::KeyboardModifiers held) {
         const editor::MouseButton button = b == Qt::LeftButton    ? editor::MouseButton::Left
                                            : b == Qt::RightButton ? editor::MouseButton::Right
                                                                   : editor::MouseButton::Middle;
+        program_.SetSwitches(held);
         editor::MouseDown(program_.state, button);
         program_.Refresh();
     };
-    GroundImg->onRelease = [this] {
+    GroundImg->onRelease = [this](Qt::KeyboardModifiers held) {
+        program_.SetSwitches(held);
         editor::MouseUp(program_.state);
         program_.Refresh();
     };
-    GroundImg->onResize = [this](QSize size) { program_.ViewResized(size.width(), size.height()); };
+    GroundImg->onOverlay = [this](QPainter& p) { PaintOverlay(p); };
+}
+
+void TEditMain::PaintOverlay(QPainter& p) {
+    const FieldOverlay overlay{program_.state, GroundImg->Zoom()};
+    overlay.PaintSelection(p);
+    if (ShowTagsItem->isChecked()) overlay.PaintTags(p);
+    overlay.PaintStatus(p);
 }
 
 QAction* TEditMain::Item(QMenu* menu, const QString& name, const QString& text,
@@ -146,7 +175,12 @@ QAction* TEditMain::Item(QMenu* menu, const QString& name, const QString& text,
     QAction* a = menu->addAction(text);
     a->setObjectName(name);
     a->setShortcut(shortcut);
-    connect(a, &QAction::triggered, this, [run] { run(); });
+    // A box the command showed may have taken the key up of a modifier: read them again.
+    connect(a, &QAction::triggered, this, [this, run] {
+        run();
+        program_.SyncModifiers();
+    });
+    if (!shortcut.isEmpty()) commands_ << a;
     return a;
 }
 
@@ -173,6 +207,17 @@ void TEditMain::keyReleaseEvent(QKeyEvent* e) {
     HandleKey(e, false);
 }
 
+void TEditMain::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) program_.SyncModifiers();
+    QMainWindow::changeEvent(e);
+}
+
+bool TEditMain::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == FieldScroll && e->type() == QEvent::Resize)
+        program_.ViewResized(FieldScroll->width(), FieldScroll->height());
+    return QMainWindow::eventFilter(watched, e);
+}
+
 void TEditMain::closeEvent(QCloseEvent* e) {
     if (!closing_ && !program_.MayDiscardMap()) {
         e->ignore();
@@ -192,6 +237,8 @@ void TEditMain::OpenClick() {
     if (!program_.MayDiscardMap()) return;
     const QString file = program_.dialogs->OpenMap(this);
     if (file.isEmpty()) return;
+    // Before the first New there is no field to read into: make one, as New would.
+    if (!program_.state.MapShown) editor::New(program_.state);
     program_.Guard([&] { editor::Open(program_.state, file.toLocal8Bit().toStdString()); });
     program_.FormMapName->ShowName();
     program_.Refresh();
@@ -267,8 +314,14 @@ void TEditMain::FreeLTClick() {
 void TEditMain::CheckMapClick() {
     if (!program_.state.MapShown) return;
     std::vector<core::MapFinding> findings;
-    if (program_.Guard([&] { findings = editor::CheckFindings(program_.state); }))
-        program_.CheckWindow->ShowFindings(findings);
+    if (!program_.Guard([&] { findings = editor::CheckFindings(program_.state); })) return;
+    QWidget* w = program_.CheckWindow;
+    // Over the field, below the menu bar, rather than wherever the window system puts it.
+    if (!w->isVisible()) {
+        const QPoint centre = FieldScroll->mapToGlobal(FieldScroll->rect().center());
+        w->move(centre - QPoint(w->width() / 2, w->height() / 2));
+    }
+    program_.CheckWindow->ShowFindings(findings);
 }
 
 void TEditMain::FillTagnumbersClick() {

@@ -1,12 +1,14 @@
 #pragma once
-// The main window "EditMain": borderless and maximised, its whole client area the picture
-// GroundImg, every command in its main menu.
+// The main window "EditMain": borderless and maximised, the picture GroundImg in its client
+// area (scrolled when zoomed beyond it), every command in its main menu.
 #include "apps/mapeditor/pictureview.h"
 
+#include <QList>
 #include <QMainWindow>
 
 class QAction;
 class QMenu;
+class QScrollArea;
 
 namespace quoxedit {
 
@@ -16,12 +18,13 @@ class TEditMain : public QMainWindow {
     Q_OBJECT
   public:
     explicit TEditMain(Program& program);
+    QScrollArea* FieldScroll;
     PictureView* GroundImg;
 
     QMenu *FileMenu, *EditMenu, *ViewMenu, *FormsMenu, *SpecialsMenu, *GrpaMenu, *HelpMenu;
     QAction *NewItem, *OpenItem, *SaveItem, *TestPlayItem, *MapNameItem, *MinimizeItem, *ExitItem;
     QAction *UndoItem, *RedoItem, *ClearItem, *CopyItem, *PasteItem, *PasteBorderItem;
-    QAction *ZoomInItem, *ZoomOutItem;
+    QAction *ZoomInItem, *ZoomOutItem, *ShowTagsItem;
     QAction *TagEditorItem, *PaletteItem, *FillTagnumbersItem;
     QAction *BorderItem, *ChangeItem, *CircleItem, *EraseTagsItem, *FreeLTItem, *CheckMapItem;
     QAction *ChksumsItem, *PasswordsItem, *GraphicsIniItem;
@@ -41,18 +44,24 @@ class TEditMain : public QMainWindow {
     void CheckMapClick();
     void FillTagnumbersClick();
 
-    // Key handling shared with the palette window.
+    // Key handling shared with the palette window and the tag editor.
     void HandleKey(QKeyEvent* e, bool down);
+    // Every command that has a short cut: the other editor windows carry them too.
+    QList<QAction*> Commands() const { return commands_; }
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     QAction* Item(QMenu* menu, const QString& name, const QString& text,
                   const QKeySequence& shortcut, const std::function<void()>& run);
+    void PaintOverlay(QPainter& p);
     Program& program_;
+    QList<QAction*> commands_;
     bool closing_ = false;
 };
 

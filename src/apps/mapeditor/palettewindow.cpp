@@ -4,6 +4,7 @@
 #include "apps/mapeditor/program.h"
 #include "platform/codepage.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -35,28 +36,31 @@ TFormPalette::TFormPalette(Program& program)
     }
 
     editor::EditorState& s = program.state;
-    ImageTil->onMove = [this, &s](int px, int py) {
+    // A click picks with the modifier keys it carries, whichever window had the keyboard.
+    ImageTil->onMove = [this, &s](int px, int py, Qt::KeyboardModifiers) {
         editor::PaletteTileMove(s, px, py);
         Hint(ImageTil, true, px, py);
     };
-    ImageTil->onPress = [this, &s](Qt::MouseButton b) {
+    ImageTil->onPress = [this, &s](Qt::MouseButton b, Qt::KeyboardModifiers held) {
         if (b != Qt::LeftButton) return;
+        program_.SetSwitches(held);
         editor::PaletteTileClick(s);
         program_.Refresh();
     };
-    ImageSpr->onMove = [this, &s](int px, int py) {
+    ImageSpr->onMove = [this, &s](int px, int py, Qt::KeyboardModifiers) {
         editor::PaletteSpriteMove(s, px, py);
         Hint(ImageSpr, false, px, py);
     };
-    ImageSpr->onPress = [this, &s](Qt::MouseButton b) {
+    ImageSpr->onPress = [this, &s](Qt::MouseButton b, Qt::KeyboardModifiers held) {
         if (b != Qt::LeftButton) return;
+        program_.SetSwitches(held);
         editor::PaletteSpriteClick(s);
         program_.Refresh();
     };
 }
 
 void TFormPalette::LayOut() {
-    const int k = program_.Zoom();
+    const int k = program_.PaletteZoom();
     ImageTil->SetPicture(program_.tiles.get(), k);
     ImageSpr->SetPicture(program_.sprites.get(), k);
     ImageTil->setFixedSize(editor::PaletteWidth * k, editor::TilePictureHeight * k);
@@ -84,6 +88,11 @@ void TFormPalette::Hint(PictureView* view, bool tiles, int px, int py) {
                       : QString("%1: %2").arg(n).arg(
                             platform::FromCodePage(s.Sprites->SpriteImages[size_t(n)].Name));
     view->setToolTip(text);
+}
+
+void TFormPalette::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) program_.SyncModifiers();
+    QWidget::changeEvent(e);
 }
 
 void TFormPalette::keyPressEvent(QKeyEvent* e) {

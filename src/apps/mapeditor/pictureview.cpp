@@ -25,26 +25,22 @@ void PictureView::paintEvent(QPaintEvent*) {
     if (!picture_) return;
     const QImage& image = picture_->Image();
     p.drawImage(QRect(0, 0, image.width() * zoom_, image.height() * zoom_), image);
+    if (onOverlay) onOverlay(p);
 }
 
 void PictureView::mouseMoveEvent(QMouseEvent* e) {
     // Floor division: a pointer dragged past the left or top edge stays outside the field.
     const QPoint at = e->position().toPoint();
     auto floorDiv = [this](int v) { return v >= 0 ? v / zoom_ : -((-v + zoom_ - 1) / zoom_); };
-    if (onMove) onMove(floorDiv(at.x()), floorDiv(at.y()));
+    if (onMove) onMove(floorDiv(at.x()), floorDiv(at.y()), e->modifiers());
 }
 
 void PictureView::mousePressEvent(QMouseEvent* e) {
-    if (onPress) onPress(e->button());
+    if (onPress) onPress(e->button(), e->modifiers());
 }
 
-void PictureView::mouseReleaseEvent(QMouseEvent*) {
-    if (onRelease) onRelease();
-}
-
-void PictureView::resizeEvent(QResizeEvent* e) {
-    if (onResize) onResize(e->size());
-    QWidget::resizeEvent(e);
+void PictureView::mouseReleaseEvent(QMouseEvent* e) {
+    if (onRelease) onRelease(e->modifiers());
 }
 
 } // namespace quoxedit

@@ -1,10 +1,14 @@
 #pragma once
 // A picture of the editor on the screen: an ImageSurface enlarged by a whole factor, whose mouse
-// events arrive in the picture's own pixels.
+// events arrive in the picture's own pixels with the modifier keys held at that moment. Marks
+// that are not part of the picture (selection outline, tags, status) are painted over it by
+// `onOverlay`, so the picture itself stays exactly what the editor drew.
 #include "platform/imagesurface.h"
 
 #include <QWidget>
 #include <functional>
+
+class QPainter;
 
 namespace quoxedit {
 
@@ -16,17 +20,17 @@ class PictureView : public QWidget {
     platform::ImageSurface* Picture() const { return picture_; }
     int Zoom() const { return zoom_; }
 
-    std::function<void(int px, int py)> onMove;
-    std::function<void(Qt::MouseButton button)> onPress;
-    std::function<void()> onRelease;
-    std::function<void(QSize)> onResize;
+    std::function<void(int px, int py, Qt::KeyboardModifiers held)> onMove;
+    std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers held)> onPress;
+    std::function<void(Qt::KeyboardModifiers held)> onRelease;
+    // Paints over the enlarged picture, in the view's own pixels.
+    std::function<void(QPainter& painter)> onOverlay;
 
   protected:
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
   private:
     platform::ImageSurface* picture_ = nullptr;

@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
+#include "platform/icon.h"
 #include "quox_version.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QUrl>
 #include <chrono>
@@ -27,7 +29,19 @@ namespace quoxedit {
 
 namespace {
 const QString MapFilter = "Quoxel maps (*.qmf)";
-}
+// The zoomed picture: cells of 13 pixels with the strips above and below the field.
+constexpr int FullPictureWidth = 800;
+constexpr int FullPictureHeight = 580;
+// The strip under the field holds the current tiles (16 pixels) and two status lines.
+constexpr int MinBottomStrip = 24;
+constexpr int FullBottomStrip = 30;
+constexpr int PaletteClientWidth = 291;
+constexpr int PaletteClientHeight = 127;
+constexpr int ToolGap = 8;
+// The menu bar and what a window system keeps for itself.
+constexpr int MenuAllowance = 40;
+constexpr int MaxZoom = 4;
+} // namespace
 
 Options ParseOptions(const QStringList& arguments) {
     Options o;
@@ -141,6 +155,7 @@ void Program::Create(bool load) {
             loadError = platform::FromCodePage(e.what());
         }
     }
+    platform::SetProgramIcon(ProgramIconId);
     EditMain = new TEditMain(*this);
     EditMain->GroundImg->SetPicture(ground.get(), zoom_);
     FormPalette = new TFormPalette(*this);
@@ -150,6 +165,9 @@ void Program::Create(bool load) {
     AboutBox = new TForm_AboutBox();
     FormMapName = new TFormMapName(*this);
     CheckWindow = new TCheckWindow(*this);
+    // The palette and the tag editor take the main menu's short cuts as their own.
+    for (QWidget* w : {static_cast<QWidget*>(FormPalette), static_cast<QWidget*>(TagEdit)})
+        w->addActions(EditMain->Commands());
     Refresh();
 }
 
@@ -166,25 +184,64 @@ void Program::Refresh() {
     }
 }
 
+QSize Program::FullPicture() {
+    return FittingPicture(FullPictureWidth, FullPictureHeight);
+}
+
+QSize Program::FittingPicture(int width, int height) {
+    const int t =
+        std::clamp(std::min(width / core::FieldColumns,
+                            (height - editor::TopStrip - MinBottomStrip) / core::FieldRows),
+                   1, int(editor::MaxTileSize));
+    const int field = editor::TopStrip + core::FieldRows * t;
+    // Wide enough for the strips' texts where there is room; the strip under the field holds
+    // the current tiles and the status lines, and nothing more.
+    return QSize(std::max(core::FieldColumns * t, std::min(width, FullPictureWidth)),
+                 std::min(height, field + FullBottomStrip));
+}
+
 int Program::FittingZoom(int width, int height) {
+    const QSize picture = FullPicture();
+    auto fits = [&](int k) {
+        return picture.width() * k + PaletteClientWidth * k + ToolGap <= width &&
+               picture.height() * k + MenuAllowance <= height;
+    };
     int k = 1;
-    while (k < 16 && width / (k + 1) / core::FieldColumns >= editor::MaxTileSize &&
-           (height / (k + 1) - editor::TopStrip) / core::FieldRows >= editor::MaxTileSize)
+    while (k < MaxZoom && fits(k + 1))
         ++k;
+    return k;
+}
+
+int Program::PaletteZoom() const {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Beside the field at the field's zoom, else at a smaller one that still stands beside it;
+    // when none does, as large as the screen allows (it then stands over the field).
+    const int field =
+        zoom_ == 1 ? (ground ? ground->Width() : FullPictureWidth) : FullPictureWidth * zoom_;
+    const int bar = 16; // a scroll bar the zoomed field may show
+    for (int k = zoom_; k >= 1; --k)
+        if (field + bar + ToolGap + PaletteClientWidth * k <= screen.width()) return k;
+    int k = zoom_;
+    while (k > 1 && (PaletteClientWidth * k > screen.width() / 2 ||
+                     PaletteClientHeight * k > screen.height() / 2))
+        --k;
     return k;
 }
 
 void Program::ViewResized(int width, int height) {
     if (!zoomChosen_) {
         zoomChosen_ = true;
-        zoom_ = FittingZoom(width, height);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        zoom_ = FittingZoom(screen.width(), screen.height());
         if (FormPalette) FormPalette->LayOut();
     }
-    ResizePicture(width / zoom_, height / zoom_);
+    const QSize picture = zoom_ == 1 ? FittingPicture(width, height) : FullPicture();
+    ResizePicture(picture.width(), picture.height());
 }
 
 void Program::ResizePicture(int width, int height) {
     if (width < 1 || height < 1) return;
+    if (EditMain) EditMain->GroundImg->setFixedSize(width * zoom_, height * zoom_);
     if (ground && ground->Width() == width && ground->Height() == height) return;
     auto picture = std::make_unique<platform::ImageSurface>(width, height);
     state.GroundImg = picture.get();
@@ -195,15 +252,30 @@ void Program::ResizePicture(int width, int height) {
 }
 
 void Program::SetZoom(int k) {
-    k = std::clamp(k, 1, 16);
+    k = std::clamp(k, 1, MaxZoom);
     if (k == zoom_) return;
     zoom_ = k;
     zoomChosen_ = true;
     if (FormPalette) FormPalette->LayOut();
     if (EditMain) {
         EditMain->GroundImg->SetPicture(ground.get(), zoom_);
-        ViewResized(EditMain->GroundImg->width(), EditMain->GroundImg->height());
+        EditMain->GroundImg->setFixedSize(ground->Width() * zoom_, ground->Height() * zoom_);
+        ViewResized(EditMain->FieldScroll->width(), EditMain->FieldScroll->height());
     }
+    if (FormPalette && FormPalette->isVisible()) PlaceToolWindows();
+}
+
+void Program::SetSwitches(Qt::KeyboardModifiers held) {
+    const bool shift = held & Qt::ShiftModifier, ctrl = held & Qt::ControlModifier,
+               alt = held & Qt::AltModifier;
+    editor::EditorState& s = state;
+    if (s.PaintGround == shift && s.PaintBuilds == ctrl && s.PaintCover == alt) return;
+    editor::KeyChange(s, shift, ctrl, alt);
+    Refresh();
+}
+
+void Program::SyncModifiers() {
+    SetSwitches(QGuiApplication::queryKeyboardModifiers());
 }
 
 bool Program::Guard(const std::function<void()>& command) {
@@ -261,12 +333,39 @@ void Program::ShowWindows() {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EditMain->setGeometry(screen);
     EditMain->showMaximized();
-    FormPalette->move(screen.right() - FormPalette->width() - 16, screen.top() + 40);
     FormPalette->show();
     TagEdit->adjustSize();
-    TagEdit->move(FormPalette->x(), FormPalette->y() + FormPalette->height() + 40);
     TagEdit->show();
+    PlaceToolWindows();
     EditMain->activateWindow();
+}
+
+void Program::PlaceToolWindows() {
+    if (!EditMain || !FormPalette || !TagEdit) return;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget* view = EditMain->FieldScroll;
+    // The part of the field the window shows, on the screen.
+    const QPoint origin = view->mapToGlobal(QPoint(0, 0));
+    const QRect field(origin, QSize(std::min(view->width(), EditMain->GroundImg->width()),
+                                    std::min(view->height(), EditMain->GroundImg->height())));
+    QWidget* palette = FormPalette;
+    QWidget* tags = TagEdit;
+    const QSize p = palette->frameSize(), t = tags->frameSize();
+    const int column = std::max(p.width(), t.width());
+    QPoint at;
+    if (field.right() + ToolGap + column <= screen.right()) {
+        at = QPoint(field.right() + ToolGap, field.top());
+    } else {
+        // No room beside: over the field's lower right, above the strip of current tiles.
+        at = QPoint(screen.right() - column - ToolGap, std::min(field.bottom(), screen.bottom()) -
+                                                           p.height() - t.height() - 3 * ToolGap);
+    }
+    auto onScreen = [&](QPoint q, QSize size) {
+        return QPoint(std::clamp(q.x(), screen.left(), screen.right() - size.width() + 1),
+                      std::clamp(q.y(), screen.top(), screen.bottom() - size.height() + 1));
+    };
+    palette->move(onScreen(at, p));
+    tags->move(onScreen(QPoint(palette->x(), palette->y() + p.height() + ToolGap), t));
 }
 
 int RunEditor(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 #include "platform/imagesurface.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,6 +20,8 @@ class TChksumForm;
 class TForm_AboutBox;
 class TFormMapName;
 class TCheckWindow;
+
+inline constexpr const char* ProgramIconId = "org.quoxel.QuoxEdit";
 
 // The command line: quoxedit [--data DIR] [--help] [--version] [FILE.qmf].
 struct Options {
@@ -56,21 +59,38 @@ class Program {
     // Creates the windows in their order: main window (which loads the tiles and sprites),
     // palette, tag editor, checksum window, about box, map name window, check window.
     void Create(bool load = true);
-    // Shows the main window maximised with the palette and the tag editor on top at its right.
+    // Shows the main window maximised with the palette and the tag editor on top beside the field.
     void ShowWindows();
+    // The palette and the tag editor beside the field where the screen has room, else over the
+    // field's lower right; always on the screen.
+    void PlaceToolWindows();
 
     // Lets every window show the state after an event: pictures, tag spin values, menus.
     void Refresh();
-    // The main window's picture area has a new size: the picture becomes that size divided by
-    // the zoom (chosen on the first call as the largest that keeps cells of 13 pixels).
+    // The main window's picture area has a new size. At zoom 1 the picture is as large as the
+    // area allows for cells of up to 13 pixels (the strip of current tiles right under the
+    // field); zoomed in, it has cells of 13 pixels enlarged by the zoom, scrolled when larger
+    // than the area. The first call chooses the zoom that fits the screen.
     void ViewResized(int width, int height);
     // The picture of the main window at a new size, in its own pixels.
     void ResizePicture(int width, int height);
-    // Zoom factor of all three pictures on the screen.
+    // Zoom factor of the field picture on the screen; the palette's is the same as far as the
+    // screen has room for it.
     int Zoom() const { return zoom_; }
+    int PaletteZoom() const;
     void SetZoom(int k);
-    // The largest zoom that still gives cells of 13 pixels in a window of this size.
+    // The largest zoom at which the field with its strips, the menu bar and the palette beside
+    // it fit a screen of this size (at least 1).
     static int FittingZoom(int width, int height);
+    // The picture's size in a picture area of this size at zoom 1.
+    static QSize FittingPicture(int width, int height);
+    // The size of the zoomed-in picture (cells of 13 pixels).
+    static QSize FullPicture();
+
+    // The layer switches become the modifier keys given (a mouse event's, or those held now).
+    void SetSwitches(Qt::KeyboardModifiers held);
+    // Reads the modifier keys held now: after a box closed or a window became active.
+    void SyncModifiers();
 
     // Runs a command that may fail on a file: the error goes to a message box.
     bool Guard(const std::function<void()>& command);

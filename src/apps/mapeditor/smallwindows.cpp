@@ -4,6 +4,7 @@
 #include "apps/mapeditor/program.h"
 #include "core/mapfile.h"
 #include "platform/codepage.h"
+#include "platform/icon.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -26,6 +27,33 @@ void Centre(QWidget* w) {
         w->move(screen->availableGeometry().center() - w->rect().center());
 }
 
+// Keys a number box needs for itself: digits and the keys that move, select and delete.
+bool EditingKey(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers m = e->modifiers() & ~Qt::KeypadModifier;
+    if (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const int k = e->key();
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return m == Qt::NoModifier;
+    switch (k) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 TTagEdit::TTagEdit(Program& program)
@@ -42,6 +70,7 @@ TTagEdit::TTagEdit(Program& program)
         spin->setObjectName(QString("SpinEdit") + names[i]);
         spin->setRange(0, editor::TagLimit);
         connect(spin, &QSpinBox::valueChanged, this, &TTagEdit::ValuesChanged);
+        spin->installEventFilter(this);
         *spins[i] = spin;
         grid->addWidget(label, i, 0);
         grid->addWidget(spin, i, 1);
@@ -92,7 +121,34 @@ void TTagEdit::keyPressEvent(QKeyEvent* e) {
         ButtonSet->click();
         return;
     }
-    QWidget::keyPressEvent(e);
+    program_.EditMain->HandleKey(e, true);
+}
+
+void TTagEdit::keyReleaseEvent(QKeyEvent* e) {
+    program_.EditMain->HandleKey(e, false);
+}
+
+void TTagEdit::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) program_.SyncModifiers();
+    QWidget::changeEvent(e);
+}
+
+bool TTagEdit::eventFilter(QObject* watched, QEvent* e) {
+    const QEvent::Type type = e->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return QWidget::eventFilter(watched, e);
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (EditingKey(key)) return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Not the box's: a short cut of the main menu may take it.
+        e->ignore();
+        return true;
+    }
+    if (type == QEvent::KeyPress)
+        keyPressEvent(key);
+    else
+        keyReleaseEvent(key);
+    return true;
 }
 
 TFormMapName::TFormMapName(Program& program)
@@ -149,7 +205,7 @@ TForm_AboutBox::TForm_AboutBox() : QDialog(nullptr, Qt::Dialog | Qt::WindowStays
     setWindowTitle("About");
     auto* icon = new QLabel(this);
     icon->setObjectName("ProgramIcon");
-    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    icon->setPixmap(platform::ProgramIcon(ProgramIconId).pixmap(48, 48));
     ProductName = new QLabel("Quoxel Editor", this);
     ProductName->setObjectName("ProductName");
     QFont big = ProductName->font();

@@ -31,7 +31,31 @@ QProgressBar* Gauge(QWidget* parent, const QString& name, const QString& caption
     return g;
 }
 
+std::vector<std::string> ScriptLines(const QPlainTextEdit* edit) {
+    std::vector<std::string> out;
+    for (const QString& l : edit->toPlainText().split('\n'))
+        out.push_back(l.toStdString());
+    return out;
+}
+
 } // namespace
+
+bool TForm_Main::SaveScript(bool askName) {
+    QString f = scriptFile_;
+    if (askName || f.isEmpty())
+        f = ChooseOne(SaveRequest("Save GRPA script", ScriptFilter, "grouper.grs", "grs"));
+    if (f.isEmpty()) return false;
+    try {
+        core::SaveGroupScript(f.toStdString(), ScriptLines(RichEdit1));
+    } catch (const core::IoError& e) {
+        platform::ShowIoError(this, QString::fromStdString(e.file()),
+                              QString::fromStdString(e.reason()));
+        return false;
+    }
+    scriptFile_ = f;
+    RichEdit1->document()->setModified(false);
+    return true;
+}
 
 void TForm_Main::BuildGrouperPage() {
     QWidget* p = TabSheet_Grouper;
@@ -41,6 +65,9 @@ void TForm_Main::BuildGrouperPage() {
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setGeometry(4, 4, 400, 290);
     RichEdit1->setPlainText(core::GroupScriptFirstLine);
+    RichEdit1->document()->setModified(false);
+    connect(RichEdit1->document(), &QTextDocument::modificationChanged, this,
+            [this] { Refresh(); });
     auto* relativeLabel = new QLabel("Relative name", p);
     relativeLabel->setObjectName("Label_RelativeDir");
     relativeLabel->setGeometry(4, 302, 90, 20);
@@ -66,12 +93,7 @@ void TForm_Main::BuildGrouperPage() {
     Gauge_DataStoring = Gauge(p, "Gauge_DataStoring", "Data storing", 140);
     Gauge_FilesStored = Gauge(p, "Gauge_FilesStored", "Files stored", 276);
 
-    auto lines = [this] {
-        std::vector<std::string> out;
-        for (const QString& l : RichEdit1->toPlainText().split('\n'))
-            out.push_back(l.toStdString());
-        return out;
-    };
+    auto lines = [this] { return ScriptLines(RichEdit1); };
     connect(addFilesButton, &QPushButton::clicked, this, [this] {
         FileRequest r =
             OpenRequest("Select files to be grouped", "ZIDA 24bit (*.t24);;All files (*)");
@@ -80,31 +102,32 @@ void TForm_Main::BuildGrouperPage() {
         for (const QString& f : chooseFiles(r))
             RichEdit1->appendPlainText(QDir::toNativeSeparators(QFileInfo(f).absoluteFilePath()));
     });
-    connect(saveScriptButton, &QPushButton::clicked, this, [this, lines] {
-        const QString f =
-            ChooseOne(SaveRequest("Save GRPA script", ScriptFilter, "grouper.grs", "grs"));
-        if (f.isEmpty()) return;
-        try {
-            core::SaveGroupScript(f.toStdString(), lines());
-        } catch (const core::IoError& e) {
-            platform::ShowIoError(this, QString::fromStdString(e.file()),
-                                  QString::fromStdString(e.reason()));
-        }
-    });
+    connect(saveScriptButton, &QPushButton::clicked, this, [this] { SaveScript(true); });
     connect(loadScriptButton, &QPushButton::clicked, this, [this] {
         const QString f =
             ChooseOne({false, "Load GRPA script", ScriptFilter, "grouper.grs", "grs"});
         if (f.isEmpty()) return;
+        // Lines read into an untouched script can be read again: they are nothing to lose.
+        const bool untouched = !RichEdit1->document()->isModified();
         try {
             for (const std::string& l : core::LoadGroupScript(f.toStdString()))
                 RichEdit1->appendPlainText(QString::fromStdString(l));
         } catch (const core::IoError& e) {
             platform::ShowIoError(this, QString::fromStdString(e.file()),
                                   QString::fromStdString(e.reason()));
+            return;
+        }
+        if (untouched) {
+            RichEdit1->document()->setModified(false);
+            scriptFile_ = f;
         }
     });
-    connect(newScriptButton, &QPushButton::clicked, this,
-            [this] { RichEdit1->setPlainText(RichEdit1->toPlainText().section('\n', 0, 0)); });
+    connect(newScriptButton, &QPushButton::clicked, this, [this] {
+        if (!MaySpoil(ScriptWork)) return;
+        RichEdit1->setPlainText(RichEdit1->toPlainText().section('\n', 0, 0));
+        RichEdit1->document()->setModified(false);
+        scriptFile_.clear();
+    });
     connect(seekRelativeButton, &QPushButton::clicked, this, [this, lines] {
         Edit_RelativeDir->setText(QString::fromStdString(core::SeekRelative(lines())));
     });
@@ -123,9 +146,7 @@ void TForm_Main::CreateGroup() {
                 ". Replace it with the new group?",
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    std::vector<std::string> script;
-    for (const QString& l : RichEdit1->toPlainText().split('\n'))
-        script.push_back(l.toStdString());
+    const std::vector<std::string> script = ScriptLines(RichEdit1);
     createGroupButton->setEnabled(false);
     try {
         core::CreateGroup(script, Edit_RelativeDir->text().toUpper().toStdString(),

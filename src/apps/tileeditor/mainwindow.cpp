@@ -7,11 +7,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
 #include <QScreen>
-#include <QShortcut>
+#include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace tileeditor {
 
@@ -20,6 +26,13 @@ namespace {
 constexpr const char* Title = "ZIDA 24bit (VE24) editor[*]";
 constexpr const char* TileFilter = "ZIDA 24bit (*.t24)";
 constexpr const char* PngFilter = "PNG pictures (*.png)";
+constexpr const char* PaletteFilter = "24bit ZIDA Palette (*.p24)";
+// The pages' size at zoom 1, and the type the layout was drawn for.
+constexpr int PagesWidth = 545;
+constexpr int PagesHeight = 405;
+constexpr int DesignedTypeSize = 11;
+// The play field's surface, which the game's shell windows are enlarged against.
+constexpr QSize GameSurface(800, 600);
 
 QPushButton* Button(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                     const QString& hint = {}) {
@@ -45,23 +58,38 @@ QLineEdit* Edit(QWidget* parent, const QString& name, const QString& text, QRect
     return e;
 }
 
-// An up-down control: the up arrow raises the position.
-QScrollBar* UpDown(QWidget* parent, const QString& name, QRect geometry) {
-    auto* u = new QScrollBar(Qt::Vertical, parent);
+// An up-down control: a spin box showing only its two arrows, beside the edit box it steps.
+class UpDownArrows : public QSpinBox {
+  public:
+    explicit UpDownArrows(QWidget* parent) : QSpinBox(parent) { lineEdit()->hide(); }
+};
+
+QSpinBox* UpDown(QWidget* parent, const QString& name, QRect geometry) {
+    auto* u = new UpDownArrows(parent);
     u->setObjectName(name);
     u->setRange(1, 30);
     u->setValue(9);
-    u->setInvertedAppearance(true);
-    u->setInvertedControls(true);
+    u->setFocusPolicy(Qt::NoFocus);
     u->setGeometry(geometry);
     return u;
 }
 
-QString SwatchStyle(uint32_t c) {
-    return QString("background-color: rgb(%1, %2, %3); border: 1px solid black;")
+QString SwatchStyle(uint32_t c, int zoom) {
+    return QString("background-color: rgb(%1, %2, %3); border: %4px solid black;")
         .arg(c & 0xFF)
         .arg((c >> 8) & 0xFF)
-        .arg((c >> 16) & 0xFF);
+        .arg((c >> 16) & 0xFF)
+        .arg(zoom);
+}
+
+// "a", "a and b", "a, b and c".
+QString Enumeration(const QStringList& items) {
+    if (items.size() < 2) return items.join(QString());
+    return QStringList(items.mid(0, items.size() - 1)).join(", ") + " and " + items.last();
+}
+
+QString ShownName(const QString& file) {
+    return file.isEmpty() ? QString("new") : QFileInfo(file).fileName();
 }
 
 QString Q(const std::string& s) {
@@ -82,14 +110,13 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), editor(e) {
     setObjectName("Form_Main");
     setWindowTitle(Title);
-    setFixedSize(545, 405);
-    // Small type, as on the desktop the window's layout was drawn for.
+    // Small type, as on the desktop the window's layout was drawn for; SetZoom enlarges it.
     QFont small = font();
-    small.setPixelSize(11);
+    small.setPixelSize(DesignedTypeSize);
     setFont(small);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
-    PageControl1->setGeometry(0, 0, 545, 405);
+    PageControl1->setFixedSize(PagesWidth, PagesHeight);
     TabSheet_Zida = new QWidget;
     TabSheet_Zida->setObjectName("TabSheet_Zida");
     TabSheet_Misc = new QWidget;
@@ -103,6 +130,31 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
     BuildMiscPage();
     BuildGrouperPage();
     Form_view5x5 = new TForm_view5x5(editor, this);
+    // Everything on the pages is placed by hand: the pages' own children and those of their
+    // group boxes. Their designed places are kept for SetZoom.
+    for (QWidget* page : {TabSheet_Zida, TabSheet_Misc, TabSheet_Grouper})
+        for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            placed_ << w;
+            if (qobject_cast<QGroupBox*>(w))
+                placed_ << w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        }
+    KeepDesignedGeometry(placed_);
+
+    // The status line: one label, so that its height follows the type at every zoom.
+    Label_Status = new QLabel(this);
+    Label_Status->setObjectName("Label_Status");
+    Label_Status->setContentsMargins(4, 2, 4, 2);
+    BuildMenu();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setMenuBar(MainMenu);
+    column->addWidget(PageControl1);
+    column->addWidget(Label_Status);
+    // The window is exactly as large as its pages, menu and status line.
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    // Keys that the window's commands use reach them from every box (see eventFilter).
+    qApp->installEventFilter(this);
 
     chooseFiles = [this](const FileRequest& r) {
         QFileDialog dialog(this, r.title, ".", r.filter);
@@ -121,15 +173,87 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
         return QMessageBox::StandardButton(box.exec());
     };
 
-    auto* undo = new QShortcut(QKeySequence::Undo, this);
-    connect(undo, &QShortcut::activated, this, [this] { Do([this] { editor.Undo(); }); });
-    for (const QKeySequence& k : {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}) {
-        auto* redo = new QShortcut(k, this);
-        connect(redo, &QShortcut::activated, this, [this] { Do([this] { editor.Redo(); }); });
-    }
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+    // As large as the game's shell windows on this screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        SetZoom(platform::ShellScaleFor(screen->geometry().size(), GameSurface));
+        adjustSize();
         move(screen->availableGeometry().center() - rect().center());
+    }
     Refresh();
+}
+
+void TForm_Main::BuildMenu() {
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName("MainMenu");
+    auto item = [this](QMenu* menu, const QString& name, const QString& text,
+                       const QList<QKeySequence>& keys, const std::function<void()>& run) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(name);
+        a->setShortcuts(keys);
+        addAction(a); // a window short cut, wherever the keyboard is
+        connect(a, &QAction::triggered, this, run);
+        return a;
+    };
+    using K = QKeySequence;
+    QMenu* file = MainMenu->addMenu("&File");
+    file->setObjectName("FileMenu");
+    loadTileItem = item(file, "LoadTileItem", "&Load tile...", {K(Qt::CTRL | Qt::Key_O)},
+                        [this] { LoadTileClick(); });
+    saveTileItem = item(file, "SaveTileItem", "&Save tile", {K(Qt::CTRL | Qt::Key_S)},
+                        [this] { SaveTile(false); });
+    saveTileAsItem = item(file, "SaveTileAsItem", "Save tile &as...",
+                          {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveTile(true); });
+    newTileItem = item(file, "NewTileItem", "&New tile", {K(Qt::CTRL | Qt::Key_N)},
+                       [this] { Do([this] { editor.NewTile(); }); });
+    file->addSeparator();
+    importPngItem = item(file, "ImportPngItem", "&Import PNG...", {K(Qt::CTRL | Qt::Key_I)},
+                         [this] { ImportPngClick(); });
+    exportPngItem = item(file, "ExportPngItem", "&Export PNG...", {K(Qt::CTRL | Qt::Key_E)},
+                         [this] { ExportPngClick(); });
+    file->addSeparator();
+    exitItem = item(file, "ExitItem", "E&xit", {K(Qt::Key_Escape)}, [this] { close(); });
+    QMenu* edit = MainMenu->addMenu("&Edit");
+    edit->setObjectName("EditMenu");
+    undoItem = item(edit, "UndoItem", "&Undo", {K(Qt::CTRL | Qt::Key_Z)},
+                    [this] { Do([this] { editor.Undo(); }); });
+    redoItem = item(edit, "RedoItem", "&Redo",
+                    {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), K(Qt::CTRL | Qt::Key_Y)},
+                    [this] { Do([this] { editor.Redo(); }); });
+    QMenu* view = MainMenu->addMenu("&View");
+    view->setObjectName("ViewMenu");
+    zoomInItem = item(view, "ZoomInItem", "Zoom &in",
+                      {K(Qt::CTRL | Qt::Key_Plus), K(Qt::CTRL | Qt::Key_Equal)},
+                      [this] { SetZoom(zoom_ + 1); });
+    zoomOutItem = item(view, "ZoomOutItem", "Zoom &out", {K(Qt::CTRL | Qt::Key_Minus)},
+                       [this] { SetZoom(zoom_ - 1); });
+    zoomOutItem->setEnabled(false); // at zoom 1
+}
+
+void TForm_Main::SetZoom(int factor) {
+    factor = std::clamp(factor, 1, MaxZoom);
+    if (factor == zoom_) return;
+    zoom_ = factor;
+    const QPoint centre = geometry().center();
+    QFont type = font();
+    type.setPixelSize(DesignedTypeSize * factor);
+    setFont(type);
+    PageControl1->setFixedSize(PagesWidth * factor, PagesHeight * factor);
+    ApplyZoom(placed_, factor);
+    // Check boxes draw their boxes through a style of this factor.
+    QStyle* old = indicators_;
+    indicators_ = factor > 1 ? platform::EnlargedIndicatorStyle(factor) : nullptr;
+    if (indicators_) indicators_->setParent(this);
+    for (QCheckBox* box : findChildren<QCheckBox*>())
+        box->setStyle(indicators_);
+    delete old;
+    Form_view5x5->SetZoom(factor);
+    zoomInItem->setEnabled(factor < MaxZoom);
+    zoomOutItem->setEnabled(factor > 1);
+    Refresh();
+    if (isVisible()) {
+        adjustSize();
+        move(centre - rect().center());
+    }
 }
 
 // ---- building the pages ----
@@ -142,9 +266,18 @@ void TForm_Main::BuildZidaPage() {
     image_1to1->move(4, 198);
     Image_2to1 = new PixelView(p, "Image_2to1", editor.preview2);
     Image_2to1->move(38, 198);
-    connect(DrawingArea, &PixelView::moved, this,
-            [this](int x, int y) { Do([&] { editor.DrawBlock(x, y); }); });
+    connect(DrawingArea, &PixelView::moved, this, [this](int x, int y) {
+        pointerOnDrawing_ = true;
+        drawingPointer_ = QPoint(x, y);
+        Do([&] { editor.DrawBlock(x, y); });
+    });
+    connect(DrawingArea, &PixelView::left, this, [this] {
+        pointerOnDrawing_ = false;
+        ShowStatus();
+    });
     connect(DrawingArea, &PixelView::pressed, this, [this](int x, int y, Qt::MouseButton b) {
+        // The keyboard comes back to the picture, for its undo and short cuts.
+        DrawingArea->setFocus(Qt::MouseFocusReason);
         if (b != Qt::LeftButton && b != Qt::RightButton) return;
         Do([&] {
             editor.UpdateMouseCoords(x, y);
@@ -175,15 +308,8 @@ void TForm_Main::BuildZidaPage() {
     y += 24;
     exitButton = column("Button_Exit", "Exit");
 
-    connect(loadTileButton, &QPushButton::clicked, this, [this] {
-        if (!MaySpoilPicture()) return;
-        const QString f = ChooseOne(OpenRequest("Open Tile", TileFilter));
-        if (!f.isEmpty()) Do([&] { editor.LoadTile(S(f)); });
-    });
-    connect(saveTileButton, &QPushButton::clicked, this, [this] {
-        const QString f = ChooseOne(SaveRequest("Save tile", TileFilter, {}, "t24"));
-        if (!f.isEmpty()) Do([&] { editor.SaveTile(S(f)); });
-    });
+    connect(loadTileButton, &QPushButton::clicked, this, [this] { LoadTileClick(); });
+    connect(saveTileButton, &QPushButton::clicked, this, [this] { SaveTile(false); });
     connect(newTileButton, &QPushButton::clicked, this,
             [this] { Do([this] { editor.NewTile(); }); });
     connect(regenViewButton, &QPushButton::clicked, this,
@@ -192,14 +318,8 @@ void TForm_Main::BuildZidaPage() {
         const QString f = ChooseOne(OpenRequest("Open Tile", TileFilter));
         if (!f.isEmpty()) Do([&] { editor.LoadTransparent(S(f)); });
     });
-    connect(importPngButton, &QPushButton::clicked, this, [this] {
-        const QString f = ChooseOne(OpenRequest("Import PNG", PngFilter));
-        if (!f.isEmpty()) Do([&] { editor.ImportPng(S(f)); });
-    });
-    connect(exportPngButton, &QPushButton::clicked, this, [this] {
-        const QString f = ChooseOne(SaveRequest("Export PNG", PngFilter, {}, "png"));
-        if (!f.isEmpty()) Do([&] { editor.ExportPng(S(f)); });
-    });
+    connect(importPngButton, &QPushButton::clicked, this, [this] { ImportPngClick(); });
+    connect(exportPngButton, &QPushButton::clicked, this, [this] { ExportPngClick(); });
     connect(multipleViewButton, &QPushButton::clicked, this, [this] { Form_view5x5->ShowView(); });
     connect(undoButton, &QPushButton::clicked, this, [this] { Do([this] { editor.Undo(); }); });
     connect(redoButton, &QPushButton::clicked, this, [this] { Do([this] { editor.Redo(); }); });
@@ -251,7 +371,8 @@ void TForm_Main::BuildZidaPage() {
     Label_SpecialTrack = Label(specialActionGroup, "Label_SpecialTrack", "", QRect(8, 32, 60, 18));
     TrackBar_Special = new QSlider(Qt::Horizontal, specialActionGroup);
     TrackBar_Special->setObjectName("TrackBar_Special");
-    TrackBar_Special->setGeometry(70, 32, 190, 18);
+    TrackBar_Special->setGeometry(70, 32, 160, 18);
+    Label_TrackValue = Label(specialActionGroup, "Label_TrackValue", "", QRect(234, 32, 28, 18));
     CheckBox_Special = new QCheckBox(specialActionGroup);
     CheckBox_Special->setObjectName("CheckBox_Special");
     CheckBox_Special->setGeometry(8, 50, 200, 16);
@@ -323,6 +444,7 @@ void TForm_Main::BuildColourControls(QWidget* page) {
     connect(Image_Palette, &PixelView::moved, this,
             [this](int x, int y) { editor.UpdateMouseCoords(x, y); });
     connect(Image_Palette, &PixelView::pressed, this, [this](int x, int y, Qt::MouseButton b) {
+        Image_Palette->setFocus(Qt::MouseFocusReason);
         Do([&] {
             editor.UpdateMouseCoords(x, y);
             if (b == Qt::LeftButton) editor.SelectRepositoryColor();
@@ -353,17 +475,13 @@ void TForm_Main::BuildColourControls(QWidget* page) {
     connect(autoSeekCheck, &QCheckBox::toggled, this,
             [this](bool on) { Do([&] { editor.autoSeek = on; }); });
     connect(loadPaletteButton, &QPushButton::clicked, this, [this] {
-        if (!MaySpoilPalette()) return;
+        if (!MaySpoil(PaletteWork)) return;
         const QString f = ChooseOne(OpenRequest("Open palette", "24bit ZIDA palette (*.p24)"));
-        if (!f.isEmpty()) Do([&] { editor.LoadPalette(S(f)); });
+        if (!f.isEmpty() && Do([&] { editor.LoadPalette(S(f)); })) paletteFile_ = f;
     });
-    connect(savePaletteButton, &QPushButton::clicked, this, [this] {
-        const QString f =
-            ChooseOne(SaveRequest("Save palette", "24bit ZIDA Palette (*.p24)", {}, "p24"));
-        if (!f.isEmpty()) Do([&] { editor.SavePalette(S(f)); });
-    });
+    connect(savePaletteButton, &QPushButton::clicked, this, [this] { SavePalette(true); });
     connect(newPaletteButton, &QPushButton::clicked, this, [this] {
-        if (MaySpoilPalette()) Do([this] { editor.NewPalette(); });
+        if (MaySpoil(PaletteWork) && Do([this] { editor.NewPalette(); })) paletteFile_.clear();
     });
 }
 
@@ -397,15 +515,12 @@ void TForm_Main::BuildMiscPage() {
     fragItButton = Button(fragger, "Button_FragIt", "Frag It !", QRect(190, 78, 100, 22));
 
     using E = tilepaint::TileEditor;
-    auto pair = [this](QLineEdit* edit, QScrollBar* upDown, void (E::*onText)(const std::string&),
+    auto pair = [this](QLineEdit* edit, QSpinBox* upDown, void (E::*onText)(const std::string&),
                        void (E::*onUpDown)(int)) {
         connect(edit, &QLineEdit::textEdited, this,
                 [this, onText](const QString& t) { Do([&] { (editor.*onText)(S(t)); }); });
-        connect(upDown, &QScrollBar::actionTriggered, this, [this, upDown, onUpDown](int) {
-            // The position the click is moving to.
-            const int v = upDown->sliderPosition();
-            Do([&] { (editor.*onUpDown)(v); });
-        });
+        connect(upDown, &QSpinBox::valueChanged, this,
+                [this, onUpDown](int v) { Do([&] { (editor.*onUpDown)(v); }); });
     };
     pair(Edit_Width, UpDown_Width, &E::SetWidthText, &E::SetWidthUpDown);
     pair(Edit_Height, UpDown_Height, &E::SetHeightText, &E::SetHeightUpDown);
@@ -422,9 +537,11 @@ void TForm_Main::BuildMiscPage() {
 
 // ---- events ----
 
-void TForm_Main::Do(const std::function<void()>& action) {
+bool TForm_Main::Do(const std::function<void()>& action) {
+    bool done = false;
     try {
         action();
+        done = true;
     } catch (const core::IoError& e) {
         Refresh();
         platform::ShowIoError(this, Q(e.file()), Q(e.reason()));
@@ -433,6 +550,7 @@ void TForm_Main::Do(const std::function<void()>& action) {
         platform::ShowMessage(this, Q(e.what()));
     }
     Refresh();
+    return done;
 }
 
 QString TForm_Main::ChooseOne(const FileRequest& request) {
@@ -440,38 +558,88 @@ QString TForm_Main::ChooseOne(const FileRequest& request) {
     return files.isEmpty() ? QString() : files.front();
 }
 
-bool TForm_Main::MaySpoilPicture() {
-    if (!editor.PictureModified()) return true;
-    const auto answer =
-        ask("Save changes?", QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-    if (answer == QMessageBox::Discard) return true;
-    if (answer != QMessageBox::Save) return false;
-    const QString f = ChooseOne(SaveRequest("Save tile", TileFilter, {}, "t24"));
-    if (f.isEmpty()) return false;
-    Do([&] { editor.SaveTile(S(f)); });
-    return !editor.PictureModified();
+void TForm_Main::LoadTileClick() {
+    if (!MaySpoil(PictureWork)) return;
+    const QString f = ChooseOne(OpenRequest("Open Tile", TileFilter));
+    if (!f.isEmpty() && Do([&] { editor.LoadTile(S(f)); })) pictureFile_ = f;
 }
 
-bool TForm_Main::MaySpoilPalette() {
-    if (!editor.PaletteModified()) return true;
-    const auto answer =
-        ask("Save changes?", QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+bool TForm_Main::SaveTile(bool askName) {
+    QString f = pictureFile_;
+    if (askName || f.isEmpty()) f = ChooseOne(SaveRequest("Save tile", TileFilter, {}, "t24"));
+    if (f.isEmpty() || !Do([&] { editor.SaveTile(S(f)); })) return false;
+    pictureFile_ = f;
+    return true;
+}
+
+bool TForm_Main::SavePalette(bool askName) {
+    QString f = paletteFile_;
+    if (askName || f.isEmpty())
+        f = ChooseOne(SaveRequest("Save palette", PaletteFilter, {}, "p24"));
+    if (f.isEmpty() || !Do([&] { editor.SavePalette(S(f)); })) return false;
+    paletteFile_ = f;
+    return true;
+}
+
+void TForm_Main::ImportPngClick() {
+    if (!MaySpoil(PictureWork)) return;
+    const QString f = ChooseOne(OpenRequest("Import PNG", PngFilter));
+    // The picture no longer belongs to a tile file.
+    if (!f.isEmpty() && Do([&] { editor.ImportPng(S(f)); })) pictureFile_.clear();
+}
+
+void TForm_Main::ExportPngClick() {
+    const QString f = ChooseOne(SaveRequest("Export PNG", PngFilter, {}, "png"));
+    if (!f.isEmpty()) Do([&] { editor.ExportPng(S(f)); });
+}
+
+int TForm_Main::UnsavedWork(int which) const {
+    int unsaved = 0;
+    if (editor.PictureModified()) unsaved |= PictureWork;
+    if (editor.PaletteModified()) unsaved |= PaletteWork;
+    if (RichEdit1->document()->isModified()) unsaved |= ScriptWork;
+    return unsaved & which;
+}
+
+bool TForm_Main::MaySpoil(int which) {
+    const int unsaved = UnsavedWork(which);
+    if (unsaved == 0) return true;
+    QStringList names;
+    if (unsaved & PictureWork) names << "the picture (" + ShownName(pictureFile_) + ")";
+    if (unsaved & PaletteWork) names << "the palette (" + ShownName(paletteFile_) + ")";
+    if (unsaved & ScriptWork) names << "the grouper script (" + ShownName(scriptFile_) + ")";
+    const auto answer = ask("Save changes to " + Enumeration(names) + "?",
+                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (answer == QMessageBox::Discard) return true;
     if (answer != QMessageBox::Save) return false;
-    const QString f =
-        ChooseOne(SaveRequest("Save palette", "24bit ZIDA Palette (*.p24)", {}, "p24"));
-    if (f.isEmpty()) return false;
-    Do([&] { editor.SavePalette(S(f)); });
-    return !editor.PaletteModified();
+    return (!(unsaved & PictureWork) || SaveTile(false)) &&
+           (!(unsaved & PaletteWork) || SavePalette(false)) &&
+           (!(unsaved & ScriptWork) || SaveScript(false));
 }
 
 void TForm_Main::closeEvent(QCloseEvent* e) {
-    if (MaySpoilPicture() && MaySpoilPalette()) {
+    if (MaySpoil(PictureWork | PaletteWork | ScriptWork)) {
         Form_view5x5->hide();
         e->accept();
     } else {
         e->ignore();
     }
+}
+
+bool TForm_Main::eventFilter(QObject* watched, QEvent* e) {
+    // A box that has the keyboard claims keys such as Ctrl+Z (its own undo) and Ctrl+E (end of
+    // line) before the window's short cuts see them; the window's commands come first. The
+    // grouper page's text boxes keep their own editing keys: its script is typed there.
+    if (e->type() != QEvent::ShortcutOverride) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this || TabSheet_Grouper->isAncestorOf(w)) return false;
+    const QKeySequence pressed(static_cast<QKeyEvent*>(e)->keyCombination());
+    for (const QAction* a : actions())
+        if (a->shortcuts().contains(pressed)) {
+            e->ignore();
+            return true;
+        }
+    return false;
 }
 
 void TForm_Main::showEvent(QShowEvent* e) {
@@ -484,23 +652,23 @@ void TForm_Main::StartUp() {
     if (started_) return;
     started_ = true;
     PageControl1->setFocus();
-    Do([this] { editor.Start(); });
-}
-
-void TForm_Main::keyPressEvent(QKeyEvent* e) {
-    // Both "Exit" buttons are the window's cancel buttons.
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (Do([this] { editor.Start(); })) paletteFile_ = "default.p24";
 }
 
 void TForm_Main::Refresh() {
     const tilepaint::TileEditor& ed = editor;
     const tilepaint::SpecialAction& a = ed.SpecialActions[ed.action];
-    for (QObject* o : findChildren<QObject*>())
-        o->blockSignals(true);
+    // Only the controls whose change signals would come back here as user input are blocked;
+    // the boxes' own inner parts must go on telling them to repaint.
+    QList<QObject*> feedback = {
+        CheckBox_PersistentSpecial, TrackBar_Special, CheckBox_Special, ScrollBar_RGB,
+        ScrollBar_Palette,          autoSeekCheck,    UpDown_Width,     UpDown_Height,
+        UpDown_FragWidth,           UpDown_FragHeight};
+    for (int c = 0; c < 3; ++c)
+        feedback << channelChecks[size_t(c)] << channelScrollBars[size_t(c)];
+    std::vector<std::unique_ptr<QSignalBlocker>> blocked;
+    for (QObject* o : feedback)
+        blocked.push_back(std::make_unique<QSignalBlocker>(o));
 
     Label_Special->setText(a.name);
     CheckBox_PersistentSpecial->setEnabled(ed.action != tilepaint::NoAction);
@@ -510,6 +678,11 @@ void TForm_Main::Refresh() {
     TrackBar_Special->setEnabled(a.trackEnabled);
     Label_SpecialTrack->setText(a.trackLabel);
     Label_SpecialTrack->setEnabled(a.trackEnabled);
+    // "Color +-" shows its sign; nothing while the bar means nothing.
+    Label_TrackValue->setText(!a.trackEnabled ? QString()
+                              : a.trackMin < 0 && a.trackPosition > 0
+                                  ? "+" + QString::number(a.trackPosition)
+                                  : QString::number(a.trackPosition));
     CheckBox_Special->setText(a.checkCaption);
     CheckBox_Special->setEnabled(a.checkEnabled);
     CheckBox_Special->setChecked(a.checked);
@@ -519,11 +692,11 @@ void TForm_Main::Refresh() {
         SetText(channelEdits[i], Q(ed.channelText[i]));
         channelChecks[i]->setChecked(ed.channelTicked[i]);
         channelScrollBars[i]->setValue(ed.channelScroll[i]);
-        channelSwatches[i]->setStyleSheet(SwatchStyle(uint32_t(ed.channelScroll[i]) << (8 * c)));
+        channelSwatches[i]->setStyleSheet(
+            SwatchStyle(uint32_t(ed.channelScroll[i]) << (8 * c), zoom_));
     }
     SetText(Edit_RGB, QString::number(ed.colour));
-    Edit_RGB->update();
-    Shape_RGB->setStyleSheet(SwatchStyle(ed.shapeColour));
+    Shape_RGB->setStyleSheet(SwatchStyle(ed.shapeColour, zoom_));
     ScrollBar_RGB->setValue(ed.percent);
     Label_DeltaRGB->setText(Q(ed.PercentLabel()));
     Label_DeltaRGB->setEnabled(ed.actualizeColourEnabled);
@@ -545,13 +718,34 @@ void TForm_Main::Refresh() {
     UpDown_FragHeight->setValue(ed.fragHeightUpDown);
     SetText(Edit_FragFile, Q(ed.fragFile));
 
-    for (QObject* o : findChildren<QObject*>())
-        o->blockSignals(false);
-    setWindowModified(ed.PictureModified() || ed.PaletteModified());
+    setWindowModified(UnsavedWork(PictureWork | PaletteWork | ScriptWork) != 0);
     DrawingArea->update();
     image_1to1->update();
     Image_2to1->update();
     Image_Palette->update();
+    ShowStatus();
+}
+
+void TForm_Main::ShowStatus() {
+    const tilepaint::TileEditor& ed = editor;
+    const int x = drawingPointer_.x() / (ed.BlockWidth + 1);
+    const int y = drawingPointer_.y() / (ed.BlockHeight + 1);
+    if (!pointerOnDrawing_ || x > ed.picture.MaxX || y > ed.picture.MaxY) {
+        Label_Status->clear();
+        return;
+    }
+    const uint32_t c = ed.picture.PictureCells[size_t(x)][size_t(y)];
+    QString text = QString("Cell (%1, %2): colour %3 = R %4, G %5, B %6")
+                       .arg(x)
+                       .arg(y)
+                       .arg(c)
+                       .arg(c & 0xFF)
+                       .arg((c >> 8) & 0xFF)
+                       .arg((c >> 16) & 0xFF);
+    if (c == tilepaint::TransparentColour) text += ", Transparent";
+    if (c == tilepaint::DarkerColour) text += ", Darker";
+    if (c == tilepaint::LighterColour) text += ", Lighter";
+    Label_Status->setText(text);
 }
 
 } // namespace tileeditor

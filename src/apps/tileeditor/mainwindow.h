@@ -9,12 +9,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
 #include <array>
@@ -63,9 +65,18 @@ class TForm_Main : public QWidget {
     void StartUp();
     // Shows the editor's state in every control.
     void Refresh();
+    // Enlarges the window, its type, controls and pictures by a whole factor (1 to MaxZoom); the
+    // editor's pictures keep their sizes and are only shown larger.
+    void SetZoom(int factor);
+    int Zoom() const { return zoom_; }
+    static constexpr int MaxZoom = 4;
 
     tilepaint::TileEditor& editor;
+    QMenuBar* MainMenu;
+    QAction *loadTileItem, *saveTileItem, *saveTileAsItem, *newTileItem, *importPngItem;
+    QAction *exportPngItem, *exitItem, *undoItem, *redoItem, *zoomInItem, *zoomOutItem;
     QTabWidget* PageControl1;
+    QLabel* Label_Status; // the status line: the cell under the pointer and its colour
     QWidget *TabSheet_Zida, *TabSheet_Misc, *TabSheet_Grouper;
 
     // ZIDA page: painting
@@ -81,6 +92,7 @@ class TForm_Main : public QWidget {
     QCheckBox* CheckBox_PersistentSpecial;
     QLabel* Label_SpecialTrack;
     QSlider* TrackBar_Special;
+    QLabel* Label_TrackValue; // the track bar's position
     QCheckBox* CheckBox_Special;
     // ZIDA page: the transform glyph buttons
     QPushButton *moveUpButton, *moveDownButton, *moveLeftButton, *moveRightButton;
@@ -104,7 +116,7 @@ class TForm_Main : public QWidget {
     QPushButton *loadPaletteButton, *savePaletteButton, *newPaletteButton;
     // Misc page
     QLineEdit *Edit_Width, *Edit_Height, *Edit_FragWidth, *Edit_FragHeight, *Edit_FragFile;
-    QScrollBar *UpDown_Width, *UpDown_Height, *UpDown_FragWidth, *UpDown_FragHeight;
+    QSpinBox *UpDown_Width, *UpDown_Height, *UpDown_FragWidth, *UpDown_FragHeight;
     QPushButton *actualizeSizeButton, *getActualSizeButton, *fragItButton;
     // Grouper page
     QPlainTextEdit* RichEdit1;
@@ -116,25 +128,47 @@ class TForm_Main : public QWidget {
     TForm_view5x5* Form_view5x5;
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     void BuildZidaPage();
     void BuildColourControls(QWidget* page);
     void BuildMiscPage();
     void BuildGrouperPage();
+    void BuildMenu();
     // Runs one editor call, shows a refusal or file error in a message box, then Refresh().
-    void Do(const std::function<void()>& action);
-    // "Save changes?" for the picture or the palette when it has unsaved changes; false when
-    // the user cancels (or cancels the save dialog).
-    bool MaySpoilPicture();
-    bool MaySpoilPalette();
+    // False when it failed.
+    bool Do(const std::function<void()>& action);
+    // The work that unsaved changes can hold.
+    enum Work { PictureWork = 1, PaletteWork = 2, ScriptWork = 4 };
+    int UnsavedWork(int which) const;
+    // One question naming every unsaved piece of `which` with its file name, answered with
+    // Save, Discard or Cancel; true when the caller may go on (nothing unsaved, discarded, or
+    // saved). Cancel, or a cancelled save dialog, gives false.
+    bool MaySpoil(int which);
     QString ChooseOne(const FileRequest& request);
+    void LoadTileClick();
+    // "Save tile" writes to the picture's own file and asks for a name only when it has none;
+    // "Save tile as" always asks. True when the picture was written.
+    bool SaveTile(bool askName);
+    bool SavePalette(bool askName);
+    bool SaveScript(bool askName);
+    void ImportPngClick();
+    void ExportPngClick();
     void CreateGroup();
+    void ShowStatus();
 
     bool started_ = false;
+    int zoom_ = 1;
+    QList<QWidget*> placed_;       // the controls laid out by hand, enlarged by SetZoom
+    QStyle* indicators_ = nullptr; // a child, so it outlives the check boxes that use it
+    // The files the picture, palette and script were last read from or written to; empty
+    // while new.
+    QString pictureFile_, paletteFile_, scriptFile_;
+    bool pointerOnDrawing_ = false;
+    QPoint drawingPointer_;
 };
 
 } // namespace tileeditor

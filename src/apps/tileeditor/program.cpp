@@ -5,6 +5,7 @@
 
 #include "platform/commandline.h"
 #include "platform/datafolder.h"
+#include "platform/icon.h"
 #include "quox_version.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int RunTilePaint(int argc, char** argv) {
         return status;
     QApplication app(argc, argv);
     app.setApplicationName("tilepaint");
+    platform::SetProgramIcon("org.quoxel.TilePaint");
     app.setApplicationVersion(QUOX_VERSION);
     if (!platform::EnterDataFolder("tilepaint", parser.value(data))) return 1;
     // The random generator is seeded from the clock at start.

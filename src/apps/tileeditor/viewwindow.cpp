@@ -11,7 +11,6 @@ TForm_view5x5::TForm_view5x5(tilepaint::TileEditor& editor, QWidget* parent)
       editor_(editor) {
     setObjectName("Form_view5x5");
     setWindowTitle("Multiple tile view");
-    setFixedSize(121, 150);
     Image_5x5view = new PixelView(this, "Image_5x5view", editor.view);
     Image_5x5view->move(0, 0);
     zoomInButton = new QPushButton("+", this);
@@ -34,6 +33,16 @@ TForm_view5x5::TForm_view5x5(tilepaint::TileEditor& editor, QWidget* parent)
         Image_5x5view->update();
     });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
+    KeepDesignedGeometry(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    SetZoom(1);
+}
+
+void TForm_view5x5::SetZoom(int factor) {
+    QFont type = font();
+    type.setPixelSize(11 * factor);
+    setFont(type);
+    setFixedSize(121 * factor, 150 * factor);
+    ApplyZoom(findChildren<QWidget*>(Qt::FindDirectChildrenOnly), factor);
 }
 
 void TForm_view5x5::ShowView() {

@@ -13,6 +13,8 @@ class TForm_view5x5 : public QWidget {
     TForm_view5x5(tilepaint::TileEditor& editor, QWidget* parent);
     // Shows the window (not modal) and draws the view at the current zoom.
     void ShowView();
+    // The same whole enlargement as the main window.
+    void SetZoom(int factor);
 
     PixelView* Image_5x5view;
     QPushButton* zoomInButton;

@@ -5,20 +5,13 @@
 
 #include "core/archive.h"
 #include "core/error.h"
-#include "core/fileio.h"
 #include "core/sprites.h"
 #include "core/text.h"
-#include "engine/game.h"
-#include "engine/levelset.h"
-#include "engine/scriptedshell.h"
-#include "engine/startup.h"
-#include "engine/state.h"
-#include "engine/surface.h"
+#include "engine/headless.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,35 +24,15 @@ namespace sprites = core::sprites;
 // A walkthrough: its key presses by step, and the step count its header names.
 struct Walk {
     bool found = false;
-    int steps = 0;
-    int presses = 0;
-    std::map<int, std::vector<uint32_t>> keys;
+    engine::KeyFile keys;
 };
 
 Walk ReadWalk(const fs::path& file) {
     Walk w;
     if (!fs::exists(file)) return w;
     w.found = true;
-    int lineNo = 0;
-    for (const std::string& raw : core::SplitLines(core::ReadFileBytes(file.string()))) {
-        ++lineNo;
-        const std::string line = core::TrimLeadingSpaces(core::TrimTrailingSpaces(raw));
-        if (line.empty()) continue;
-        if (line[0] == '#') {
-            if (const size_t at = line.find("--steps "); at != std::string::npos)
-                w.steps = std::atoi(line.c_str() + at + 8);
-            continue;
-        }
-        unsigned step = 0, code = 0;
-        char extra = 0;
-        if (std::sscanf(line.c_str(), "%u %u %c", &step, &code, &extra) != 2 || step < 1 ||
-            code > 255)
-            throw Failure(file.string() + ":" + std::to_string(lineNo) +
-                          ": expected \"STEP KEYCODE\"");
-        w.keys[int(step)].push_back(code);
-        ++w.presses;
-    }
-    if (w.steps < 1) throw Failure(file.string() + ": the header names no --steps");
+    w.keys = engine::ReadKeyFile(file.string());
+    if (w.keys.steps < 1) throw Failure(file.string() + ": the header names no --steps");
     return w;
 }
 
@@ -111,42 +84,27 @@ struct Row {
 };
 
 // Loads the level as the game starts it, then plays its walkthrough until the level is over:
-// the coins worm 1 takes on the way are the coins on its path.
-Row Play(int level, const Walk& walk, const std::string& set) {
-    engine::ScriptedShell shell;
-    shell.playing.fill(false);
-    shell.playing[1] = true;
-    auto g = std::make_unique<engine::GameState>();
-    engine::PixelSurface surface(64, 48);
-    g->surface = &surface;
-    g->shell = &shell;
-    shell.surface = &surface;
-    const engine::StartupResult start = engine::LoadStartup(*g);
-    if (!start.ok) throw Failure(start.label + " " + engine::InitProblemsText);
-    if (!set.empty()) engine::UseLevelSet(*g, engine::ReadLevelSet(set));
-    g->Random.Seed(1);
-    g->Difficulty = 3;
-    g->Level = uint16_t(level);
-    engine::StartGame(*g, engine::GameModeBoxes{});
-    shell.CollectMessages(surface);
+// the coins worm 1 takes on the way are the coins on its path. A game of its own for each
+// level, as "quoxtool sim" plays one; a small surface, as nothing is looked at.
+Row Play(const std::string& data, const std::string& set, int level, const Walk& walk) {
+    engine::HeadlessGame game(64, 48);
+    game.Load(data, set);
+    engine::HeadlessOptions options; // worm 1 alone at Moderate, seed 1
+    options.level = level;
+    game.Start(options);
+    const engine::GameState& g = game.state();
 
     Row row;
     row.level = level;
-    row.name = g->MapName;
+    row.name = g.MapName;
     row.walk = walk;
-    row.specials = Specials(*g);
-    for (int s = 1; walk.found && s <= walk.steps; ++s) {
-        shell.step = s;
-        shell.CloseWindows(*g);
-        if (auto it = walk.keys.find(s); it != walk.keys.end())
-            for (uint32_t code : it->second)
-                engine::KeyDown(*g, code);
-        const int before = g->Players[1].Coins;
-        if (g->Running) engine::OneGameStep(*g);
-        shell.CollectMessages(surface);
-        row.coins += g->Players[1].Coins - before;
+    row.specials = Specials(g);
+    while (walk.found && game.ticks() < walk.keys.steps) {
+        const int before = g.Players[1].Coins;
+        game.Tick(walk.keys.At(game.ticks() + 1));
+        row.coins += g.Players[1].Coins - before;
         // The ninth coin loads the next level, or asks for the menu after the last.
-        if (g->Level != level || g->MenuRequest) break;
+        if (g.Level != level || g.MenuRequest) break;
     }
     return row;
 }
@@ -161,19 +119,19 @@ std::string Join(const std::vector<std::string>& parts) {
 int Run(const Parsed& p) {
     const std::string walks = fs::absolute(p.Value("--walks")).string();
     const bool markdown = p.Flag("--markdown");
+    // Each level's game enters the data folder again: its absolute name.
+    const std::string data =
+        p.Value("--data").empty() ? "" : fs::absolute(p.Value("--data")).string();
+    if (!data.empty() && !fs::is_directory(data))
+        throw core::IoError(p.Value("--data"), "no such folder");
     const std::string set = p.Given("--set") ? fs::absolute(p.Value("--set")).string() : "";
-    const std::string archive = set.empty() ? "quoxel.grpa" : set;
-    const std::string& data = p.Value("--data");
-    if (!data.empty()) {
-        std::error_code ec;
-        fs::current_path(data, ec);
-        if (ec) throw core::IoError(data, ec.message());
-    }
+    const std::string archive = set.empty() ? (fs::path(data) / "quoxel.grpa").string() : set;
     std::vector<Row> rows;
     for (int level = 1; level <= engine::MaxLevels; ++level) {
         const std::string number = core::PaddedLeft(core::IntToText(level), '0', 2);
         if (!core::ArchiveContains(archive, "maps\\level" + number + ".qmf")) break;
-        rows.push_back(Play(level, ReadWalk(fs::path(walks) / ("level" + number + ".keys")), set));
+        const Walk walk = ReadWalk(fs::path(walks) / ("level" + number + ".keys"));
+        rows.push_back(Play(data, set, level, walk));
     }
     if (rows.empty()) throw Failure(archive + " holds no levels");
 
@@ -182,7 +140,7 @@ int Run(const Parsed& p) {
         std::printf("|---:|---|---:|---:|---|\n");
     }
     for (const Row& r : rows) {
-        const std::string steps = r.walk.found ? std::to_string(r.walk.steps) : "-";
+        const std::string steps = r.walk.found ? std::to_string(r.walk.keys.steps) : "-";
         const std::string coins = r.walk.found ? std::to_string(r.coins) : "-";
         if (markdown)
             std::printf("| %d | %s | %s | %s | %s |\n", r.level, r.name.c_str(), steps.c_str(),

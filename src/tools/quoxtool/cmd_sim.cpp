@@ -8,21 +8,13 @@
 #include "core/leveltables.h"
 #include "core/png.h"
 #include "core/text.h"
-#include "engine/computer.h"
-#include "engine/game.h"
-#include "engine/levelset.h"
-#include "engine/replay.h"
-#include "engine/scriptedshell.h"
-#include "engine/startup.h"
-#include "engine/state.h"
-#include "engine/surface.h"
+#include "engine/headless.h"
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -50,25 +42,6 @@ std::string PlayersFault(const std::string& list) {
 
 std::string Absolute(const std::string& path) {
     return path.empty() ? path : std::filesystem::absolute(path).string();
-}
-
-// Key presses by step, in file order. A line is "step code"; blank and "#" lines are skipped.
-std::map<int, std::vector<uint32_t>> ReadKeys(const std::string& path) {
-    std::map<int, std::vector<uint32_t>> keys;
-    if (path.empty()) return keys;
-    int lineNo = 0;
-    for (const std::string& raw : core::SplitLines(core::ReadFileBytes(path))) {
-        ++lineNo;
-        const std::string line = core::TrimLeadingSpaces(core::TrimTrailingSpaces(raw));
-        if (line.empty() || line[0] == '#') continue;
-        unsigned step = 0, code = 0;
-        char extra = 0;
-        if (std::sscanf(line.c_str(), "%u %u %c", &step, &code, &extra) != 2 || step < 1 ||
-            code > 255)
-            throw Failure(path + ":" + std::to_string(lineNo) + ": expected \"STEP KEYCODE\"");
-        keys[int(step)].push_back(code);
-    }
-    return keys;
 }
 
 // Keys stay in the order written, so the output reads like the state it shows; no spacing.
@@ -161,27 +134,33 @@ std::string StateJson(const engine::GameState& g, const engine::ScriptedShell& s
     return j.dump();
 }
 
-// Plays a replay file into g, one timer tick at a time, at most `limit` ticks (all when < 0).
-// Returns the ticks played.
-int PlayReplay(engine::GameState& g, engine::ScriptedShell& shell,
-               const engine::PixelSurface& surface, const std::string& path, int limit) {
-    engine::ReplayPlayer player(engine::ReadReplay(path));
-    int done = 0;
-    try {
-        player.Start(g);
-        shell.CollectMessages(surface);
-        while (!player.Done(g) && (limit < 0 || done < limit)) {
-            shell.step = ++done;
-            player.Tick(g);
-            shell.CollectMessages(surface);
-        }
-    } catch (const engine::ReplayMismatch& e) {
-        throw Failure(path + ": " + e.what());
-    }
-    if (player.Done(g) && !player.ReachedFinal(g))
-        throw Failure(path + ": the replay did not reach the state it recorded at its end");
-    if (g.MenuRequest) shell.RecordMenuRequest();
-    return done;
+// The game the options describe: who plays, the settings, the level or map file.
+engine::HeadlessOptions GameOptions(const Parsed& p) {
+    engine::HeadlessOptions o;
+    o.playing.fill(false);
+    for (const std::string& part : SplitPlayers(p.Value("--players")))
+        o.playing[size_t(Number(part, "--players", 1, 4))] = true;
+    if (p.Given("--computer"))
+        for (const std::string& part : SplitPlayers(p.Value("--computer")))
+            o.computer[size_t(Number(part, "--computer", 1, 4))] = 1;
+    o.difficulty = p.Int("--difficulty");
+    o.modes.ILmatch = p.Flag("--ilmatch");
+    o.modes.Fight = p.Flag("--fight");
+    o.modes.Sounds = p.Int("--sounds") != 0;
+    o.seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
+    o.level = p.Given("--level") ? p.Int("--level") : 1;
+    o.map = Absolute(p.Value("--map"));
+    o.record = p.Given("--record");
+    return o;
+}
+
+void CheckReplayAlone(const Parsed& p) {
+    for (const char* own :
+         {"--level", "--map", "--players", "--computer", "--difficulty", "--fight", "--ilmatch",
+          "--sounds", "--seed", "--keys", "--record", "--password"})
+        if (p.Given(own))
+            throw UsageError(std::string("--replay plays the game its file holds: leave out ") +
+                             own);
 }
 
 // The level a password opens, as the password window finds it.
@@ -192,114 +171,37 @@ int PasswordLevel(const engine::GameState& g, const std::string& password) {
 }
 
 int Run(const Parsed& p) {
-    const std::string& data = p.Value("--data");
     const std::string replay = Absolute(p.Value("--replay"));
     const std::string record = Absolute(p.Value("--record"));
-    if (!replay.empty()) {
-        for (const char* own :
-             {"--level", "--map", "--players", "--computer", "--difficulty", "--fight", "--ilmatch",
-              "--sounds", "--seed", "--keys", "--record", "--password"})
-            if (p.Given(own))
-                throw UsageError(std::string("--replay plays the game its file holds: leave out ") +
-                                 own);
-    }
-    const std::string map = Absolute(p.Value("--map"));
-    const int difficulty = p.Int("--difficulty");
-    const bool fight = p.Flag("--fight");
-    const bool ilmatch = p.Flag("--ilmatch");
-    const int sounds = p.Int("--sounds");
-    const int steps = p.Int("--steps");
-    const std::string keysFile = Absolute(p.Value("--keys"));
-    const bool cells = p.Flag("--cells");
     const std::string png = Absolute(p.Value("--png"));
-    const std::string set = Absolute(p.Value("--set"));
+    if (!replay.empty()) CheckReplayAlone(p);
     if (replay.empty() && int(p.Given("--level")) + p.Given("--map") + p.Given("--password") != 1)
         throw UsageError("sim needs one of --level N and --map FILE (or --password P)");
-    const int first = p.Given("--level") ? p.Int("--level") : 1;
     int width = 0, height = 0;
     ParseSize(p.Value("--surface"), width, height);
-    const unsigned long long seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
+    engine::HeadlessOptions options = GameOptions(p);
+    const std::string keysFile = Absolute(p.Value("--keys"));
+    const engine::KeyFile keys =
+        keysFile.empty() ? engine::KeyFile{} : engine::ReadKeyFile(keysFile);
 
-    engine::ScriptedShell shell;
-    shell.playing.fill(false);
-    for (const std::string& part : SplitPlayers(p.Value("--players")))
-        shell.playing[size_t(Number(part, "--players", 1, 4))] = true;
-    // A computer player plays, whether or not --players names it.
-    std::array<uint8_t, engine::MaxPlayers + 1> computer{};
-    if (p.Given("--computer"))
-        for (const std::string& part : SplitPlayers(p.Value("--computer"))) {
-            const int n = Number(part, "--computer", 1, 4);
-            computer[size_t(n)] = 1;
-            shell.playing[size_t(n)] = true;
-        }
-    const auto keys = ReadKeys(keysFile);
-
-    if (!data.empty()) {
-        std::error_code ec;
-        std::filesystem::current_path(data, ec);
-        if (ec) throw core::IoError(data, ec.message());
-    }
-
-    auto g = std::make_unique<engine::GameState>();
-    engine::PixelSurface surface(width, height);
-    g->surface = &surface;
-    g->shell = &shell;
-    shell.surface = &surface;
-    const engine::StartupResult start = engine::LoadStartup(*g);
-    if (!start.ok) throw Failure(start.label + " " + engine::InitProblemsText);
-    if (!set.empty()) engine::UseLevelSet(*g, engine::ReadLevelSet(set));
-    const int level = p.Given("--password") ? PasswordLevel(*g, p.Value("--password")) : first;
-    int done = 0;
+    engine::HeadlessGame game(width, height);
+    game.Load(p.Value("--data"), p.Value("--set"));
     if (!replay.empty()) {
-        done = PlayReplay(*g, shell, surface, replay, p.Given("--steps") ? steps : -1);
-        if (!png.empty()) core::WritePng(png, surface.Width(), surface.Height(), surface.Pixels());
-        std::printf("%s\n", StateJson(*g, shell, done, cells).c_str());
-        return 0;
-    }
-    g->Random.Seed(seed);
-    g->Difficulty = uint8_t(difficulty);
-    g->Computer = computer;
-
-    engine::GameModeBoxes boxes;
-    boxes.ILmatch = ilmatch;
-    boxes.Fight = fight;
-    boxes.Sounds = sounds != 0;
-    engine::Replay recorded;
-    g->Level = uint16_t(level); // before the record takes its first level
-    if (!record.empty()) engine::BeginRecording(*g, recorded, seed, boxes, map);
-    if (map.empty()) {
-        engine::StartGame(*g, boxes);
+        game.PlayReplay(replay, p.Given("--steps") ? p.Int("--steps") : -1);
     } else {
-        engine::StartChosenMap(*g, boxes, map);
-    }
-    shell.CollectMessages(surface);
-
-    for (int s = 1; s <= steps; ++s) {
-        done = s;
-        shell.step = s;
-        // One tick of the play window's timer, with what the player did since the last one.
-        shell.CloseWindows(*g);
-        if (auto it = keys.find(s); it != keys.end())
-            for (uint32_t code : it->second)
-                engine::KeyDown(*g, code);
-        if (g->Running) {
-            engine::PressComputerKeys(*g);
-            engine::OneGameStep(*g);
+        // The set's own passwords, once Load has read them.
+        if (p.Given("--password"))
+            options.level = PasswordLevel(game.state(), p.Value("--password"));
+        game.Start(options);
+        const int steps = p.Int("--steps");
+        while (game.ticks() < steps && game.Tick(keys.At(game.ticks() + 1))) {
         }
-        shell.CollectMessages(surface);
-        if (g->MenuRequest) {
-            shell.RecordMenuRequest();
-            break;
-        }
+        if (!record.empty()) core::WriteFileAtomic(record, game.RecordedReplay());
     }
-
-    if (!record.empty()) {
-        engine::EndRecording(*g);
-        core::WriteFileAtomic(record, engine::ReplayText(recorded));
-    }
+    const engine::PixelSurface& surface = *game.surface();
     if (!png.empty()) core::WritePng(png, surface.Width(), surface.Height(), surface.Pixels());
-    const std::string json = StateJson(*g, shell, done, cells);
-    std::printf("%s\n", json.c_str());
+    std::printf("%s\n",
+                StateJson(game.state(), game.shell(), game.ticks(), p.Flag("--cells")).c_str());
     return 0;
 }
 

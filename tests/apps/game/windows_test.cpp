@@ -306,6 +306,8 @@ class WindowsTest : public QObject {
         QVERIFY(!m.isVisible());
         QVERIFY(about.isVisible());
         QCOMPARE(about.ListAbout->findItems("Version " QUOX_VERSION, Qt::MatchExactly).size(), 1);
+        auto* icon = about.findChild<QLabel*>("ProgramIcon");
+        QVERIFY(icon && !icon->pixmap().isNull());
         about.ButtonClose->click();
         QVERIFY(!about.isVisible());
         QVERIFY(m.isVisible());

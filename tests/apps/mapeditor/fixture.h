@@ -80,9 +80,10 @@ struct EditorFixture {
         return QPoint(((x - 1) * t + t / 2) * k, (editor::TopStrip + (y - 1) * t + t / 2) * k);
     }
     // A mouse move sent straight to the widget: QTest drops a move to where it moved last.
-    void Move(QWidget* w, QPoint at, Qt::MouseButtons held = Qt::NoButton) {
+    void Move(QWidget* w, QPoint at, Qt::MouseButtons held = Qt::NoButton,
+              Qt::KeyboardModifiers keys = Qt::NoModifier) {
         QMouseEvent e(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton,
-                      held, Qt::NoModifier);
+                      held, keys);
         QApplication::sendEvent(w, &e);
     }
     void Key(int key, bool down = true, Qt::KeyboardModifiers m = Qt::NoModifier) {

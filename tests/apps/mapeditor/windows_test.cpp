@@ -80,7 +80,7 @@ class WindowsTest : public QObject {
         QTest::keyPress(p, Qt::Key_Shift, Qt::ShiftModifier);
         QTest::keyPress(p, Qt::Key_Alt, Qt::ShiftModifier | Qt::AltModifier);
         f.Move(p->ImageTil, slot22);
-        QTest::mouseClick(p->ImageTil, Qt::LeftButton, {}, slot22);
+        QTest::mouseClick(p->ImageTil, Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier, slot22);
         QCOMPARE(int(f.s().CurrentGround), 22);
         QCOMPARE(int(f.s().CurrentCover), 22);
         QCOMPARE(int(f.s().CurrentBuilds), 0);
@@ -98,6 +98,19 @@ class WindowsTest : public QObject {
         QCOMPARE(int(f.s().CurrentGround), 23);
     }
 
+    void paletteKeepsNoDrawingNoticeUnderShrunkTiles() {
+        EditorFixture f;
+        f.program->ResizePicture(700, 500); // cells of 11 pixels: tiles shrink in their slots
+        editor::New(f.s());
+        QCOMPARE(int(f.s().TileSize), 11);
+        const QImage& tiles = f.program->tiles->Image();
+        int bright = 0; // the tiles here are all dark: anything light is the notice's text
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < editor::PaletteWidth; ++x)
+                bright += qGray(tiles.pixel(x, y)) > 100;
+        QCOMPARE(bright, 0);
+    }
+
     void aboutBoxSaysWhatItIs() {
         EditorFixture f;
         quoxedit::TForm_AboutBox* a = f.program->AboutBox;
@@ -105,6 +118,12 @@ class WindowsTest : public QObject {
         QCOMPARE(a->ProductName->text(), QString("Quoxel Editor"));
         QCOMPARE(a->Version->text(), QString("for Quoxel v. 0.6 or later"));
         QVERIFY(a->OKButton->isDefault());
+        // The program's icon in the box and on every window.
+        auto* icon = a->findChild<QLabel*>("ProgramIcon");
+        QVERIFY(icon && !icon->pixmap().isNull());
+        for (QWidget* w : std::initializer_list<QWidget*>{f.main(), f.program->FormPalette,
+                                                          f.program->TagEdit, a})
+            QVERIFY2(!w->windowIcon().isNull(), qPrintable(w->objectName()));
         a->show();
         QTest::mouseClick(a->OKButton, Qt::LeftButton);
         QVERIFY(!a->isVisible());

@@ -2,7 +2,10 @@
 # The real quoxedit on a virtual screen, driven by xdotool as a user would: New (F4), a stroke
 # painted with Shift held, a selection cleared and the clear undone (Ctrl+Z), Save through the
 # file dialog, Open of the saved map and Save again under another name. The two files must be
-# the same, hold the stroke and not the clear.
+# the same, hold the stroke and not the clear. Also: Ctrl held for Find first free LT and let go
+# while the box shows, the box closed with the mouse, then a plain click on the wall (it must
+# stay); and a tile picked in the palette with Shift, then Ctrl+X typed there (the selection
+# takes that tile).
 # Usage: xvfb_session.sh QUOXEDIT QUOXTOOL SOURCE_DIR WORK_DIR (the data folder is built there)
 set -eu
 quoxedit=$(realpath "$1") quoxtool=$(realpath "$2") source=$(realpath "$3") work=$4
@@ -21,8 +24,46 @@ for i in $(seq 50); do win=$(xdotool search --name "^EditMain$" | head -1) && [ 
 [ -n "$win" ] || { echo "no EditMain window"; exit 1; }
 sleep 2
 step() { xdotool "$@"; sleep 0.4; }
+# Polls for a window by its exact title, at most 20 seconds.
+waitwin() {
+    for i in $(seq 100); do
+        w=$(xdotool search --onlyvisible --name "^$1\$" | head -1) && [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.2
+    done
+    echo "no window $1" >&2
+    return 1
+}
+# Polls until no window has that title, at most 20 seconds.
+gone() {
+    for i in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 0
+        sleep 0.2
+    done
+    echo "window $1 stayed" >&2
+    return 1
+}
+waitfile() {
+    for i in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.2; done
+    echo "no file $1" >&2
+    return 1
+}
 step windowfocus --sync "$win"
 step key F4
+# Ctrl down, Find first free LT (Ctrl+F5); Ctrl up while the box has the keyboard; OK clicked.
+step keydown ctrl
+step key ctrl+F5
+box=$(waitwin "Quoxel editor")
+step windowfocus --sync "$box"
+step keyup ctrl
+eval "$(xdotool getwindowgeometry --shell "$box")"
+# The box's one button sits at its lower right.
+step mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 24))
+step click 1
+gone "Quoxel editor"
+step windowfocus --sync "$win"
+# A plain click on the wall of column 1, row 11: a selection, not a paint.
+step mousemove 6 $((FIELD_TOP + 10 * 13 + 6))
+step click 1
 step key bracketright bracketright bracketright
 # Shift held: a stroke along a row of the field.
 step mousemove 200 200
@@ -31,6 +72,20 @@ step mousedown 1
 for x in 220 240 260 280 300; do step mousemove $x 200; done
 step mouseup 1
 step keyup shift
+# Another selection; a tile picked in the palette with Shift; Ctrl+X typed in the palette.
+step mousemove 200 $((FIELD_TOP + 30 * 13 + 6))
+step mousedown 1
+step mousemove 240 $((FIELD_TOP + 31 * 13 + 6))
+step mouseup 1
+palette=$(waitwin Palette)
+eval "$(xdotool getwindowgeometry --shell "$palette")"
+step windowfocus --sync "$palette"
+step mousemove $((X + 5 * 13 + 6)) $((Y + 6))
+step keydown shift
+step click 1
+step keyup shift
+step key ctrl+x
+step windowfocus --sync "$win"
 # A selection, cleared with the current tiles, then the clear undone.
 step mousemove 400 300
 step mousedown 1
@@ -40,25 +95,27 @@ step key ctrl+x
 step key ctrl+z
 # Save: the file dialog takes a name.
 step key F2
-sleep 1
+step windowfocus --sync "$(waitwin Save)"
 step key ctrl+a
 step type --delay 30 "$PWD/first.qmf"
 step key Return
-sleep 1
+waitfile first.qmf
+gone Save
 step windowfocus --sync "$win"
 step key F3
-sleep 1
+step windowfocus --sync "$(waitwin Open)"
 step key ctrl+a
 step type --delay 30 "$PWD/first.qmf"
 step key Return
-sleep 1
+gone Open
 step windowfocus --sync "$win"
 step key F2
-sleep 1
+step windowfocus --sync "$(waitwin Save)"
 step key ctrl+a
 step type --delay 30 "$PWD/second.qmf"
 step key Return
-sleep 1
+waitfile second.qmf
+gone Save
 import -window root "$PWD/../screen.png" || true
 step windowfocus --sync "$win"
 step key ctrl+q
@@ -66,7 +123,8 @@ sleep 1
 kill "$editor" 2>/dev/null || true
 DRIVE
 
-QUOXEDIT=$quoxedit timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/drive.sh" >"$work/drive.log" 2>&1 || {
+# The field's first row lies under the menu bar and the 17-pixel strip.
+QUOXEDIT=$quoxedit FIELD_TOP=${FIELD_TOP:-42} timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/drive.sh" >"$work/drive.log" 2>&1 || {
     cat "$work/drive.log"; exit 1; }
 for f in first.qmf second.qmf; do
     [ -f "$f" ] || { echo "$f was not saved"; cat "$work/drive.log"; exit 1; }
@@ -76,5 +134,13 @@ cmp first.qmf second.qmf
 printf 'new\nopen first.qmf\ncells cells.json\n' > check.txt
 "$quoxtool" edit check.txt
 painted=$(grep -o '\[3,0,0,0,0,0,0\]' cells.json | wc -l)
-[ "$painted" -ge 3 ] && [ "$painted" -le 8 ] || { echo "expected a short stroke, found $painted cells"; exit 1; }
-echo "ok: $painted cells painted, the map reopened and saved again unchanged"
+# Moves of 20 pixels skip cells; the stroke fills them: columns 16 to 24, all 9.
+[ "$painted" -ge 8 ] && [ "$painted" -le 10 ] || { echo "expected a stroke of 9 cells, found $painted"; exit 1; }
+# The palette's tile 5 went into the 4 x 2 selection by Ctrl+X typed in the palette.
+cleared=$(grep -o '\[5,0,0,0,0,0,0\]' cells.json | wc -l)
+[ "$cleared" -ge 6 ] || { echo "Ctrl+X in the palette cleared $cleared cells"; exit 1; }
+# The wall at column 1, rows 10 and 11, is unchanged by the plain click after the box.
+tr -d '[]' < cells.json | tr ',' '\n' | awk 'NR % 7 == 2 && NR <= 7 * 41' > column1.txt
+[ "$(sed -n 10p column1.txt)" = "$(sed -n 11p column1.txt)" ] && [ "$(sed -n 11p column1.txt)" != 0 ] || {
+    echo "the wall of column 1 lost its cell at row 11"; exit 1; }
+echo "ok: $painted cells painted, $cleared cleared from the palette, the wall kept; reopened and saved again unchanged"

@@ -4,6 +4,10 @@
 #include "core/tilefile.h"
 #include "platform/look.h"
 
+#include <QAbstractItemView>
+#include <QScreen>
+#include <QStyleOptionSlider>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -24,7 +28,8 @@ struct Fixture {
     QList<QMessageBox::StandardButton> answers; // answers to questions, in turn
     QStringList questions, messages;
 
-    explicit Fixture(bool withPalette = true) {
+    // With realBoxes the window's questions are real message boxes, answered with the mouse.
+    explicit Fixture(bool withPalette = true, bool realBoxes = false) {
         QDir::setCurrent(dir.path());
         if (withPalette) {
             core::TilePalette p;
@@ -40,10 +45,11 @@ struct Fixture {
             requests << r;
             return files.isEmpty() ? QStringList{} : QStringList{files.takeFirst()};
         };
-        w->ask = [this](const QString& text, QMessageBox::StandardButtons) {
-            questions << text;
-            return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
-        };
+        if (!realBoxes)
+            w->ask = [this](const QString& text, QMessageBox::StandardButtons) {
+                questions << text;
+                return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
+            };
         w->show();
         QApplication::setActiveWindow(w.get()); // for the shortcuts
         w->StartUp();
@@ -66,7 +72,133 @@ struct Fixture {
         QTest::mouseRelease(w->DrawingArea, b, {}, at);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A click on a control, which takes the keyboard as a person's click does.
+    void clickOn(QWidget* widget, QPoint at = {}) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+    }
+    // Clicks into a box, selects its text with the keyboard and types over it.
+    void typeInto(QLineEdit* box, const QString& text) {
+        clickOn(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+    // Keys go to whatever has the keyboard, as a person's keys do.
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : w.get(), k, m);
+    }
+    void showPage(int index) {
+        QTabBar* tabs = w->PageControl1->tabBar();
+        clickOn(tabs, tabs->tabRect(index).center());
+    }
+    // The up or down arrow of an up-down, where the style draws it.
+    void clickArrow(QSpinBox* upDown, bool up) {
+        QStyleOptionSpinBox o;
+        o.initFrom(upDown);
+        o.rect = upDown->rect();
+        o.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+        o.buttonSymbols = upDown->buttonSymbols();
+        o.frame = upDown->hasFrame();
+        o.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QRect r = upDown->style()->subControlRect(
+            QStyle::CC_SpinBox, &o, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, upDown);
+        QVERIFY(!r.isEmpty());
+        QTest::mouseClick(upDown, Qt::LeftButton, {}, r.center());
+    }
+    // One click on the trough of a scroll bar beyond its handle: a page step up.
+    void pageUp(QScrollBar* bar) {
+        QStyleOptionSlider o;
+        o.initFrom(bar);
+        o.orientation = bar->orientation();
+        o.minimum = bar->minimum();
+        o.maximum = bar->maximum();
+        o.sliderPosition = o.sliderValue = bar->value();
+        o.singleStep = bar->singleStep();
+        o.pageStep = bar->pageStep();
+        o.subControls = QStyle::SC_All;
+        if (bar->orientation() == Qt::Horizontal) o.state |= QStyle::State_Horizontal;
+        const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o,
+                                                     QStyle::SC_ScrollBarAddPage, bar);
+        QVERIFY(!r.isEmpty());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
+    }
+    // Opens a list with a click and chooses an entry in its popup with the keyboard.
+    void chooseInList(QComboBox* box, int entry) {
+        clickOn(box);
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        for (int i = box->currentIndex(); i < entry; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+    }
+    // Answers the next message box by clicking its button with that text; keeps its question.
+    void answerBox(const QString& button) {
+        auto* timer = new QTimer(w.get());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [this, timer, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            timer->stop();
+            timer->deleteLater();
+            questions << box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove('&') == button) QTest::mouseClick(b, Qt::LeftButton);
+        });
+        timer->start();
+    }
 };
+
+// What the screen shows of a control: its pixels in the window's backing store.
+QImage OnScreen(QWidget* control) {
+    const QPoint at = control->mapTo(control->window(), QPoint(0, 0));
+    return control->screen()
+        ->grabWindow(control->window()->winId(), at.x(), at.y(), control->width(),
+                     control->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A fresh control of the same kind, size and font holding `text`, drawn as it would be in the
+// same window (placed out of sight there) over the plain `backdrop` colour.
+template <class T> QImage Fresh(T* like, const QString& text, QRgb backdrop) {
+    QImage image(like->size(), QImage::Format_RGB32);
+    image.fill(backdrop);
+    T fresh(like->window());
+    fresh.setFont(like->font());
+    fresh.setEnabled(like->isEnabled());
+    fresh.setContentsMargins(like->contentsMargins());
+    fresh.setGeometry(QRect(QPoint(-2 * like->width(), -2 * like->height()), like->size()));
+    fresh.setText(text);
+    fresh.show();
+    fresh.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+// Waits, bounded, until the screen shows `text` in the control. Its top-left pixel tells what
+// lies behind it; the outermost pixels are left out, as a rounded frame's corners show the
+// backdrop's own shading.
+template <class T> bool Shows(T* control, const QString& text) {
+    const QRect inside = control->rect().adjusted(3, 3, -3, -3);
+    const QImage expected = Fresh(control, text, OnScreen(control).pixel(0, 0)).copy(inside);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        if (OnScreen(control).copy(inside) == expected) return true;
+        QTest::qWait(20);
+    }
+    qWarning("%s does not show \"%s\" (its text is \"%s\")", qPrintable(control->objectName()),
+             qPrintable(text), qPrintable(control->text()));
+    return false;
+}
+
+void WriteBlankTile(const QString& path, int w, int h) {
+    core::TilePicture t;
+    t.MaxX = uint8_t(w - 1);
+    t.MaxY = uint8_t(h - 1);
+    core::WriteTileFile(path.toStdString(), t);
+}
 
 } // namespace
 
@@ -76,7 +208,7 @@ class MainWindowTest : public QObject {
     void windowPagesAndCaptions() {
         Fixture f;
         QCOMPARE(f.w->windowTitle().remove("[*]"), QString("ZIDA 24bit (VE24) editor"));
-        QCOMPARE(f.w->size(), QSize(545, 405));
+        QCOMPARE(f.w->PageControl1->size(), QSize(545, 405));
         QCOMPARE(f.w->minimumSize(), f.w->maximumSize());
         QCOMPARE(f.w->PageControl1->tabText(0), QString("ZIDA"));
         QCOMPARE(f.w->PageControl1->tabText(1), QString("Misc"));
@@ -198,6 +330,234 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.w->ScrollBar_RGB->value(), 0);
     }
 
+    // Every way the program sets the colour boxes shows at once on the screen.
+    void colourBoxesShowWhatTheyHold() {
+        Fixture f;
+        QLineEdit* red = f.w->channelEdits[0];
+        QLineEdit* green = f.w->channelEdits[1];
+        QLineEdit* blue = f.w->channelEdits[2];
+        // A swatch: the second palette colour, pure green.
+        f.clickOn(f.w->Image_Palette, QPoint(25, 5));
+        QVERIFY(Shows(green, "255"));
+        QVERIFY(Shows(f.w->Edit_RGB, QString::number(0x00FF00)));
+        // A right-click pick of a painted cell.
+        f.typeInto(red, "44");
+        f.typeInto(green, "138");
+        f.typeInto(blue, "54");
+        f.paint(1, 1);
+        f.clickOn(f.w->Image_Palette, QPoint(5, 5)); // red
+        QVERIFY(Shows(blue, "0"));
+        f.paint(1, 1, Qt::RightButton);
+        QVERIFY(Shows(red, "44"));
+        QVERIFY(Shows(green, "138"));
+        QVERIFY(Shows(blue, "54"));
+        // "Transparent", chosen in the list's popup.
+        f.chooseInList(f.w->specialColours, 1);
+        QVERIFY(Shows(red, "0"));
+        QVERIFY(Shows(green, "254"));
+        QVERIFY(Shows(f.w->Edit_RGB, QString::number(0xFEFE00)));
+        // "Actualize color" after +20%.
+        f.typeInto(red, "200");
+        f.typeInto(green, "100");
+        f.typeInto(blue, "0");
+        for (int i = 0; i < 4; ++i)
+            f.pageUp(f.w->ScrollBar_RGB);
+        QVERIFY(Shows(f.w->Label_DeltaRGB, "+20%"));
+        f.click("Button_ActualizeColor");
+        QVERIFY(Shows(red, "251"));
+        QVERIFY(Shows(green, "151"));
+        QVERIFY(Shows(blue, "51"));
+    }
+
+    // The arrows of the four up-downs: up raises, down lowers, and the boxes show it.
+    void upDownsStepTheRightWay() {
+        Fixture f;
+        WriteBlankTile(f.path("big.t24"), 30, 30);
+        f.files = {f.path("big.t24")};
+        f.click("Button_LoadTile");
+        f.showPage(1);
+        f.click("Button_GetActual");
+        QLineEdit* width = f.find<QLineEdit>("Edit_Width");
+        QLineEdit* height = f.find<QLineEdit>("Edit_Height");
+        QVERIFY(Shows(width, "30"));
+        f.clickArrow(f.find<QSpinBox>("UpDown_Width"), false);
+        f.clickArrow(f.find<QSpinBox>("UpDown_Height"), false);
+        f.clickArrow(f.find<QSpinBox>("UpDown_Height"), false);
+        QVERIFY(Shows(width, "29"));
+        QVERIFY(Shows(height, "28"));
+        f.click("Button_ActualizePictureSize");
+        f.files = {f.path("out.t24")};
+        f.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // "Save tile as"
+        core::TilePicture saved;
+        core::ReadTileFile(f.path("out.t24").toStdString(), saved);
+        QCOMPARE(saved.MaxX + 1, 29);
+        QCOMPARE(saved.MaxY + 1, 28);
+        // The fragger's: 9 up to 10 and back down to 8.
+        f.clickArrow(f.find<QSpinBox>("UpDown_FragWidth"), true);
+        QVERIFY(Shows(f.find<QLineEdit>("Edit_FragWidth"), "10"));
+        f.clickArrow(f.find<QSpinBox>("UpDown_FragHeight"), false);
+        QVERIFY(Shows(f.find<QLineEdit>("Edit_FragHeight"), "8"));
+        f.typeInto(f.find<QLineEdit>("Edit_FragWidth"), "3");
+        f.clickArrow(f.find<QSpinBox>("UpDown_FragWidth"), true);
+        QVERIFY(Shows(f.find<QLineEdit>("Edit_FragWidth"), "4"));
+    }
+
+    // Ctrl+Z and the other short cuts belong to the picture wherever the keyboard is.
+    void undoReachesThePictureFromEveryBox() {
+        Fixture f;
+        QLineEdit* red = f.w->channelEdits[0];
+        f.typeInto(red, "255");
+        f.paint(2, 2);
+        QVERIFY(f.w->DrawingArea->hasFocus()); // the click took the keyboard
+        QCOMPARE(f.editor.picture.PictureCells[2][2], 255u);
+        f.clickOn(red);
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.editor.picture.PictureCells[2][2], 0u);
+        QVERIFY(Shows(red, "255")); // the paint colour stays
+        f.key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(f.editor.picture.PictureCells[2][2], 255u);
+        // A one-shot action whose track bar had the keyboard.
+        f.typeInto(red, "0");
+        f.typeInto(f.w->channelEdits[2], "255");
+        f.click("Button_ChangeColor");
+        f.clickOn(f.w->TrackBar_Special);
+        f.paint(0, 0);
+        QCOMPARE(f.editor.picture.PictureCells[5][5], 0xFF0000u);
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.editor.picture.PictureCells[5][5], 0u);
+        f.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.editor.picture.PictureCells[5][5], 0xFF0000u);
+        QVERIFY(Shows(f.w->channelEdits[2], "255"));
+        // The file short cuts from a box that has its own meaning for Ctrl+E.
+        f.clickOn(red);
+        f.answers = {QMessageBox::Discard, QMessageBox::Discard};
+        const std::pair<Qt::Key, const char*> keys[] = {
+            {Qt::Key_O, "Open Tile"}, {Qt::Key_I, "Import PNG"}, {Qt::Key_E, "Export PNG"}};
+        for (const auto& [k, title] : keys) {
+            f.key(k, Qt::ControlModifier);
+            QCOMPARE(f.requests.last().title, QString(title));
+        }
+        const int asked = int(f.requests.size());
+        f.key(Qt::Key_S, Qt::ControlModifier); // a new picture: "Save tile" asks for a name
+        QCOMPARE(f.requests.size(), asked + 1);
+        QCOMPARE(f.requests.last().title, QString("Save tile"));
+        f.files = {f.path("named.t24")};
+        f.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QFile::exists(f.path("named.t24")));
+        QFile::remove(f.path("named.t24"));
+        f.paint(0, 0);
+        f.key(Qt::Key_S, Qt::ControlModifier); // now it has a name: written there, no dialog
+        QCOMPARE(f.requests.size(), asked + 2);
+        QVERIFY(QFile::exists(f.path("named.t24")));
+        f.key(Qt::Key_N, Qt::ControlModifier); // "New tile" fills with the current colour
+        QCOMPARE(f.editor.picture.PictureCells[8][8], 0xFF0000u);
+    }
+
+    // One question, naming what would be lost, with Save, Discard and Cancel.
+    void oneQuestionNamesTheUnsavedWork() {
+        Fixture f(true, true);
+        f.clickOn(f.w->Image_Palette, QPoint(5, 5)); // red
+        f.paint(0, 0);
+        f.click("Button_AddColor");
+        f.showPage(2);
+        f.clickOn(f.w->RichEdit1);
+        QTest::keyClick(f.w->RichEdit1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(f.w->RichEdit1, Qt::Key_Return);
+        QTest::keyClicks(f.w->RichEdit1, "maps/level01.qmf");
+        f.answerBox("Cancel");
+        QTest::keyClick(f.w->RichEdit1, Qt::Key_Escape);
+        QCOMPARE(f.questions, QStringList{"Save changes to the picture (new), the palette "
+                                          "(default.p24) and the grouper script (new)?"});
+        QVERIFY(f.w->isVisible());
+        // Import PNG asks like Load tile; Save writes the picture and goes on.
+        f.showPage(0);
+        f.files = {f.path("kept.t24")};
+        f.answerBox("Save");
+        f.click("Button_ImportPng");
+        QCOMPARE(f.questions.last(), QString("Save changes to the picture (new)?"));
+        QVERIFY(QFile::exists(f.path("kept.t24")));
+        QCOMPARE(f.requests.last().title, QString("Import PNG")); // then cancelled
+        // New Palette and New script ask about their own work only.
+        f.answerBox("Discard");
+        f.click("Button_NewPalette");
+        QCOMPARE(f.questions.last(), QString("Save changes to the palette (default.p24)?"));
+        QCOMPARE(f.editor.palette.Count, 0);
+        f.showPage(2);
+        f.answerBox("Cancel");
+        f.click("Button_NewGroupScript");
+        QCOMPARE(f.questions.last(), QString("Save changes to the grouper script (new)?"));
+        QVERIFY(f.w->RichEdit1->toPlainText().contains("level01"));
+        f.answerBox("Discard");
+        f.click("Button_GrouperExit");
+        QCOMPARE(f.questions.last(),
+                 QString("Save changes to the palette (new) and the grouper script (new)?"));
+        QVERIFY(!f.w->isVisible());
+    }
+
+    // View > Zoom enlarges the window, its type and its pictures by whole factors.
+    void zoomGrowsTheWindow() {
+        Fixture f;
+        const QSize small = f.w->size();
+        QCheckBox* tick = f.w->channelChecks[0];
+        auto box = [tick] {
+            return tick->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tick);
+        };
+        const int smallBox = box();
+        f.clickOn(f.w->DrawingArea, QPoint(190, 190)); // outside the picture's cells
+        f.key(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(f.w->Zoom(), 2);
+        QCOMPARE(f.w->PageControl1->size(), QSize(1090, 810));
+        QCOMPARE(f.w->font().pixelSize(), 22);
+        QCOMPARE(f.w->channelEdits[0]->font().pixelSize(), 22);
+        QVERIFY(f.w->width() >= 2 * small.width() - 1 && f.w->height() > 2 * 405);
+        QCOMPARE(f.w->DrawingArea->size(), QSize(376, 376));
+        QCOMPARE(f.w->Image_2to1->size(), QSize(120, 120));
+        QCOMPARE(f.w->Form_view5x5->size(), QSize(242, 300));
+        QCOMPARE(box(), 2 * smallBox);
+        // A cell is painted where it is shown, and shown twice as large.
+        f.typeInto(f.w->channelEdits[0], "255");
+        QTest::mouseClick(f.w->DrawingArea, Qt::LeftButton, {},
+                          QPoint(2 * 21 * 3 + 5, 2 * 21 * 1 + 5));
+        QCOMPARE(f.editor.picture.PictureCells[3][1], 255u);
+        const QImage model = tileeditor::ToQImage(f.editor.drawingArea);
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea),
+                     model.scaled(376, 376).convertToFormat(QImage::Format_RGB32));
+        QVERIFY(Shows(f.w->channelEdits[0], "255"));
+        for (int i = 0; i < 5; ++i)
+            f.key(Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(f.w->Zoom(), 1);
+        QCOMPARE(f.w->size(), small);
+        QCOMPARE(f.w->DrawingArea->size(), QSize(188, 188));
+        QCOMPARE(f.editor.drawingArea.width, 188); // what is saved as a PNG stays
+    }
+
+    // The status line names the cell under the pointer and its colour; the track bar its value.
+    void statusLineAndTrackValue() {
+        Fixture f;
+        f.typeInto(f.w->channelEdits[0], "36");
+        f.typeInto(f.w->channelEdits[1], "86");
+        f.typeInto(f.w->channelEdits[2], "31");
+        f.paint(3, 5);
+        QTest::mouseMove(f.w->DrawingArea, QPoint(3 * 21 + 4, 5 * 21 + 4));
+        QVERIFY(Shows(f.w->Label_Status, "Cell (3, 5): colour 2053668 = R 36, G 86, B 31"));
+        f.chooseInList(f.w->specialColours, 1);
+        f.paint(4, 5);
+        QTest::mouseMove(f.w->DrawingArea, QPoint(4 * 21 + 4, 5 * 21 + 4));
+        QVERIFY(Shows(f.w->Label_Status,
+                      "Cell (4, 5): colour 16711168 = R 0, G 254, B 254, Transparent"));
+        f.click("Button_Randomize");
+        QVERIFY(Shows(f.w->Label_TrackValue, "5"));
+        QSlider* track = f.w->TrackBar_Special;
+        const QPoint nearRightEnd(track->width() - 3, track->height() / 2);
+        f.clickOn(track, nearRightEnd);
+        QVERIFY(track->value() > 5);
+        QVERIFY(Shows(f.w->Label_TrackValue, QString::number(track->value())));
+        f.click("Button_ChangeColor");
+        f.clickOn(track, nearRightEnd);
+        QVERIFY(track->value() > 0);
+        QVERIFY(Shows(f.w->Label_TrackValue, "+" + QString::number(track->value())));
+    }
+
     void unsavedChangesAreAskedAbout() {
         Fixture f;
         core::TilePicture t;
@@ -208,7 +568,7 @@ class MainWindowTest : public QObject {
         f.paint(0, 0);
         // Cancel: nothing happens.
         f.click("Button_LoadTile");
-        QCOMPARE(f.questions, QStringList{"Save changes?"});
+        QCOMPARE(f.questions, QStringList{"Save changes to the picture (new)?"});
         QVERIFY(f.requests.isEmpty());
         // Save: the save dialog first, then the load.
         f.answers = {QMessageBox::Save};
@@ -276,7 +636,7 @@ class MainWindowTest : public QObject {
         QLineEdit* width = f.find<QLineEdit>("Edit_Width");
         width->setText("13");
         emit width->textEdited("13");
-        QCOMPARE(f.find<QScrollBar>("UpDown_Width")->value(), 13);
+        QCOMPARE(f.find<QSpinBox>("UpDown_Width")->value(), 13);
         f.click("Button_ActualizePictureSize");
         QCOMPARE(f.editor.picture.MaxX, 12);
         QCOMPARE(f.editor.BlockWidth, 13);
