@@ -13,7 +13,7 @@ CMAKE_TEST    = cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(L
                 -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
                 -DQUOX_SANITIZE=ON -DQUOX_FUZZ=ON -DQUOX_WERROR=ON
 
-.PHONY: all deps format build data run run-editor run-tilepaint install package test bench soak fuzz clean
+.PHONY: all deps format build data run run-editor run-tilepaint install package test bench soak fuzz levels-sheet clean
 
 all: build
 
@@ -38,6 +38,10 @@ run-editor: data
 run-tilepaint: data
 	@[ -x $(BUILD)/bin/tilepaint ] || { echo "tilepaint is not built yet"; exit 1; }
 	cd $(BUILD)/data && ../bin/tilepaint
+
+# docs/levels.png, the README's picture of every level, as small as it is stored.
+levels-sheet: data
+	scripts/levels-sheet $(BUILD)
 
 # make install [PREFIX=/usr/local] [DESTDIR=stage]
 PREFIX ?= /usr/local

@@ -1,12 +1,12 @@
-// The field and its drawing: filling cells by tile name, painting, and the cell-by-cell pixel
-// mapping of the picture.
+// The field and its drawing: filling cells by tile name, painting, and drawing cells and regions
+// through the engine's field drawer with the editor's pixel mapping.
 #include "core/sprites.h"
 #include "core/text.h"
 #include "editor/internal.h"
 
 #include <algorithm>
-#include <array>
-#include <unordered_map>
+#include <span>
+#include <vector>
 
 namespace editor {
 
@@ -14,30 +14,27 @@ using detail::Cell;
 
 namespace {
 
-// Pixel offsets round(TileSize * i / 13) for i = 1..13. TileSize / 13 never gives a half here
-// (13 is prime and TileSize < 13 below the full size), so integer rounding matches.
-std::array<int, 14> Offsets(const EditorState& s) {
-    std::array<int, 14> o{};
-    for (int i = 1; i <= 13; ++i)
-        o[size_t(i)] = (2 * s.TileSize * i + 13) / 26;
-    return o;
-}
-
-void DrawPixels(const EditorState& s, engine::Surface& canvas, int left, int top,
-                const std::array<uint32_t, core::TilePixels>& pixels) {
-    const auto o = Offsets(s);
-    for (int i = 1; i <= 13; ++i)
-        for (int j = 1; j <= 13; ++j) {
-            const uint32_t colour = pixels[size_t((i - 1) * 13 + j - 1)];
-            if (colour == core::TransparentColour) continue;
-            canvas.SetPixel(left + o[size_t(i)] - 1, top + o[size_t(j)] + 16, colour);
-        }
-}
-
 void CopyCellSquare(EditorState& s, int sx, int sy, int dx, int dy) {
     const int t = s.TileSize;
-    s.GroundImg->CopyRect((sx - 1) * t, TopStrip + (sy - 1) * t, t, t, (dx - 1) * t,
-                          TopStrip + (dy - 1) * t);
+    s.GroundImg->CopyRect(engine::CellLeft(sx, t), engine::CellTop(sy, t, TopStrip), t, t,
+                          engine::CellLeft(dx, t), engine::CellTop(dy, t, TopStrip));
+}
+
+// The editor's mapping: top is the cell's square less the status strip, which the drawing adds.
+void DrawPictures(const EditorState& s, engine::Surface& canvas, int left, int top,
+                  std::span<const engine::Picture* const> layers) {
+    engine::DrawCellPictures(canvas, layers, left, top + TopStrip, s.TileSize,
+                             engine::CellMapping::Overlaid);
+}
+
+const engine::Picture* TilePicture(const EditorState& s, uint32_t tile) {
+    const core::TTile* t = s.Tiles->Get(tile);
+    return t ? &t->Pixels : nullptr;
+}
+
+const engine::Picture* SpritePicture(const EditorState& s, uint32_t sprite) {
+    const core::TSpriteImage* p = s.Sprites->Get(sprite);
+    return p ? &p->Pixels : nullptr;
 }
 
 } // namespace
@@ -96,23 +93,22 @@ void PaintCell(EditorState& s, int x, int y) {
 }
 
 void DrawTileAt(const EditorState& s, engine::Surface& canvas, int left, int top, uint32_t tile) {
-    if (const core::TTile* t = s.Tiles->Get(tile)) DrawPixels(s, canvas, left, top, t->Pixels);
+    const engine::Picture* layers[] = {TilePicture(s, tile)};
+    if (layers[0]) DrawPictures(s, canvas, left, top, layers);
 }
 
 void DrawSpriteAt(const EditorState& s, engine::Surface& canvas, int left, int top,
                   uint32_t sprite) {
-    if (const core::TSpriteImage* p = s.Sprites->Get(sprite))
-        DrawPixels(s, canvas, left, top, p->Pixels);
+    const engine::Picture* layers[] = {SpritePicture(s, sprite)};
+    if (layers[0]) DrawPictures(s, canvas, left, top, layers);
 }
 
 void DrawEditCell(EditorState& s, int x, int y) {
     if (!core::InField(x, y) || !s.GroundImg) return;
     const core::TCell& c = Cell(s, x, y);
-    const int left = (x - 1) * s.TileSize, top = (y - 1) * s.TileSize;
-    DrawTileAt(s, *s.GroundImg, left, top, c.Ground);
-    DrawTileAt(s, *s.GroundImg, left, top, c.Builds);
-    DrawTileAt(s, *s.GroundImg, left, top, c.Cover);
-    DrawSpriteAt(s, *s.GroundImg, left, top, c.Sprite);
+    const engine::Picture* layers[] = {TilePicture(s, c.Ground), TilePicture(s, c.Builds),
+                                       TilePicture(s, c.Cover), SpritePicture(s, c.Sprite)};
+    DrawPictures(s, *s.GroundImg, (x - 1) * s.TileSize, (y - 1) * s.TileSize, layers);
 }
 
 void ClearMarks(EditorState& s, int x1, int y1, int x2, int y2) {
@@ -139,58 +135,16 @@ void RedrawRegion(EditorState& s, int x1, int y1, int x2, int y2) {
     x2 = std::min(x2, core::FieldColumns);
     y2 = std::min(y2, core::FieldRows);
     if (!s.GroundImg || x1 > x2 || y1 > y2) return;
-    ClearMarks(s, x1, y1, x2, y2);
-    // The cells of each look, in search order: copying to them right after the first one is
-    // drawn is what CopyIdenticalCells does, without scanning the region once per look. A small
-    // open-addressed table numbers the looks; it has room for every cell of the field.
-    constexpr int Cells = core::FieldColumns * core::FieldRows;
-    constexpr size_t Slots = 8192;
-    static thread_local std::array<uint64_t, Slots> keys;
-    static thread_local std::array<uint16_t, Slots> slotLook;
-    static thread_local std::array<bool, Slots> used;
-    static thread_local std::array<uint16_t, Cells> cellLook, members, starts, filled;
-    used.fill(false);
-    const int h = y2 - y1 + 1;
-    int looks = 0, n = 0;
+    std::vector<engine::CellLook> looks;
+    looks.reserve(size_t((x2 - x1 + 1) * (y2 - y1 + 1)));
     for (int x = x1; x <= x2; ++x)
-        for (int y = y1; y <= y2; ++y, ++n) {
-            const uint64_t key = detail::LookKey(Cell(s, x, y));
-            size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> 51);
-            while (used[slot] && keys[slot] != key)
-                slot = (slot + 1) % Slots;
-            if (!used[slot]) {
-                used[slot] = true;
-                keys[slot] = key;
-                slotLook[slot] = uint16_t(looks);
-                filled[size_t(looks++)] = 0;
-            }
-            cellLook[size_t(n)] = slotLook[slot];
-            ++filled[cellLook[size_t(n)]];
+        for (int y = y1; y <= y2; ++y) {
+            looks.push_back({int8_t(x), int8_t(y), detail::LookKey(Cell(s, x, y))});
+            Cell(s, x, y).Mark = 1; // every cell of the region is drawn or copied below
         }
-    for (int l = 0, sum = 0; l < looks; ++l) {
-        starts[size_t(l)] = uint16_t(sum);
-        sum += filled[size_t(l)];
-        filled[size_t(l)] = 0;
-    }
-    for (int i = 0; i < n; ++i) {
-        const uint16_t l = cellLook[size_t(i)];
-        members[size_t(starts[l] + filled[l]++)] = uint16_t(i);
-    }
-    for (int x = x1, i = 0; x <= x2; ++x) {
-        for (int y = y1; y <= y2; ++y, ++i) {
-            if (Cell(s, x, y).Mark != 0) continue;
-            DrawEditCell(s, x, y);
-            const uint16_t l = cellLook[size_t(i)];
-            for (int m = starts[l]; m < starts[l] + filled[l]; ++m) {
-                const int px = x1 + members[size_t(m)] / h, py = y1 + members[size_t(m)] % h;
-                core::TCell& c = Cell(s, px, py);
-                if (c.Mark != 0) continue;
-                if (px != x || py != y) CopyCellSquare(s, x, y, px, py);
-                c.Mark = 1;
-            }
-        }
-        s.GroundImg->Repaint();
-    }
+    engine::DrawEachLookOnce(
+        *s.GroundImg, looks, s.TileSize, TopStrip, [&](int x, int y) { DrawEditCell(s, x, y); },
+        [&](int) { s.GroundImg->Repaint(); });
 }
 
 void RedrawEditField(EditorState& s) {
@@ -210,20 +164,15 @@ void DrawCellFrame(EditorState& s, int x, int y) {
 
 void detail::RedrawCells(EditorState& s, const std::vector<CellPos>& cells) {
     if (!s.GroundImg) return;
-    const int t = s.TileSize;
-    std::unordered_map<uint64_t, CellPos> first;
-    for (const CellPos& p : cells) {
-        if (!p.InField()) continue;
-        const core::TCell& c = Cell(s, p.x, p.y);
-        auto [it, fresh] = first.try_emplace(LookKey(c), p);
-        if (fresh) {
-            const int l = (p.x - 1) * t, top = TopStrip + (p.y - 1) * t;
-            s.GroundImg->FillRect(l, top, l + t, top + t, Black);
-            DrawEditCell(s, p.x, p.y);
-        } else {
-            CopyCellSquare(s, it->second.x, it->second.y, p.x, p.y);
-        }
-    }
+    std::vector<engine::CellLook> looks;
+    looks.reserve(cells.size());
+    for (const CellPos& p : cells)
+        if (p.InField()) looks.push_back({p.x, p.y, LookKey(Cell(s, p.x, p.y))});
+    engine::DrawEachLookOnce(*s.GroundImg, looks, s.TileSize, TopStrip, [&](int x, int y) {
+        const int t = s.TileSize, l = engine::CellLeft(x, t), top = engine::CellTop(y, t, TopStrip);
+        s.GroundImg->FillRect(l, top, l + t, top + t, Black);
+        DrawEditCell(s, x, y);
+    });
     s.GroundImg->Repaint();
 }
 

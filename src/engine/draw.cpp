@@ -177,14 +177,11 @@ void DrawStatus(GameState& g, int number) {
 void DrawTitle(GameState& g) {
     if (!g.surface) return;
     Surface& s = *g.surface;
-    const int w = s.Width();
-    s.FillRect(0, 0, w, s.Height(), Black);
-    const Font f = TitleFont();
-    s.Text(w / 2 - s.TextWidth("QUOXEL", f) / 2, 1, "QUOXEL", f, TitleRed);
+    s.FillRect(0, 0, s.Width(), s.Height(), Black);
     std::string text = "level ";
     text += g.LevelSequence ? core::IntToText(g.Level) : g.MapPath;
     if (!g.MapName.empty()) text += ": " + g.MapName;
-    s.Text(0, 1, text, f, TitleRed);
+    DrawTitleStrip(s, text);
 }
 
 void DrawKeyRing(GameState& g) {

@@ -120,7 +120,7 @@ TEST(Field, FullRedrawDrawsEachDistinctContentOnceAndCopiesTheRest) {
     e.cell(10, 10).Builds = 2;
     e.cell(50, 30).Builds = 2;
     RedrawEditField(*e);
-    EXPECT_EQ(e.ground.pixelsSet, 2 * 169 + 169); // water, and water under block, drawn once each
+    EXPECT_EQ(e.ground.pixelsSet, 2 * 169); // water, and block over water, drawn once each
     EXPECT_EQ(e.CellPixel(50, 30), TileColour(2));
     EXPECT_EQ(e.CellPixel(49, 30), TileColour(3));
 }

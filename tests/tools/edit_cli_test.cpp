@@ -170,12 +170,14 @@ TEST_F(EditCli, AFaultyLineStopsTheScriptNamingIt) {
         const char* script;
         const char* message;
     } cases[] = {
-        {"new\n\n# fine\nfly away\n", "line 4: unknown command: fly away"},
+        {"new\n\n# fine\nfly away\n", "line 4: unknown command \"fly\""},
         {"new\npoint 3\n", "line 2: "},
         {"new\nkey ab\n", "line 2: key takes one character"},
         {"new\nopen missing.qmf\n", "line 2: missing.qmf"},
         {"new\npalette sprite 200\n", "line 2: slot 200 lies below"},
         {"new\ntags 1 2 1000\n", "line 2: "},
+        {"new\ndown middle\n", "line 2: \"down\" takes left or right"},
+        {"new\nclear now\n", "line 2: \"clear\" takes nothing more"},
     };
     for (const Case& c : cases) {
         const Result r = Script(c.script);

@@ -146,8 +146,10 @@ TEST(TileCli, BadLinesAndFilesStopWithTheLineNumber) {
         {"load missing.t24\n", "line 1: missing.t24"},
         {"size 31 2\n", "line 1: Width must be a number from 1 to 30"},
         {"frag 2 2 tile.t24\n", "line 1: The file name pattern \"tile.t24\" needs \"#\""},
-        {"add\nnewtile\nundo\nsave\n", "line 4: \"save\" needs a file name"},
+        {"add\nnewtile\nundo\nsave\n", "line 4: \"save\" takes FILE"},
         {"import big.png\n", "line 1: big.png is 31 x 1 pixels"},
+        {"palette\n", "line 1: \"palette\" takes load FILE, save FILE or new"},
+        {"press 1 1\n", "line 1: \"press\" takes X Y left|right"},
     };
     const fs::path dir = Scratch("errors");
     core::WritePng((dir / "big.png").string(), 31, 1, std::vector<uint32_t>(31));

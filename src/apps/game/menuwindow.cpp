@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/text.h"
+#include "engine/fielddraw.h"
 #include "engine/levelset.h"
 #include "engine/scores.h"
 #include "engine/startup.h"
@@ -507,9 +508,7 @@ void TQuoxelMenu::ShowSlide(int level) {
     engine::Surface& s = *g.surface;
     s.FillRect(0, 0, s.Width(), s.Height(), engine::Black);
     engine::RedrawField(g);
-    engine::Font title{"Arial", 15, true, true};
-    s.Text(s.Width() / 2 - s.TextWidth("QUOXEL", title) / 2, 1, "QUOXEL", title, engine::TitleRed);
-    s.Text(0, 1, g.MapName, title, engine::TitleRed);
+    engine::DrawTitleStrip(s, g.MapName);
     s.Flip();
 }
 

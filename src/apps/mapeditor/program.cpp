@@ -5,6 +5,7 @@
 #include "apps/mapeditor/smallwindows.h"
 #include "core/error.h"
 #include "platform/codepage.h"
+#include "platform/commandline.h"
 #include "platform/datafolder.h"
 #include "platform/icon.h"
 #include "quox_version.h"
@@ -42,35 +43,6 @@ constexpr int ToolGap = 8;
 constexpr int MenuAllowance = 40;
 constexpr int MaxZoom = 4;
 } // namespace
-
-Options ParseOptions(const QStringList& arguments) {
-    Options o;
-    QCommandLineParser parser;
-    parser.setApplicationDescription("The map editor of the Quoxel worm game.");
-    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
-    const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
-    const QCommandLineOption data("data", "Work in DIR, the folder of the game's data.", "DIR");
-    parser.addOptions({help, version, data});
-    parser.addPositionalArgument("FILE.qmf", "A map to open at start.", "[FILE.qmf]");
-    o.usage = parser.helpText();
-    // helpText() names the program from the application object; there may be none yet.
-    o.usage.replace(0, o.usage.indexOf('\n'), "Usage: quoxedit [options] [FILE.qmf]");
-    if (!parser.parse(arguments)) {
-        o.error = parser.errorText();
-        return o;
-    }
-    o.help = parser.isSet(help);
-    o.version = parser.isSet(version);
-    o.dataDir = parser.value(data);
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        o.error = "unexpected argument " + files[1];
-        return o;
-    }
-    // Named from where the program was started, before --data changes the folder.
-    if (!files.isEmpty()) o.mapFile = QFileInfo(files[0]).absoluteFilePath();
-    return o;
-}
 
 QString Dialogs::OpenMap(QWidget* parent) {
     return QFileDialog::getOpenFileName(parent, "Open", ".", MapFilter);
@@ -369,37 +341,28 @@ void Program::PlaceToolWindows() {
 }
 
 int RunEditor(int argc, char** argv) {
-    // The command line is read before there is an application object, so --help, --version
-    // and mistakes are answered on any terminal, with or without a display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const Options options = ParseOptions(arguments);
-    if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "quoxedit: %s\n%s", options.error.toLocal8Bit().constData(),
-                     options.usage.toLocal8Bit().constData());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(options.usage.toLocal8Bit().constData(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("quoxedit %s\n", QUOX_VERSION);
-        return 0;
-    }
+    QCommandLineParser parser;
+    const QCommandLineOption data("data", "Work in DIR, the folder of the game's data.", "DIR");
+    const platform::CommandLine line =
+        platform::ParseCommandLine(parser, "quoxedit", "The map editor of the Quoxel worm game.",
+                                   {data}, "FILE.qmf", argc, argv);
+    if (const int status = platform::AnswerCommandLine(line, "quoxedit"); status >= 0)
+        return status;
+    // The map is named from where the program was started, before --data changes the folder.
+    const QString mapFile = parser.positionalArguments().isEmpty()
+                                ? QString()
+                                : QFileInfo(parser.positionalArguments()[0]).absoluteFilePath();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quoxel editor");
     QApplication::setApplicationVersion(QUOX_VERSION);
-    if (!platform::EnterDataFolder("quoxedit", options.dataDir)) return 1;
+    if (!platform::EnterDataFolder("quoxedit", parser.value(data))) return 1;
     Program program;
     program.Create();
     program.ShowWindows();
     if (!program.loadError.isEmpty()) program.dialogs->Message(program.EditMain, program.loadError);
-    if (!options.mapFile.isEmpty()) {
+    if (!mapFile.isEmpty()) {
         editor::New(program.state);
-        program.Guard(
-            [&] { editor::Open(program.state, options.mapFile.toLocal8Bit().toStdString()); });
+        program.Guard([&] { editor::Open(program.state, mapFile.toLocal8Bit().toStdString()); });
         program.FormMapName->ShowName();
         program.Refresh();
     }

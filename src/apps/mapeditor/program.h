@@ -23,17 +23,6 @@ class TCheckWindow;
 
 inline constexpr const char* ProgramIconId = "org.quoxel.QuoxEdit";
 
-// The command line: quoxedit [--data DIR] [--help] [--version] [FILE.qmf].
-struct Options {
-    QString dataDir;
-    QString mapFile; // absolute: opened on a new field at start
-    bool help = false;
-    bool version = false;
-    QString error; // not empty: the line was wrong; this says why
-    QString usage; // the help text
-};
-Options ParseOptions(const QStringList& arguments);
-
 // What the program asks the user. The default shows Qt's dialogs; tests answer for the user.
 struct Dialogs {
     enum class Answer { Save, Discard, Cancel };

@@ -88,10 +88,7 @@ bool SafeFileName(const std::string& name) {
     return name.find_first_of("/\\,: ") == std::string::npos && name != "." && name != "..";
 }
 
-int Run(const Parsed& p) {
-    const Args& args = p.args;
-    const fs::path src = args[0], out = args[1], stage = args[2];
-
+core::ArtBook ReadBook(const fs::path& src) {
     core::ArtBook book;
     std::vector<fs::path> artFiles;
     std::error_code ec;
@@ -101,16 +98,19 @@ int Run(const Parsed& p) {
     std::sort(artFiles.begin(), artFiles.end());
     for (const auto& f : artFiles)
         core::ParseArtText(core::ReadFileBytes(f.string()), f.string(), book);
+    return book;
+}
 
-    ClearTileFiles(out / "tiles");
-    ClearTileFiles(stage / "tiles");
-    ClearTileFiles(out / "sprites");
-    std::set<uint32_t> used;
-    auto note = [&](const std::array<uint32_t, 169>& pixels) {
-        for (uint32_t p : pixels)
-            if (p != core::TransparentColour) used.insert(p);
-    };
+using Used = std::set<uint32_t>; // the colours the pictures use
 
+void Note(Used& used, const std::array<uint32_t, 169>& pixels) {
+    for (uint32_t p : pixels)
+        if (p != core::TransparentColour) used.insert(p);
+}
+
+// The tiles of tiles.txt (on disk in out, or staged for the archive) and graphics.ini.
+void WriteTiles(const core::ArtBook& book, const fs::path& src, const fs::path& out,
+                const fs::path& stage, Used& used) {
     const std::string tileList = (src / "tiles.txt").string();
     std::vector<std::string> catalogue{
         "# Tiles of the game and the map editor: name,file,attributes",
@@ -123,7 +123,7 @@ int Run(const Parsed& p) {
             throw core::IoError(tileList, "line " + std::to_string(l.number) +
                                               ": bad or repeated tile name " + name);
         const auto pixels = core::ComposeArt(book, l.fields[3], tileList);
-        note(pixels);
+        Note(used, pixels);
         const std::string file = name + ".t24";
         if (where == "disk") {
             core::WriteTile13((out / "tiles" / file).string(), pixels);
@@ -139,7 +139,9 @@ int Run(const Parsed& p) {
             throw core::IoError(tileList, "more than 1024 tiles");
     }
     core::WriteFileAtomic((out / "graphics.ini").string(), CrLf(catalogue));
+}
 
+void WriteSprites(const core::ArtBook& book, const fs::path& src, const fs::path& out, Used& used) {
     const std::string spriteList = (src / "sprites.txt").string();
     std::vector<std::string> sprites{"# Sprite pictures of the map editor, in sprite number order"};
     for (const auto& l : ReadList(spriteList, 2)) {
@@ -148,14 +150,16 @@ int Run(const Parsed& p) {
             throw core::IoError(spriteList,
                                 "line " + std::to_string(l.number) + ": bad name " + name);
         const auto pixels = core::ComposeArt(book, l.fields[1], spriteList);
-        note(pixels);
+        Note(used, pixels);
         core::WriteTile13((out / "sprites" / (name + ".t24")).string(), pixels);
         sprites.push_back(name + ",sprites/" + name + ".t24");
     }
     core::WriteFileAtomic((out / "sprites.ini").string(), CrLf(sprites));
+}
 
-    // The palette lists the used colours in the order the art defines them: related shades
-    // stay together for the tile painter.
+// The palette lists the used colours in the order the art defines them: related shades stay
+// together for the tile painter.
+void WritePalette(const core::ArtBook& book, const Used& used, const fs::path& out) {
     auto palette = std::make_unique<core::TilePalette>();
     for (char c : book.ColourOrder) {
         const uint32_t colour = book.Colours.at(c);
@@ -165,7 +169,18 @@ int Run(const Parsed& p) {
             palette->Colours[size_t(++palette->Count)] = colour;
     }
     core::WritePaletteFile((out / "default.p24").string(), *palette);
+}
 
+int Run(const Parsed& p) {
+    const fs::path src = p.args[0], out = p.args[1], stage = p.args[2];
+    const core::ArtBook book = ReadBook(src);
+    ClearTileFiles(out / "tiles");
+    ClearTileFiles(stage / "tiles");
+    ClearTileFiles(out / "sprites");
+    Used used;
+    WriteTiles(book, src, out, stage, used);
+    WriteSprites(book, src, out, used);
+    WritePalette(book, used, out);
     // The settings are the player's once the game has run: never overwrite them.
     const fs::path ini = out / "quoxel.ini";
     if (!fs::exists(ini)) core::SaveSettingsFile(ini.string(), core::Settings{});

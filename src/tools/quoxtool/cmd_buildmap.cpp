@@ -72,16 +72,7 @@ class Builder {
             line_ = i + 1;
             const std::string l = core::TrimTrailingSpaces(lines[i]);
             if (gridRow >= 0) {
-                if (int(l.size()) != core::FieldColumns) Fail("a grid row has 61 characters");
-                ++gridRow;
-                for (int x = 1; x <= core::FieldColumns; ++x) {
-                    const auto k = keys.find(l[size_t(x - 1)]);
-                    if (k == keys.end()) Fail(std::string("no key for ") + l[size_t(x - 1)]);
-                    core::TCell& c = cells[size_t(x)][size_t(gridRow)];
-                    const Key& v = k->second;
-                    c.Ground = v.Ground, c.Builds = v.Builds, c.Cover = v.Cover;
-                    c.Sprite = v.Sprite, c.HT = v.HT, c.LT = v.LT, c.ST = v.ST;
-                }
+                GridRow(l, keys, cells, ++gridRow);
                 if (gridRow == core::FieldRows) gridRow = -1, gridDone = true;
                 continue;
             }
@@ -97,26 +88,13 @@ class Builder {
                 if (name.empty() || name.size() > core::MapNameLength)
                     Fail("a name of 1 to 20 characters");
             } else if (word == "key") {
-                if (w.size() != 4 && w.size() != 5 && w.size() != 8)
-                    Fail("key C GROUND BUILDS COVER [SPRITE [HT LT ST]]");
-                if (w[0].size() != 1 || keys.count(w[0][0])) Fail("a key is one new character");
-                Key k{Tile(w[1]), Tile(w[2]), Tile(w[3])};
-                if (w.size() >= 5) k.Sprite = Sprite(w[4]);
-                if (w.size() == 8)
-                    k.HT = Number(w[5], false), k.LT = Number(w[6], false),
-                    k.ST = Number(w[7], true);
-                keys[w[0][0]] = k;
+                KeyLine(w, keys);
             } else if (word == "grid") {
                 if (gridDone) Fail("one grid only");
                 gridRow = 0;
             } else if (word == "cell") {
                 if (!gridDone) Fail("cell lines come after the grid");
-                if (w.size() != 6) Fail("cell X Y SPRITE HT LT ST");
-                const int x = Number(w[0], false), y = Number(w[1], false);
-                if (!core::InField(x, y)) Fail("cell outside the field");
-                core::TCell& c = cells[size_t(x)][size_t(y)];
-                c.Sprite = Sprite(w[2]);
-                c.HT = Number(w[3], false), c.LT = Number(w[4], false), c.ST = Number(w[5], true);
+                CellLine(w, cells);
             } else {
                 Fail("unknown line");
             }
@@ -126,6 +104,40 @@ class Builder {
     }
 
   private:
+    // One row of the grid: each character's key gives its cell.
+    void GridRow(const std::string& l, const std::map<char, Key>& keys, core::CellGrid& cells,
+                 int row) const {
+        if (int(l.size()) != core::FieldColumns) Fail("a grid row has 61 characters");
+        for (int x = 1; x <= core::FieldColumns; ++x) {
+            const auto k = keys.find(l[size_t(x - 1)]);
+            if (k == keys.end()) Fail(std::string("no key for ") + l[size_t(x - 1)]);
+            core::TCell& c = cells[size_t(x)][size_t(row)];
+            const Key& v = k->second;
+            c.Ground = v.Ground, c.Builds = v.Builds, c.Cover = v.Cover;
+            c.Sprite = v.Sprite, c.HT = v.HT, c.LT = v.LT, c.ST = v.ST;
+        }
+    }
+
+    void KeyLine(const std::vector<std::string>& w, std::map<char, Key>& keys) const {
+        if (w.size() != 4 && w.size() != 5 && w.size() != 8)
+            Fail("key C GROUND BUILDS COVER [SPRITE [HT LT ST]]");
+        if (w[0].size() != 1 || keys.count(w[0][0])) Fail("a key is one new character");
+        Key k{Tile(w[1]), Tile(w[2]), Tile(w[3])};
+        if (w.size() >= 5) k.Sprite = Sprite(w[4]);
+        if (w.size() == 8)
+            k.HT = Number(w[5], false), k.LT = Number(w[6], false), k.ST = Number(w[7], true);
+        keys[w[0][0]] = k;
+    }
+
+    void CellLine(const std::vector<std::string>& w, core::CellGrid& cells) const {
+        if (w.size() != 6) Fail("cell X Y SPRITE HT LT ST");
+        const int x = Number(w[0], false), y = Number(w[1], false);
+        if (!core::InField(x, y)) Fail("cell outside the field");
+        core::TCell& c = cells[size_t(x)][size_t(y)];
+        c.Sprite = Sprite(w[2]);
+        c.HT = Number(w[3], false), c.LT = Number(w[4], false), c.ST = Number(w[5], true);
+    }
+
     uint16_t Sprite(const std::string& word) const {
         const uint16_t s = Number(word, false);
         if (s > core::sprites::MaxStored)

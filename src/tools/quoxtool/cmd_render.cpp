@@ -34,11 +34,7 @@ int Run(const Parsed& p) {
     engine::PixelSurface surface(width, height);
     surface.FillRect(0, 0, width, height, engine::Black);
     engine::DrawField(surface, *engine::ScaledTiles(*tiles, size), *cells, size);
-    engine::Font font;
-    font.fixedPitch = true;
-    surface.Text(width / 2 - surface.TextWidth("QUOXEL", font) / 2, 1, "QUOXEL", font,
-                 engine::TitleRed);
-    surface.Text(0, 1, name, font, engine::TitleRed);
+    engine::DrawTitleStrip(surface, name);
     core::WritePng(args[1], width, height, surface.Pixels());
     return 0;
 }

@@ -50,6 +50,7 @@ struct Command {
     std::vector<Option> options;
     const char* example; // a command line, shown by `quoxtool NAME --help`
     int (*run)(const Parsed& parsed);
+    std::string (*more)() = nullptr; // more help after the example, such as a script's lines
 };
 
 // A fault in the user's input file: main prints "quoxtool NAME: <what>" and exits 1.

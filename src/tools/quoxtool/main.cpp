@@ -83,7 +83,7 @@ CLI::Validator AsValidator(const Check& check) {
 CLI::App* Declare(CLI::App& app, const Command& c, Parsed& parsed,
                   std::vector<std::unique_ptr<std::vector<std::string>>>& lists) {
     CLI::App* sub = app.add_subcommand(c.name, c.summary);
-    sub->footer(std::string("Example:\n  ") + c.example);
+    sub->footer(std::string("Example:\n  ") + c.example + (c.more ? "\n\n" + c.more() : ""));
     for (const Positional& p : c.positionals) {
         auto list = std::make_unique<std::vector<std::string>>();
         CLI::Option* o = sub->add_option(p.name, *list, p.help)->required();
@@ -120,6 +120,42 @@ std::string OneLine(const CLI::ParseError& e) {
     return text;
 }
 
+// Parses the command line: -1 when a command is to run, else the status to end with (help
+// and version answered, or bad usage reported).
+int Parse(CLI::App& app, int argc, char** argv) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::string where = "quoxtool";
+        for (const CLI::App* s : app.get_subcommands())
+            where += std::string(" ") + s->get_name();
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", where.c_str(), OneLine(e).c_str(),
+                     where.c_str());
+        return 2;
+    }
+    return -1;
+}
+
+int RunCommand(const Command& c, const Parsed& p) {
+    try {
+        return c.run(p);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "quoxtool %s: %s (see quoxtool %s --help)\n", c.name, e.what(),
+                     c.name);
+        return 2;
+    } catch (const std::exception& e) {
+        // core::IoError and Failure: the input file's fault.
+        std::fprintf(stderr, "quoxtool %s: %s\n", c.name, e.what());
+    }
+    return 1;
+}
+
 } // namespace
 } // namespace quoxtool
 
@@ -146,22 +182,7 @@ int main(int argc, char** argv) {
         std::fputs(app.help().c_str(), stderr);
         return 2;
     }
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::string where = "quoxtool";
-        for (const CLI::App* s : app.get_subcommands())
-            where += std::string(" ") + s->get_name();
-        std::fprintf(stderr, "%s: %s (see %s --help)\n", where.c_str(), OneLine(e).c_str(),
-                     where.c_str());
-        return 2;
-    }
+    if (const int status = Parse(app, argc, argv); status >= 0) return status;
 
     for (const Command& c : commands) {
         CLI::App* sub = subs[c.name].first;
@@ -173,17 +194,7 @@ int main(int argc, char** argv) {
         }
         for (const Option& opt : c.options)
             p.given[opt.name] = sub->count(opt.name) > 0;
-        try {
-            return c.run(p);
-        } catch (const UsageError& e) {
-            std::fprintf(stderr, "quoxtool %s: %s (see quoxtool %s --help)\n", c.name, e.what(),
-                         c.name);
-            return 2;
-        } catch (const std::exception& e) {
-            // core::IoError and Failure: the input file's fault.
-            std::fprintf(stderr, "quoxtool %s: %s\n", c.name, e.what());
-        }
-        return 1;
+        return RunCommand(c, p);
     }
     return 2;
 }

@@ -1,4 +1,4 @@
-// The main window's events and its File and Edit commands.
+// The File and Edit commands and the field's pointer and key events.
 #include "fixture.h"
 
 #include "core/sprites.h"
@@ -23,7 +23,7 @@ std::string TempPath(const std::string& name) {
     return (dir / name).string();
 }
 
-TEST(MainWindow, TileSizeFollowsThePicture) {
+TEST(EditorCommands, TileSizeFollowsThePicture) {
     struct Case {
         int w, h, tileSize;
     } cases[] = {{800, 580, 13}, {700, 500, 11}, {1600, 1200, 13}, {61, 58, 1}, {30, 30, 1}};
@@ -35,7 +35,7 @@ TEST(MainWindow, TileSizeFollowsThePicture) {
     }
 }
 
-TEST(MainWindow, NewMakesGrassFramedByBlockAndKeepsNameCurrentAndBuffer) {
+TEST(EditorCommands, NewMakesGrassFramedByBlockAndKeepsNameCurrentAndBuffer) {
     Editor e;
     e->MapName = "kept";
     e->CurrentBuilds = 3;
@@ -59,7 +59,7 @@ TEST(MainWindow, NewMakesGrassFramedByBlockAndKeepsNameCurrentAndBuffer) {
     EXPECT_EQ(title.x, 400 - e.ground.TextWidth(TitleText, title.font) / 2);
 }
 
-TEST(MainWindow, OpenAndSaveDoNothingBeforeNew) {
+TEST(EditorCommands, OpenAndSaveDoNothingBeforeNew) {
     Editor e;
     const std::string path = TempPath("before_new.qmf");
     core::WriteFileAtomic(path, "MAP_NAME\r\nshould not load\r\n");
@@ -70,7 +70,7 @@ TEST(MainWindow, OpenAndSaveDoNothingBeforeNew) {
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST(MainWindow, OpenReadsOverTheFieldAndNamesAMapWithoutNameUntitled) {
+TEST(EditorCommands, OpenReadsOverTheFieldAndNamesAMapWithoutNameUntitled) {
     Editor e;
     New(*e);
     const std::string path = TempPath("no_name.qmf");
@@ -85,7 +85,7 @@ TEST(MainWindow, OpenReadsOverTheFieldAndNamesAMapWithoutNameUntitled) {
     EXPECT_THROW(Open(*e, TempPath("missing.qmf")), core::IoError);
 }
 
-TEST(MainWindow, SaveWritesWhatTheCoreWriterWrites) {
+TEST(EditorCommands, SaveWritesWhatTheCoreWriterWrites) {
     Editor e;
     New(*e);
     e.cell(5, 5).Sprite = core::sprites::Teleport;
@@ -99,7 +99,7 @@ TEST(MainWindow, SaveWritesWhatTheCoreWriterWrites) {
     EXPECT_FALSE(Modified(*e));
 }
 
-TEST(MainWindow, CursorFollowsThePointerAndShowsItsPosition) {
+TEST(EditorCommands, CursorFollowsThePointerAndShowsItsPosition) {
     Editor e;
     New(*e);
     struct Case {
@@ -113,7 +113,7 @@ TEST(MainWindow, CursorFollowsThePointerAndShowsItsPosition) {
     EXPECT_EQ(e.ground.texts.back().x, 710);
 }
 
-TEST(MainWindow, KeysStepTheCurrentValuesWithinTheirRange) {
+TEST(EditorCommands, KeysStepTheCurrentValuesWithinTheirRange) {
     Editor e(8, 40);
     New(*e);
     struct Case {
@@ -139,7 +139,7 @@ TEST(MainWindow, KeysStepTheCurrentValuesWithinTheirRange) {
     EXPECT_EQ(e.ground.texts.back().text, "2"); // "W" showed sprite 2 last; "x" drew nothing
 }
 
-TEST(MainWindow, ModifierKeysSetTheSwitchesAndTheirStatusText) {
+TEST(EditorCommands, ModifierKeysSetTheSwitchesAndTheirStatusText) {
     Editor e;
     KeyChange(*e, true, false, true); // works before New as well
     EXPECT_TRUE(e->PaintGround && !e->PaintBuilds && e->PaintCover);
@@ -148,7 +148,7 @@ TEST(MainWindow, ModifierKeysSetTheSwitchesAndTheirStatusText) {
     EXPECT_EQ(e.ground.texts.back().text, "Builds ");
 }
 
-TEST(MainWindow, DraggingWithShiftPaintsGroundUntilShiftIsReleased) {
+TEST(EditorCommands, DraggingWithShiftPaintsGroundUntilShiftIsReleased) {
     Editor e;
     New(*e);
     e->CurrentGround = 3;
@@ -169,7 +169,7 @@ TEST(MainWindow, DraggingWithShiftPaintsGroundUntilShiftIsReleased) {
     EXPECT_EQ(e.CellPixel(11, 10), TileColour(3));
 }
 
-TEST(MainWindow, AStrokePaintsEveryCellBetweenTwoMovesRoundingHalvesAwayFromZero) {
+TEST(EditorCommands, AStrokePaintsEveryCellBetweenTwoMovesRoundingHalvesAwayFromZero) {
     using Cells = std::set<std::pair<int, int>>;
     constexpr int Outside = 70; // a column beyond the field's right edge
     struct Case {
@@ -204,7 +204,7 @@ TEST(MainWindow, AStrokePaintsEveryCellBetweenTwoMovesRoundingHalvesAwayFromZero
     }
 }
 
-TEST(MainWindow, RightClickPicksUpACellForTheNextPaint) {
+TEST(EditorCommands, RightClickPicksUpACellForTheNextPaint) {
     Editor e;
     New(*e);
     e.Click(1, 1, MouseButton::Right);
@@ -216,7 +216,7 @@ TEST(MainWindow, RightClickPicksUpACellForTheNextPaint) {
     EXPECT_EQ(e.cell(20, 20).Ground, 5);
 }
 
-TEST(MainWindow, SKeySetsTheSpriteUnderTheCursor) {
+TEST(EditorCommands, SKeySetsTheSpriteUnderTheCursor) {
     Editor e;
     New(*e);
     e->CurrentSprite = core::sprites::Teleport;
@@ -227,7 +227,7 @@ TEST(MainWindow, SKeySetsTheSpriteUnderTheCursor) {
     EXPECT_EQ(e.CellPixel(7, 8), SpriteColour(core::sprites::Teleport));
 }
 
-TEST(MainWindow, ClickSelectsOneCellAndDragSelectsARectangle) {
+TEST(EditorCommands, ClickSelectsOneCellAndDragSelectsARectangle) {
     Editor e;
     New(*e);
     e.Click(5, 6);
@@ -242,7 +242,7 @@ TEST(MainWindow, ClickSelectsOneCellAndDragSelectsARectangle) {
     EXPECT_EQ(r.y2, 9);
 }
 
-TEST(MainWindow, ADragEndingInTheBottomStripEndsTheSelectionAtTheLastRow) {
+TEST(EditorCommands, ADragEndingInTheBottomStripEndsTheSelectionAtTheLastRow) {
     Editor e;
     New(*e);
     e.Point(4, 38);
@@ -255,7 +255,7 @@ TEST(MainWindow, ADragEndingInTheBottomStripEndsTheSelectionAtTheLastRow) {
     EXPECT_EQ(e.cell(5, 41).Ground, 3);
 }
 
-TEST(MainWindow, ClearFillsTheSelectionWithTheCurrentValuesAndNoTags) {
+TEST(EditorCommands, ClearFillsTheSelectionWithTheCurrentValuesAndNoTags) {
     Editor e;
     New(*e);
     e.cell(4, 4).LT = 9;
@@ -272,7 +272,7 @@ TEST(MainWindow, ClearFillsTheSelectionWithTheCurrentValuesAndNoTags) {
     EXPECT_EQ(e.cell(6, 6).Ground, 5);
 }
 
-TEST(MainWindow, CopyAndPasteMoveABlockAndPasteBorderOnlyItsEdge) {
+TEST(EditorCommands, CopyAndPasteMoveABlockAndPasteBorderOnlyItsEdge) {
     Editor e;
     New(*e);
     for (int x = 2; x <= 4; ++x)
@@ -304,7 +304,7 @@ TEST(MainWindow, CopyAndPasteMoveABlockAndPasteBorderOnlyItsEdge) {
     EXPECT_EQ(e.cell(31, 31).Ground, 3);
 }
 
-TEST(MainWindow, APasteReachingPastTheFieldIsClipped) {
+TEST(EditorCommands, APasteReachingPastTheFieldIsClipped) {
     Editor e;
     New(*e);
     e.Select(10, 10, 14, 14);
@@ -319,7 +319,7 @@ TEST(MainWindow, APasteReachingPastTheFieldIsClipped) {
     EXPECT_EQ(e->EditCells[62][42], beyond);
 }
 
-TEST(MainWindow, TagEditorFollowsThePointerOrTheSelectionsFirstCorner) {
+TEST(EditorCommands, TagEditorFollowsThePointerOrTheSelectionsFirstCorner) {
     Editor e;
     New(*e);
     e.cell(3, 3).HT = 7;

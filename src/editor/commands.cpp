@@ -1,4 +1,4 @@
-// The main window's events and File and Edit commands.
+// The File and Edit commands and the pointer and key events of the field, without a window.
 #include "core/mapfile.h"
 #include "core/text.h"
 #include "editor/internal.h"
