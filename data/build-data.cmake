@@ -55,5 +55,23 @@ endforeach()
 file(WRITE ${STAGE}/quoxel.grs "${script}")
 quoxtool(pack data-stage/quoxel.grs data/quoxel.grpa --relative data-stage/)
 
+# The example level set: its maps built and checked like the game's own, then packed with
+# their tables, title and author by `quoxtool levelset` into the folder "levels", where the
+# game's menu offers it. A fixed seed (not the game's: the passwords differ) keeps its bytes
+# the same on every build.
+set(SET_STAGE ${WORK}/data-set-stage)
+file(REMOVE_RECURSE ${SET_STAGE})
+file(MAKE_DIRECTORY ${SET_STAGE})
+file(GLOB set_maps RELATIVE ${SRC}/sets/desert ${SRC}/sets/desert/level*.txt)
+list(SORT set_maps)
+set(set_qmfs)
+foreach(map ${set_maps})
+    string(REGEX REPLACE "\\.txt$" ".qmf" qmf ${map})
+    quoxtool(buildmap ${SRC}/sets/desert/${map} ${SET_STAGE}/${qmf} --catalogue ${OUT}/graphics.ini)
+    list(APPEND set_qmfs ${qmf})
+endforeach()
+quoxtool(levelset ${OUT}/levels/desert.grpa --title "Desert Trail" --author "The Quoxel makers"
+         --seed 20261224 --data ${OUT} ${set_qmfs} IN ${SET_STAGE})
+
 # The help pages travel with the data, so the game's Help finds them wherever it is installed.
 file(COPY ${SRC}/../docs/help DESTINATION ${OUT})

@@ -4,6 +4,7 @@
 #include "core/fileio.h"
 #include "core/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,16 +31,20 @@ File OpenForReading(const std::string& path) {
     return File(std::fopen(path.c_str(), "rbe"));
 }
 
-// Reads the next whole record; a short or failed read ends the table like the end of the file.
-bool ReadRecord(std::FILE* f, Record& record) {
-    unsigned char raw[ArchiveRecordSize];
-    if (std::fread(raw, 1, sizeof raw, f) != sizeof raw) return false;
+void DecodeRecord(const unsigned char* raw, Record& record) {
     // The length byte counts the name's characters; a value past the field is held to the field
     // so a lying record never reaches into the padding or the numbers.
     size_t length = raw[0] < ArchiveNameLength ? raw[0] : ArchiveNameLength;
     record.Name.assign(reinterpret_cast<const char*>(raw + 1), length);
     record.Size = GetI32LE(raw + 56);
     record.Offset = GetI32LE(raw + 60);
+}
+
+// Reads the next whole record; a short or failed read ends the table like the end of the file.
+bool ReadRecord(std::FILE* f, Record& record) {
+    unsigned char raw[ArchiveRecordSize];
+    if (std::fread(raw, 1, sizeof raw, f) != sizeof raw) return false;
+    DecodeRecord(raw, record);
     return true;
 }
 
@@ -153,6 +158,38 @@ std::vector<ArchiveEntry> ArchiveList(const std::string& archive) {
         entries.push_back({TrimTrailingSpaces(record.Name), record.Size, record.Offset});
     if (std::ferror(f.get())) throw IoError(archive, std::strerror(errno));
     return entries;
+}
+
+std::optional<ArchiveData> ArchiveEntryInBytes(std::string_view archive, std::string_view entry) {
+    const std::string wanted = MatchKey(entry);
+    auto raw = [&](size_t i) { return reinterpret_cast<const unsigned char*>(archive.data()) + i; };
+    Record header, record;
+    std::optional<Record> found;
+    // The same scan as ArchiveExtract's: from the header on, to the end record or the last
+    // whole record.
+    for (size_t at = 0; at + ArchiveRecordSize <= archive.size(); at += ArchiveRecordSize) {
+        DecodeRecord(raw(at), record);
+        if (at == 0) header = record;
+        if (Matches(record.Name, wanted)) {
+            found = record;
+            break;
+        }
+        if (EndsTable(record)) break;
+    }
+    if (!found || !IsGrpaHeader(header)) return std::nullopt;
+    const int64_t start =
+        (int64_t(HeaderCount(header)) + 2) * int64_t(ArchiveRecordSize) + found->Offset;
+    ArchiveData data;
+    if (found->Size <= 0) return data;
+    if (start < 0 || start >= int64_t(archive.size())) {
+        data.whole = false;
+        return data;
+    }
+    const int64_t end = start + found->Size;
+    data.whole = end <= int64_t(archive.size());
+    data.bytes.assign(archive.substr(
+        size_t(start), size_t(std::min<int64_t>(end, int64_t(archive.size())) - start)));
+    return data;
 }
 
 std::string EncodeArchiveRecord(std::string_view name, int32_t size, int32_t offset) {

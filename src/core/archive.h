@@ -7,6 +7,7 @@
 // The data area starts at (N + 2) * 64, N being the count written in the header's name.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,16 @@ void ArchiveExtract(const std::string& archive, std::string_view entry, const st
 // The entry records between the header and the end record (or the end of the file).
 // Throws IoError when the file cannot be read or does not begin with a "GRPA" header.
 std::vector<ArchiveEntry> ArchiveList(const std::string& archive);
+
+// An archive held in memory, read as ArchiveExtract reads a file: the bytes of the first entry
+// whose name matches, or nothing when there is none or the archive does not begin with a "GRPA"
+// header. `whole` is false when the entry's data reaches past the end (it is then cut there) or
+// begins before the data area. Never throws, whatever the bytes.
+struct ArchiveData {
+    std::string bytes;
+    bool whole = true;
+};
+std::optional<ArchiveData> ArchiveEntryInBytes(std::string_view archive, std::string_view entry);
 
 // One 64-byte table record as the grouper writes it: name cut to 54 characters and padded with
 // spaces, length byte 54, padding byte ArchivePaddingByte.

@@ -203,4 +203,12 @@ TilesFrom LoadGraphics(TileTable& table, const CatalogueOptions& options) {
     return from;
 }
 
+std::unique_ptr<TileTable> CatalogueNames(const std::string& folder) {
+    const std::string path = (folder.empty() ? std::string() : folder + "/") + CatalogueFileName;
+    auto tiles = std::make_unique<TileTable>();
+    for (const CatalogueEntry& e : ParseCatalogue(ReadFileBytes(path)))
+        RegisterCachedTile(*tiles, e.Name, e.Attributes);
+    return tiles;
+}
+
 } // namespace core

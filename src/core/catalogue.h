@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ struct CatalogueEntry {
 // Fields are not trimmed; a line with one "," uses its second field as file and attributes, a
 // line without "," is name, file and attributes at once.
 std::vector<CatalogueEntry> ParseCatalogue(std::string_view text);
+
+// The tiles of the catalogue in `folder` (here when empty) with their names and attributes but
+// no pictures: all a map check needs, without opening a tile file or writing the cache.
+// Throws IoError when the catalogue cannot be read.
+std::unique_ptr<TileTable> CatalogueNames(const std::string& folder);
 
 // Local time packed the MS-DOS way: date in the high 16 bits, time (2-second steps) in the low.
 // -1 for a time outside the years 1980..2107, which the packed form cannot hold.

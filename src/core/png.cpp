@@ -92,9 +92,29 @@ void WritePngRgba(const std::string& path, int width, int height,
     WriteFileAtomic(path, EncodePngRgba(width, height, pixels));
 }
 
+namespace {
+
+// libpng sets aside a chunk's stated length before reading it, so a damaged length could ask for
+// gigabytes: every chunk up to IEND must fit in the bytes there are. A cut-off chunk header is
+// left to libpng to report.
+bool ChunksFit(std::string_view bytes) {
+    for (size_t at = 8; bytes.size() - at >= 12;) {
+        uint64_t length = 0;
+        for (size_t i = 0; i < 4; ++i)
+            length = length << 8 | uint8_t(bytes[at + i]);
+        if (length > bytes.size() - at - 12) return false;
+        if (bytes.substr(at + 4, 4) == "IEND") break;
+        at += 12 + size_t(length);
+    }
+    return true;
+}
+
+} // namespace
+
 PngPicture DecodePng(std::string_view bytes, const std::string& file) {
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8))
         throw IoError(file, "not a PNG picture");
+    if (!ChunksFit(bytes)) throw IoError(file, "unreadable PNG: a chunk reaches past the end");
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     // The simplified interface reports faults through its return value and message, so no

@@ -103,10 +103,10 @@ int ScoreTable::Enter(int difficulty, int mode, ScoreEntry entry) {
                            [&](const ScoreEntry& e) { return e.Points < entry.Points; });
     const size_t place = size_t(at - list.begin());
     if (place >= ScorePlaces) return 0;
-    // What is entered must read back: a map name only with level 0, and always one there.
+    // What is entered must read back: level 0 always with a map name.
     entry.Name = Cleaned(std::move(entry.Name));
     entry.Level = std::min<uint16_t>(entry.Level, 99);
-    entry.Map = entry.Level ? std::string() : Cleaned(std::move(entry.Map));
+    entry.Map = Cleaned(std::move(entry.Map));
     if (!entry.Level && entry.Map.empty()) entry.Map = "?";
     list.insert(at, std::move(entry));
     if (list.size() > ScorePlaces) list.resize(ScorePlaces);
@@ -149,7 +149,7 @@ std::optional<std::string> ParseScores(std::string_view text, ScoreTable& table)
         if (!level) return where + "bad level";
         if (!ValidDate(f[4])) return where + "bad date";
         if (!Plain(f[5]) || !Plain(f[6])) return where + "a text too long or with control codes";
-        if ((*level == 0) == f[5].empty()) return where + "a map name goes with level 0 only";
+        if (*level == 0 && f[5].empty()) return where + "a chosen map's entry needs its name";
         auto& list = read.lists_[size_t(*difficulty)][size_t(mode)];
         if (list.size() >= ScorePlaces) return where + "more than ten entries in one table";
         if (!list.empty() && list.back().Points < *points) return where + "entries out of order";

@@ -7,7 +7,8 @@
 //   QUOXEL SCORES 1
 //   difficulty TAB mode TAB points TAB level TAB date TAB map TAB name     (one line per entry)
 // with mode one of "plain", "fight", "ilmatch", "fight+ilmatch", points 1..2147483647, level
-// 0..99 (0: a chosen map, whose name is then the map field, empty otherwise), the date as
+// 0..99 (0: a chosen map, whose name is then the map field; otherwise the field holds the title of
+// the level set played, empty for the game's own levels), the date as
 // YYYY-MM-DD, and no control characters in the texts. Each table's lines come best first, at
 // most ten of them. Anything else makes the whole file damaged.
 #include <array>
@@ -34,7 +35,7 @@ struct ScoreEntry {
     std::string Name;
     int32_t Points = 0;
     uint16_t Level = 0; // the level reached, 1..99; 0 for a chosen map
-    std::string Map;    // the chosen map's name when Level is 0
+    std::string Map;    // the chosen map's name when Level is 0; else the level set's title
     std::string Date;   // "YYYY-MM-DD"
     bool operator==(const ScoreEntry&) const = default;
 };
@@ -47,8 +48,8 @@ class ScoreTable {
     // the older stays first) and the table keeps its ten best. Control characters in the texts
     // become blanks and texts are cut to 255 bytes. Returns the place 1..10, or 0 when the entry
     // misses the table (also for no points, a date that is no date, or a difficulty or mode
-    // out of range). A level above 99 is entered as 99; a map name goes only with level 0,
-    // which gets "?" without one.
+    // out of range). A level above 99 is entered as 99; level 0 gets the map name "?" without
+    // one.
     int Enter(int difficulty, int mode, ScoreEntry entry);
     bool Empty() const;
     bool operator==(const ScoreTable&) const = default;

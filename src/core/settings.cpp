@@ -39,6 +39,9 @@ void ApplySettingsText(std::string_view text, Settings& settings) {
             settings.Trainer = value == "1";
         } else if (key == "[FULLSCREEN]") {
             settings.FullScreen = value == "1";
+        } else if (key == "[LEVELSET]") {
+            // Only a name; whether it names a set is for the game to find out.
+            settings.LevelSet = value;
         }
     }
 }
@@ -66,6 +69,8 @@ std::string SettingsText(const Settings& s) {
     for (size_t n = 0; n < 4; ++n)
         if (s.Computer[n]) out += "[CPU" + IntToText(int32_t(n + 1)) + "]=1\r\n";
     flag("[FULLSCREEN]=", s.FullScreen);
+    // The game's own levels are the default: a file without the line keeps them.
+    if (!s.LevelSet.empty()) out += "[LEVELSET]=" + s.LevelSet + "\r\n";
     return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The game's settings file "quoxel.ini": who plays under which name with which keys, the
 // difficulty and the four options. Fourteen "[KEY]=value" lines; keys are matched exactly.
-// After them come the lines older readers ignore: "[CPU1]".."[CPU4]"=1 for computer players.
+// After them come the lines older readers ignore: "[CPU1]".."[CPU4]"=1 for computer players,
+// "[FULLSCREEN]" and "[LEVELSET]", the level set chosen in the menu.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,7 @@ struct Settings {
     bool Trainer = false;
     std::array<bool, 4> Computer{}; // players the computer steers
     bool FullScreen = true;         // the play window fills the screen; else a normal window
+    std::string LevelSet;           // a set's file in the "levels" folder; "" the game's own
 };
 
 // Applies the lines of a settings text over `settings`: unknown keys (letter case counts) are
@@ -33,9 +35,9 @@ struct Settings {
 // "[D]" changes the difficulty only for "1".."5". Never fails.
 void ApplySettingsText(std::string_view text, Settings& settings);
 
-// The fourteen lines the game writes, then a "[CPUn]=1" line for each computer player and
-// "[FULLSCREEN]=" 1 or 0 (older readers skip both; a file without the last means full
-// screen), each ending in CR LF.
+// The fourteen lines the game writes, then a "[CPUn]=1" line for each computer player,
+// "[FULLSCREEN]=" 1 or 0 (a file without it means full screen) and, when a set is chosen,
+// "[LEVELSET]=" and its file name (older readers skip them all), each ending in CR LF.
 std::string SettingsText(const Settings& settings);
 
 // Throws IoError when the file cannot be read; `settings` is then unchanged.

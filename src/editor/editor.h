@@ -6,6 +6,7 @@
 // Coordinates of cells are 1-based (column, row); pixels are those of the surfaces.
 #include "core/catalogue.h"
 #include "core/field.h"
+#include "core/levelset.h"
 #include "core/mapcheck.h"
 #include "core/random.h"
 #include "core/spritelist.h"
@@ -196,6 +197,14 @@ void MakeChecksums(EditorState& s, const std::vector<std::string>& maps,
 // Writes password.dat to `path`; returns the message the command shows.
 std::string MakePasswords(EditorState& s, const std::string& path);
 void MakeTileAttributes(EditorState& s, const std::string& path);
+// File > Make level set...: checks every map against the loaded tiles first; with any fault
+// nothing is written and the faults ("FILE: x,y: message") are returned. Otherwise writes the
+// set `out` (passwords drawn from the editor's random stream) and returns nothing. Throws
+// IoError as core::MakeLevelSet does.
+std::vector<std::string> MakeLevelSet(EditorState& s, const std::string& out,
+                                      const core::LevelSetInfo& info,
+                                      const std::vector<std::string>& maps,
+                                      const core::LevelSetProgressFn& progress = {});
 
 // ---- Undo
 bool CanUndo(const EditorState& s);

@@ -1,4 +1,4 @@
-// The "GRPA" menu: the level tables and the tile attribute record.
+// The "GRPA" menu: the level tables and the tile attribute record; and level sets.
 #include "core/leveltables.h"
 #include "core/text.h"
 #include "core/tileattrs.h"
@@ -26,6 +26,15 @@ std::string MakePasswords(EditorState& s, const std::string& path) {
 
 void MakeTileAttributes(EditorState& s, const std::string& path) {
     core::WriteTileAttributes(path, *s.Tiles);
+}
+
+std::vector<std::string> MakeLevelSet(EditorState& s, const std::string& out,
+                                      const core::LevelSetInfo& info,
+                                      const std::vector<std::string>& maps,
+                                      const core::LevelSetProgressFn& progress) {
+    std::vector<std::string> faults = core::LevelSetMapFaults(maps, *s.Tiles);
+    if (faults.empty()) core::MakeLevelSet(out, info, maps, s.random, progress);
+    return faults;
 }
 
 } // namespace editor

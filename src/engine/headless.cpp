@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "engine/computer.h"
+#include "engine/levelset.h"
 
 #include <filesystem>
 
@@ -17,7 +18,10 @@ HeadlessGame::HeadlessGame(int width, int height) {
     g_->shell = &shell_;
 }
 
-void HeadlessGame::Load(const std::string& folder) {
+void HeadlessGame::Load(const std::string& folder, const std::string& levelSet) {
+    // Named from where the caller stands, read after the data folder is entered.
+    const std::string set =
+        levelSet.empty() ? levelSet : std::filesystem::absolute(levelSet).string();
     if (!folder.empty()) {
         std::error_code ec;
         std::filesystem::current_path(folder, ec);
@@ -25,6 +29,7 @@ void HeadlessGame::Load(const std::string& folder) {
     }
     const StartupResult start = LoadStartup(*g_);
     if (!start.ok) throw StartupFailure(start.label + " " + InitProblemsText);
+    if (!set.empty()) UseLevelSet(*g_, ReadLevelSet(set));
     loaded_ = std::make_unique<PlayState>(g_->Play());
 }
 

@@ -48,10 +48,12 @@ class HeadlessGame {
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
     // Works in `folder` from now on (the current folder when empty), as the game works in its
-    // data folder, and loads what the game loads at start-up. Throws core::IoError when the
-    // folder cannot be entered or a file cannot be read, and StartupFailure when a start-up
-    // check fails.
-    void Load(const std::string& folder = "");
+    // data folder, and loads what the game loads at start-up. With `levelSet` (a set's file,
+    // relative to the folder worked in before), its levels and tables then replace the game's
+    // own, as choosing the set in the menu does. Throws core::IoError when the folder cannot be
+    // entered or a file or the set cannot be read, and StartupFailure when a start-up check
+    // fails.
+    void Load(const std::string& folder = "", const std::string& levelSet = "");
 
     // Starts a game as the menu does: the state as Load left it (an earlier game is forgotten),
     // the options, then the level or the map file. Throws core::IoError for a map file that

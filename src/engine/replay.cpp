@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/text.h"
+#include "engine/levelset.h"
 
 #include <algorithm>
 #include <charconv>
@@ -220,6 +221,8 @@ std::string ReplayText(const Replay& r) {
     t += "trainer " + n(int(r.Trainer)) + "\n";
     t += "level " + n(int(r.Level)) + "\n";
     if (!r.MapPath.empty()) t += "map-file " + oneLine(r.MapPath) + "\n";
+    if (!r.LevelSetFile.empty())
+        t += "level-set " + r.LevelSetHash + " " + oneLine(r.LevelSetFile) + "\n";
     t += "resolution-notice " + n(int(r.ResolutionNotice)) + "\n";
     for (int k = 1; k <= MaxPlayers; ++k) {
         const size_t i = size_t(k);
@@ -285,6 +288,15 @@ Replay ParseReplay(std::string_view bytes, const std::string& fileName) {
             once(key);
             if (rest.empty()) in.Fail("\"map-file\" names no file");
             r.MapPath = std::string(rest);
+            rest = {};
+        } else if (key == "level-set") {
+            once(key);
+            const std::string_view hash = in.Word(rest);
+            if (!IsHash(hash)) in.Fail("a level set's hash must be 16 hex digits");
+            // Only a plain name of the "levels" folder: a replay never points elsewhere.
+            if (!IsLevelSetFileName(rest)) in.Fail("\"level-set\" names no level set file");
+            r.LevelSetHash = std::string(hash);
+            r.LevelSetFile = std::string(rest);
             rest = {};
         } else if (key == "player" || key == "controls" || key == "computer") {
             const int k = in.NumberWord<int>(rest, 1, MaxPlayers);
@@ -428,6 +440,10 @@ void BeginRecording(GameState& g, Replay& r, uint64_t seed, const GameModeBoxes&
     r.Trainer = boxes.Trainer;
     r.Level = g.Level;
     r.MapPath = mapPath;
+    if (mapPath.empty()) {
+        r.LevelSetFile = g.LevelSetFile;
+        r.LevelSetHash = g.LevelSetHash;
+    }
     r.ResolutionNotice = !g.ResolutionChecked && g.surface && g.surface->Width() < 780;
     for (int k = 1; k <= MaxPlayers; ++k) {
         const size_t i = size_t(k);
@@ -477,6 +493,24 @@ ReplayPlayer::~ReplayPlayer() {
 
 void ReplayPlayer::Start(GameState& g) {
     const Replay& r = replay_;
+    if (r.MapPath.empty() && r.LevelSetHash != g.LevelSetHash) {
+        const std::string which = r.LevelSetFile.empty() ? std::string("the game's own levels")
+                                                         : "the level set " + r.LevelSetFile;
+        if (r.LevelSetFile.empty())
+            throw ReplayMismatch("This replay was recorded on " + which +
+                                 ": choose them in the menu to play it.");
+        LevelSet set;
+        try {
+            set = ReadNamedLevelSet("", r.LevelSetFile);
+        } catch (const core::IoError& e) {
+            throw ReplayMismatch("This replay cannot be played: " + which + " is missing or " +
+                                 "damaged (" + e.what() + ").");
+        }
+        if (set.Hash != r.LevelSetHash)
+            throw ReplayMismatch("This replay was recorded on a different version of " + which +
+                                 ", so it cannot be played.");
+        UseLevelSet(g, set);
+    }
     g.Computer.fill(0); // the record holds the computer's keys
     g.Controls = g.ControlsBackup = r.Controls;
     g.ControlsChanged = 0;

@@ -47,6 +47,10 @@ struct Replay {
     uint8_t Trainer = 0;
     uint16_t Level = 1;  // the first level of a level game
     std::string MapPath; // a chosen map's file; empty for a level game
+    // The level set a level game played (its file in the "levels" folder and its hash); both
+    // empty for the game's own levels.
+    std::string LevelSetFile;
+    std::string LevelSetHash;
     // The notice about a narrow surface came up at the start (it does once per run).
     uint8_t ResolutionNotice = 0;
     std::array<uint8_t, MaxPlayers + 1> Playing{};   // [1..4] the menu's player boxes
@@ -60,7 +64,8 @@ struct Replay {
     bool operator==(const Replay&) const = default;
 };
 
-// A replay that cannot be played here: its map differs from the one recorded, or is missing.
+// A replay that cannot be played here: its map or level set differs from the one recorded, or
+// is missing.
 class ReplayMismatch : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -118,7 +123,9 @@ class ReplayPlayer {
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
-    // Starts the recorded game in g. Throws ReplayMismatch (a changed or missing map) or
+    // Starts the recorded game in g. A game of a level set other than g's is played on that set
+    // of the "levels" folder here, when it is there unchanged; g then keeps it. Throws
+    // ReplayMismatch (a changed or missing map or set) or
     // core::IoError (a file that cannot be read); g is then not playing the replay.
     void Start(GameState& g);
     // An event due now (stamped with the steps done so far) that has not been applied.

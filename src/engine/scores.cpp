@@ -24,6 +24,15 @@ uint16_t LevelReached(const GameState& g) {
 
 } // namespace
 
+std::string ScorePlace(const core::ScoreEntry& e, size_t width) {
+    if (!e.Level) return e.Map.substr(0, width);
+    const std::string level = core::IntToText(e.Level);
+    if (e.Map.empty()) return "level " + level;
+    // A set's title, cut to leave room for the level.
+    const size_t room = width > level.size() + 1 ? width - level.size() - 1 : 0;
+    return e.Map.substr(0, room) + " " + level;
+}
+
 ScoresEntered EnterScores(const GameState& g, core::ScoreTable& table, const std::string& date) {
     ScoresEntered done;
     done.difficulty = g.Difficulty;
@@ -39,10 +48,12 @@ ScoresEntered EnterScores(const GameState& g, core::ScoreTable& table, const std
         core::ScoreEntry e;
         e.Name = g.Players[size_t(n)].Name;
         e.Points = g.Players[size_t(n)].Points;
-        if (g.LevelSequence)
+        if (g.LevelSequence) {
             e.Level = LevelReached(g);
-        else
+            if (!g.LevelSetFile.empty()) e.Map = g.LevelSetTitle;
+        } else {
             e.Map = g.MapName.empty() ? std::string("map") : g.MapName;
+        }
         e.Date = date;
         if (const int place = table.Enter(done.difficulty, done.mode, std::move(e)))
             done.places.push_back({n, place});
@@ -73,7 +84,7 @@ void DrawScoreSlide(Surface& s, const core::ScoreTable& table, int difficulty, i
         std::string line = core::PaddedLeft(core::IntToText(int32_t(i + 1)), ' ', 2) + ". " + name +
                            std::string(21 - name.size(), ' ') +
                            core::PaddedLeft(core::IntToText(e.Points), ' ', 10) + "  " +
-                           (e.Level ? "level " + core::IntToText(e.Level) : e.Map.substr(0, 12));
+                           ScorePlace(e, 12);
         s.Text(left, row * 4 + int(i) * row, line, body, i == 0 ? White : Silver);
     }
     s.Flip();

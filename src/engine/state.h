@@ -214,7 +214,12 @@ struct Session {
     std::array<int32_t, MaxLevels + 1> Passwords{};
 
     std::string MapPath;                     // the map chosen with "Choose..."
-    std::string ArchiveName = "quoxel.grpa"; // in the current folder
+    std::string ArchiveName = "quoxel.grpa"; // in the current folder; a level set's archive
+    // The level set the tables above and ArchiveName belong to (engine/levelset.h): its file's
+    // name in the "levels" folder and its hash, both empty for the game's own levels.
+    std::string LevelSetFile;
+    std::string LevelSetTitle = "Quoxel";
+    std::string LevelSetHash;
 
     // The message window: what it shows now (its flags are consumed by CloseInfo).
     InfoMessage Info;

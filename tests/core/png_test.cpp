@@ -93,6 +93,9 @@ TEST(Png, BadFilesRaiseTheIoErrorWithAReason) {
         {"signature only", good.substr(0, 8), "unreadable PNG"},
         {"truncated data", good.substr(0, good.size() / 2), "unreadable PNG"},
         {"damaged data", badCrc, "unreadable PNG"},
+        // A chunk length of 1.9 GB after the header: refused before anything is set aside.
+        {"chunk past the end", good.substr(0, 33) + std::string("ssssssss", 8) + good.substr(33),
+         "a chunk reaches past the end"},
         {"huge", huge, "too large"},
     };
     for (const Case& c : cases) {

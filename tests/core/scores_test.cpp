@@ -69,12 +69,13 @@ TEST(ScoreTable, TextsAreCleanedAndCut) {
     t.Enter(1, 2, Entry("A\tB\r\nC" + std::string(300, 'x'), 5));
     EXPECT_EQ(t.List(1, 2)[0].Name.substr(0, 7), "A B  Cx");
     EXPECT_EQ(t.List(1, 2)[0].Name.size(), 255u);
-    // Level and map are made to agree, so that the file always reads back.
+    // Level 0 always gets a map name, so that the file always reads back; beside a level the
+    // text is the level set's title.
     EXPECT_EQ(t.Enter(1, 0, ScoreEntry{"a", 9, 0, "", "2026-01-02"}), 1);
-    EXPECT_EQ(t.Enter(1, 0, ScoreEntry{"b", 8, 120, "m", "2026-01-02"}), 2);
+    EXPECT_EQ(t.Enter(1, 0, ScoreEntry{"b", 8, 120, "My\tset", "2026-01-02"}), 2);
     EXPECT_EQ(t.List(1, 0)[0].Map, "?");
     EXPECT_EQ(t.List(1, 0)[1].Level, 99);
-    EXPECT_EQ(t.List(1, 0)[1].Map, "");
+    EXPECT_EQ(t.List(1, 0)[1].Map, "My set");
     EXPECT_EQ(t.Enter(1, 0, ScoreEntry{"c", 7, 1, "", "yesterday"}), 0);
     ScoreTable back;
     EXPECT_EQ(ParseScores(ScoresText(t), back), std::nullopt);
@@ -122,8 +123,7 @@ TEST(ScoreTable, DamagedTextsAreRefusedWithTheirLine) {
         {head + "3\tplain\t100\t100\t2026-01-02\t\tAnn\r\n", "line 2: bad level"},
         {head + "3\tplain\t100\t2\t2026-02-30\t\tAnn\r\n", "line 2: bad date"},
         {head + "3\tplain\t100\t2\t2026-1-02\t\tAnn\r\n", "line 2: bad date"},
-        {head + "3\tplain\t100\t0\t2026-01-02\t\tAnn\r\n", "line 2: a map name goes"},
-        {head + "3\tplain\t100\t2\t2026-01-02\tm\tAnn\r\n", "line 2: a map name goes"},
+        {head + "3\tplain\t100\t0\t2026-01-02\t\tAnn\r\n", "line 2: a chosen map's entry"},
         {head + "3\tplain\t100\t2\t2026-01-02\t\tA\x01nn\r\n", "line 2: a text too long"},
         {head + "3\tplain\t100\t2\t2026-01-02\t\t" + std::string(256, 'n'), "line 2: a text"},
         {head + good + "\r\n", "line 3: needs 7 fields"},

@@ -62,14 +62,20 @@ TEST_F(InFolder, TheLevelReachedAndTheChosenMap) {
         uint16_t reached;
         const char* storedMap;
         size_t entered;
+        const char* set = ""; // the level set's file; its title is "My Levels"
+        const char* shown = "";
     } cases[] = {
-        {1, 2, "", 0, 2, "", 1},         // at level 2
-        {1, 3, "", 0, 2, "", 1},         // after the last level's ninth coin
-        {0, 7, "Pond", 0, 0, "Pond", 1}, // a chosen map
-        {1, 2, "", 1, 0, "", 0},         // Trainer: practice, not entered
+        {1, 2, "", 0, 2, "", 1, "", "level 2"},                 // at level 2
+        {1, 3, "", 0, 2, "", 1, "", "level 2"},                 // after the last level's ninth coin
+        {0, 7, "Pond", 0, 0, "Pond", 1, "", "Pond"},            // a chosen map
+        {1, 2, "", 1, 0, "", 0},                                // Trainer: practice, not entered
+        {1, 2, "", 0, 2, "My Levels", 1, "m.grpa", "My Lev 2"}, // a level set's level 2
+        {0, 7, "Pond", 0, 0, "Pond", 1, "m.grpa", "Pond"},      // a chosen map is no set's
     };
     for (const Case& c : cases) {
         Game t;
+        t.g.LevelSetFile = c.set;
+        t.g.LevelSetTitle = *c.set ? "My Levels" : "Quoxel";
         t.g.LevelSequence = uint8_t(c.sequence);
         t.g.Level = uint16_t(c.level);
         t.g.MapName = c.map;
@@ -83,6 +89,8 @@ TEST_F(InFolder, TheLevelReachedAndTheChosenMap) {
         if (c.entered) {
             EXPECT_EQ(list[0].Level, c.reached) << c.level;
             EXPECT_EQ(list[0].Map, c.storedMap);
+            // As the score window shows it, in 8 characters.
+            EXPECT_EQ(ScorePlace(list[0], 8), c.shown);
         }
     }
 }

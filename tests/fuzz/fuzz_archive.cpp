@@ -6,8 +6,9 @@
 #include <string>
 #include <unistd.h>
 
-// The readers over any archive bytes: no crash, no read or write out of bounds, and an extracted
-// entry is never longer than its record says nor than the archive itself.
+// The readers over any archive bytes: no crash, no read or write out of bounds, an extracted
+// entry is never longer than its record says nor than the archive itself, and the reader of
+// archives in memory agrees with the one of files.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string base = "fuzz_archive_" + std::to_string(::getpid());
     static const std::string archive = base + ".grpa";
@@ -32,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int64_t got = core::FileSize(dest);
         if (got >= 0 && !found) __builtin_trap();
         if (got > int64_t(size)) __builtin_trap();
+        // The reader of archives held in memory finds the same entry with the same bytes.
+        const auto held = core::ArchiveEntryInBytes(
+            std::string_view(reinterpret_cast<const char*>(data), size), name);
+        if (held.has_value() != (got >= 0)) __builtin_trap();
+        if (held && held->bytes != core::ReadFileBytes(dest)) __builtin_trap();
     }
     for (const auto& e : list)
         if (e.Name.size() > core::ArchiveNameLength) __builtin_trap();

@@ -27,26 +27,36 @@ class Autoplay : public clitest::ScratchTest {
 };
 
 TEST_F(Autoplay, KeyFileTakesSimIntoTheNextLevel) {
-    const Result found = Tool("autoplay --data data --level 1 walk.keys");
-    ASSERT_EQ(found.code, 0) << found.err << found.out;
-    const std::string keys = core::ReadFileBytes((dir_ / "walk.keys").string());
-    // The first line is the command that replays the walk, with the steps it needs.
-    const std::string prefix =
-        "# quoxtool sim --level 1 --players 1 --difficulty 3 --seed 1 --steps ";
-    ASSERT_EQ(keys.compare(0, prefix.size(), prefix), 0) << keys;
-    const int steps = std::atoi(keys.c_str() + prefix.size());
-    ASSERT_GT(steps, 0);
-    EXPECT_NE(keys.find("\n# ends with level 2 loaded.\n"), std::string::npos) << keys;
-    EXPECT_GT(core::SplitLines(keys).size(), 3u); // the worm had to steer
+    // The game's own levels, and a set with them the other way round: its level 1 is the
+    // archive's level 2, and the key file's command plays the set.
+    const std::string maps = (Fixture / "levels").string();
+    ASSERT_EQ(Tool("levelset set.grpa --data data --title Swapped " + maps + "/level02.qmf " +
+                   maps + "/level01.qmf")
+                  .code,
+              0);
+    for (const std::string set : {"", "--set set.grpa "}) {
+        const Result found = Tool("autoplay --data data " + set + "--level 1 walk.keys");
+        ASSERT_EQ(found.code, 0) << set << found.err << found.out;
+        const std::string keys = core::ReadFileBytes((dir_ / "walk.keys").string());
+        // The first line is the command that replays the walk, with the steps it needs.
+        const std::string prefix =
+            "# quoxtool sim " + set + "--level 1 --players 1 --difficulty 3 --seed 1 --steps ";
+        ASSERT_EQ(keys.compare(0, prefix.size(), prefix), 0) << keys;
+        const int steps = std::atoi(keys.c_str() + prefix.size());
+        ASSERT_GT(steps, 0);
+        EXPECT_NE(keys.find("\n# ends with level 2 loaded.\n"), std::string::npos) << keys;
+        EXPECT_GT(core::SplitLines(keys).size(), 3u); // the worm had to steer
 
-    const Result sim = Tool("sim --data data --level 1 --players 1 --seed 1 --keys walk.keys"
-                            " --steps " +
-                            std::to_string(steps));
-    ASSERT_EQ(sim.code, 0) << sim.err;
-    EXPECT_NE(sim.out.find("\"level\":2,"), std::string::npos) << sim.out;
-    const size_t worm1 = sim.out.find("\"number\":1,\"alive\":true,\"lives\":3,");
-    ASSERT_NE(worm1, std::string::npos) << sim.out; // no life lost on the way
-    EXPECT_EQ(sim.out.find("\"coins\":9,", worm1), sim.out.find("\"coins\":", worm1)) << sim.out;
+        const Result sim = Tool("sim --data data " + set +
+                                "--level 1 --players 1 --seed 1 --keys walk.keys --steps " +
+                                std::to_string(steps));
+        ASSERT_EQ(sim.code, 0) << sim.err;
+        EXPECT_NE(sim.out.find("\"level\":2,"), std::string::npos) << set << sim.out;
+        const size_t worm1 = sim.out.find("\"number\":1,\"alive\":true,\"lives\":3,");
+        ASSERT_NE(worm1, std::string::npos) << sim.out; // no life lost on the way
+        EXPECT_EQ(sim.out.find("\"coins\":9,", worm1), sim.out.find("\"coins\":", worm1))
+            << sim.out;
+    }
 }
 
 TEST_F(Autoplay, GivingUpWritesNoKeyFile) {

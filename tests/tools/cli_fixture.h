@@ -2,6 +2,7 @@
 // Running the real quoxtool binary from a test: a scratch folder of the test's own, files put
 // into and read out of it, and the tool's exit status, stdout and stderr.
 #include "core/fileio.h"
+#include "core/tiles.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,20 @@ struct Refusal {
     const char* message; // a part of the one line on stderr
     int status = 1;
 };
+
+// A tile of one colour (made from its name), so that a test's catalogue loads.
+inline std::string PaintTile(const std::string& name) {
+    uint32_t colour = 0x101010;
+    for (unsigned char c : name)
+        colour = (colour * 131 + c) & 0xFFFFFF;
+    std::string bytes = "T24";
+    bytes.push_back(0);
+    core::PutU32LE(bytes, 12);
+    core::PutU32LE(bytes, 12);
+    for (int i = 0; i < 169; ++i)
+        core::PutU32LE(bytes, colour == core::TransparentColour ? colour ^ 1 : colour);
+    return bytes;
+}
 
 // A fresh folder for each test, named after the test and the process (builds may run their
 // tests at once), removed afterwards.

@@ -4,6 +4,7 @@
 #include "core/archive.h"
 #include "core/catalogue.h"
 #include "core/fileio.h"
+#include "core/levelset.h"
 #include "core/leveltables.h"
 #include "core/mapcheck.h"
 #include "core/mapfile.h"
@@ -58,7 +59,12 @@ class DataFolder : public ::testing::Test {
     }
     void SetUp() override { ASSERT_TRUE(built_) << "see " << (*work_ / "build.log"); }
 
+  public:
     static fs::path Data() { return *work_ / "data"; }
+    // The copy the programs run in.
+    static fs::path Game() { return *work_ / "game"; }
+
+  protected:
     static std::string File(const std::string& name) { return (Data() / name).string(); }
     static std::string Archive() { return File("quoxel.grpa"); }
 
@@ -306,6 +312,48 @@ TEST_F(DataFolder, LevelsSaveUnchangedFromTheEditor) {
         EXPECT_TRUE(core::ReadFileBytes(in + ".out") == core::ReadFileBytes(in)) << in;
 }
 
+// Plays the walkthrough `keys` of `level` (of the game's own levels, or of the set `set` when
+// given) with worm 1 alone at the default difficulty, as its header says; it must take all nine
+// coins in one life and load the next level, or after the last level ask for the menu.
+// Returns its length in steps.
+int PlayWalkthrough(const fs::path& keys, int level, bool last, const std::string& set = "") {
+    const std::string name = keys.stem().string();
+    if (!fs::exists(keys)) {
+        ADD_FAILURE() << keys << " is missing";
+        return 0;
+    }
+    // The header names the step count that the walkthrough needs.
+    const std::string text = core::ReadFileBytes(keys.string());
+    const size_t at = text.find("--steps ");
+    if (at == std::string::npos) {
+        ADD_FAILURE() << keys << " names no --steps";
+        return 0;
+    }
+    const std::string steps = core::IntToText(core::TextToInt(text.substr(at + 8, 6)));
+    const fs::path out = Scratch(name + ".json");
+    // The game's own default difficulty: no --difficulty option.
+    const std::string command = "'" QUOXTOOL "' sim --data '" + (DataFolder::Game()).string() +
+                                "'" + (set.empty() ? "" : " --set '" + set + "'") + " --level " +
+                                core::IntToText(level) + " --players 1 --seed 1 --steps " + steps +
+                                " --keys '" + keys.string() + "' >'" + out.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string json = core::ReadFileBytes(out.string());
+    fs::remove(out);
+    // Every level leads to the next; after the last there is none, and the game asks for the
+    // menu instead.
+    EXPECT_NE(json.find("\"level\":" + core::IntToText(level + 1) + ","), std::string::npos)
+        << name << " was not finished";
+    EXPECT_NE(json.find(std::string("\"menuRequest\":") + (last ? "true" : "false") + ","),
+              std::string::npos)
+        << name;
+    // All nine coins in one life: a death would start the count again.
+    const size_t worm1 = json.find("\"number\":1,\"alive\":true,\"lives\":3,");
+    EXPECT_NE(worm1, std::string::npos) << name << " lost a life";
+    if (worm1 != std::string::npos)
+        EXPECT_EQ(json.find("\"coins\":9,", worm1), json.find("\"coins\":", worm1)) << name;
+    return core::TextToInt(steps);
+}
+
 // Each walkthrough beside a level plays it to its end in the headless game: the level can be
 // finished.
 TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
@@ -320,32 +368,7 @@ TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
     std::vector<int> lengths;
     for (int level = 1; level <= LevelCount; ++level) {
         const std::string name = "level" + core::PaddedLeft(core::IntToText(level), '0', 2);
-        const fs::path keys = walks / (name + ".keys");
-        ASSERT_TRUE(fs::exists(keys)) << keys;
-        // The header names the step count that the walkthrough needs.
-        const std::string text = core::ReadFileBytes(keys.string());
-        const size_t at = text.find("--steps ");
-        ASSERT_NE(at, std::string::npos) << keys;
-        const std::string steps = core::IntToText(core::TextToInt(text.substr(at + 8, 6)));
-        lengths.push_back(core::TextToInt(steps));
-        const fs::path out = *work_ / (name + ".json");
-        // The game's own default difficulty: no --difficulty option.
-        const std::string command = "'" QUOXTOOL "' sim --data '" + (*work_ / "game").string() +
-                                    "' --level " + core::IntToText(level) +
-                                    " --players 1 --seed 1 --steps " + steps + " --keys '" +
-                                    keys.string() + "' >'" + out.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::string json = core::ReadFileBytes(out.string());
-        // Every level leads to the next; after the last there is none, and the game asks for
-        // the menu instead.
-        EXPECT_NE(json.find("\"level\":" + core::IntToText(level + 1) + ","), std::string::npos)
-            << name << " was not finished";
-        const std::string menu = level == LevelCount ? "true" : "false";
-        EXPECT_NE(json.find("\"menuRequest\":" + menu + ","), std::string::npos) << name;
-        // All nine coins in one life: a death would start the count again.
-        const size_t worm1 = json.find("\"number\":1,\"alive\":true,\"lives\":3,");
-        ASSERT_NE(worm1, std::string::npos) << name << " lost a life";
-        EXPECT_EQ(json.find("\"coins\":9,", worm1), json.find("\"coins\":", worm1)) << name;
+        lengths.push_back(PlayWalkthrough(walks / (name + ".keys"), level, level == LevelCount));
     }
     // The set ends hard: each of the last five takes at least three times the median of the
     // first ten.
@@ -355,6 +378,24 @@ TEST_F(DataFolder, WalkthroughsFinishTheirLevels) {
     const double median = (first[4] + first[5]) / 2.0;
     for (size_t i = lengths.size() - 5; i < lengths.size(); ++i)
         EXPECT_GE(lengths[i], 3 * median) << "level " << i + 1 << " is too short for the end";
+}
+
+// The example level set: in the folder "levels" where the menu finds it, titled, with its three
+// levels, each finished by its walkthrough, and its own passwords.
+TEST_F(DataFolder, ExampleSetIsPlayableWithItsWalkthroughs) {
+    const std::string set = (Game() / "levels" / "desert.grpa").string();
+    const core::LevelSetContent content = core::ReadLevelSetFile(set);
+    EXPECT_EQ(content.Info.Title, "Desert Trail");
+    ASSERT_EQ(content.Levels, 3);
+    EXPECT_EQ(content.Sums.ChecksumCount, 3);
+    const auto own = core::ReadPasswordTable(
+        core::ArchiveEntryInBytes(core::ReadFileBytes(Archive()), "password.dat").value().bytes);
+    EXPECT_NE(content.Passwords[1], 0);
+    EXPECT_EQ(core::MatchPassword(own, core::PasswordText(content.Passwords[1])), 0);
+    const fs::path walks = fs::path(QUOX_TEST_DATA) / "levels" / "desert";
+    for (int level = 1; level <= 3; ++level)
+        PlayWalkthrough(walks / ("level0" + core::IntToText(level) + ".keys"), level, level == 3,
+                        set);
 }
 
 // The level report plays each walkthrough: every level lists its steps as the walkthrough's

@@ -7,7 +7,6 @@
 #include "core/leveltables.h"
 #include "core/random.h"
 #include "core/text.h"
-#include "core/tiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,20 +16,6 @@
 namespace {
 
 const std::string Cases = std::string(QUOX_TEST_DATA) + "/engine";
-
-// A tile of one colour, so that the fixture's catalogue loads.
-std::string PaintTile(const std::string& name) {
-    uint32_t colour = 0x101010;
-    for (unsigned char c : name)
-        colour = (colour * 131 + c) & 0xFFFFFF;
-    std::string bytes = "T24";
-    bytes.push_back(0);
-    core::PutU32LE(bytes, 12);
-    core::PutU32LE(bytes, 12);
-    for (int i = 0; i < 169; ++i)
-        core::PutU32LE(bytes, colour == core::TransparentColour ? colour ^ 1 : colour);
-    return bytes;
-}
 
 std::string WithoutTicks(const std::string& json) {
     nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
@@ -50,7 +35,7 @@ class QuoxtoolReplay : public clitest::ScratchTest {
         for (const std::string& line : core::SplitLines(ini))
             if (!line.empty() && line[0] != '#')
                 Put("data/" + core::FieldBefore(",", core::FieldAfter(",", line)),
-                    PaintTile(core::FieldBefore(",", line)));
+                    clitest::PaintTile(core::FieldBefore(",", line)));
         Put("stage/maps/level01.qmf", level1);
         Put("stage/maps/level02.qmf", level2);
         core::WriteChecksumFile(Path("stage/maps/chksum.dat").string(),

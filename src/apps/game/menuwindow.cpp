@@ -14,11 +14,13 @@
 #include "core/fileio.h"
 #include "core/text.h"
 #include "engine/fielddraw.h"
+#include "engine/levelset.h"
 #include "engine/scores.h"
 #include "engine/startup.h"
 #include "platform/codepage.h"
 #include "platform/imagesurface.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -208,6 +210,17 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     CheckBoxILmatch = WhiteCheckBox(PanelSettings, "CheckBoxILmatch", "ILmatch", QPoint(84, 72));
     CheckBoxSounds = WhiteCheckBox(PanelSettings, "CheckBoxSounds", "Sounds", QPoint(84, 88));
     CheckBoxSounds->setChecked(true);
+    // In the free corner of the settings, so the designed controls keep their places.
+    ComboLevelSet = new QComboBox(PanelSettings);
+    ComboLevelSet->setObjectName("ComboLevelSet");
+    ComboLevelSet->setGeometry(88, 19, 68, 18);
+    ComboLevelSet->setFont(platform::ShellFont("MS Sans Serif", 11));
+    ComboLevelSet->setStyleSheet("QComboBox { background: black; color: white; border: 1px solid "
+                                 "#808080; } QComboBox QAbstractItemView { background: black; "
+                                 "color: white; selection-background-color: #006000; }");
+    ComboLevelSet->view()->setMinimumWidth(200);
+    ComboLevelSet->setToolTip("Levels");
+    connect(ComboLevelSet, &QComboBox::activated, this, &TQuoxelMenu::LevelSetChange);
 
     PanelCommands = platform::BlackPanel(this, "Panel3", QRect(16, 184, 329, 41), true);
     auto command = [this](const char* name, const char* text, int x, int width) {
@@ -269,6 +282,7 @@ core::Settings TQuoxelMenu::CurrentSettings() const {
     s.Sounds = CheckBoxSounds->isChecked();
     s.Trainer = CheckBoxTrain->isChecked();
     s.FullScreen = program_.state.FullScreen;
+    s.LevelSet = g.LevelSetFile;
     return s;
 }
 
@@ -287,6 +301,8 @@ void TQuoxelMenu::ApplySettings(const core::Settings& s) {
     CheckBoxSounds->setChecked(s.Sounds);
     CheckBoxTrain->setChecked(s.Trainer);
     program_.state.FullScreen = s.FullScreen;
+    if (s.LevelSet != g.LevelSetFile) program_.SelectLevelSet(s.LevelSet, false);
+    FillLevelSets();
 }
 
 std::optional<QString> TQuoxelMenu::LoadINI() {
@@ -336,6 +352,31 @@ void TQuoxelMenu::DifficultyButtonClick(int n) {
     if (g.Difficulty >= 1 && g.Difficulty <= 5) DifficultyButton[g.Difficulty]->setChecked(false);
     DifficultyButton[n]->setChecked(true);
     g.Difficulty = uint8_t(n);
+}
+
+void TQuoxelMenu::FillLevelSets() {
+    const engine::GameState& g = program_.state.game;
+    ComboLevelSet->clear();
+    ComboLevelSet->addItem(engine::OwnLevelSetTitle, QString());
+    ComboLevelSet->setItemData(0, "The game's own levels", Qt::ToolTipRole);
+    for (const engine::LevelSetListing& set : engine::ListLevelSets("")) {
+        const QString file = platform::FromCodePage(set.File);
+        // A damaged set is listed by its file, so that choosing it says what is wrong.
+        ComboLevelSet->addItem(set.Fault.empty() ? platform::FromCodePage(set.Title) : file, file);
+        ComboLevelSet->setItemData(
+            ComboLevelSet->count() - 1,
+            platform::FromCodePage(set.Fault.empty()
+                                       ? set.Title + " by " + set.Author + " (" + set.File + ")"
+                                       : set.Fault),
+            Qt::ToolTipRole);
+    }
+    const int current = ComboLevelSet->findData(platform::FromCodePage(g.LevelSetFile));
+    ComboLevelSet->setCurrentIndex(current < 0 ? 0 : current);
+}
+
+void TQuoxelMenu::LevelSetChange(int index) {
+    program_.SelectLevelSet(platform::ToCodePage(ComboLevelSet->itemData(index).toString()), true);
+    FillLevelSets();
 }
 
 void TQuoxelMenu::NewGameClick() {
@@ -426,6 +467,7 @@ void TQuoxelMenu::ShowComputerPlayers() {
 void TQuoxelMenu::ShowMenu() {
     // Every game ends here (or at the program's end): its replay is saved now.
     program_.FinishRecording();
+    FillLevelSets(); // a set made meanwhile in the editor shows up
     if (program_.QuoxelMain && program_.QuoxelMain->isMinimized())
         program_.QuoxelMain->ShowPlayWindow();
     ShowCentred();

@@ -7,6 +7,7 @@
 #include "platform/look.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -71,6 +72,9 @@ class TQuoxelMenu : public platform::ShellWindow {
     QCheckBox* CheckBoxFight;
     QCheckBox* CheckBoxILmatch;
     QCheckBox* CheckBoxSounds;
+    // The level set New Game and Password play: the game's own ("Quoxel") or one of the folder
+    // "levels". Each item's data is the set's file name, empty for the game's own.
+    QComboBox* ComboLevelSet;
     QFrame* PanelCommands;
     QPushButton* ButtonNewGame;
     QPushButton* ButtonPassword;
@@ -91,6 +95,11 @@ class TQuoxelMenu : public platform::ShellWindow {
     engine::GameModeBoxes Boxes() const;
 
     void DifficultyButtonClick(int n);
+    // Lists the sets of the folder "levels" again, the one being played chosen.
+    void FillLevelSets();
+    // The user picked item `index`: the game plays that set from now on. A set that cannot be
+    // played shows why and the choice goes back to the set before.
+    void LevelSetChange(int index);
     void NewGameClick();
     void PasswordClick();
     void BrowseExternal();

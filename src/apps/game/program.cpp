@@ -103,6 +103,7 @@ bool Program::Create() {
     InitWindow = init_.get();
     ApplyShellScale();
     if (!InitWindow->Init()) return false;
+    state.OwnLevels = engine::CurrentLevelSet(state.game);
     CreateShellWindows();
     gamepads.Open();
     if (iniText)
@@ -210,6 +211,27 @@ void Program::ToggleFullScreen() {
     if (QuoxelMain) QuoxelMain->ShowPlayWindow();
 }
 
+bool Program::SelectLevelSet(const std::string& file, bool missingToo) {
+    engine::GameState& g = state.game;
+    // Whatever the game plays while no set is chosen is its own (windows built without start-up
+    // loading have no other).
+    if (g.LevelSetFile.empty()) state.OwnLevels = engine::CurrentLevelSet(g);
+    state.SlideShown.fill(0);
+    if (file.empty()) {
+        engine::UseLevelSet(g, state.OwnLevels);
+        return true;
+    }
+    const std::string path = std::string(engine::LevelSetFolder) + "/" + file;
+    try {
+        engine::UseLevelSet(g, engine::ReadNamedLevelSet("", file));
+        return true;
+    } catch (const core::IoError& e) {
+        // A set that was removed since the last run is no surprise; a damaged one is.
+        if (missingToo || core::FileSize(path) >= 0) platform::ShowIoError(QuoxelMenu, e);
+    }
+    return false;
+}
+
 void Program::SaveSettingsAndQuit() {
     engine::GameState& g = state.game;
     FinishRecording();
@@ -308,6 +330,11 @@ bool Program::StartPlayback(const QString& path) {
     try {
         state.Playback =
             std::make_unique<engine::ReplayPlayer>(engine::ReadReplay(path.toStdString()));
+        // A game of the game's own levels is played on them whatever set the menu has chosen;
+        // a set's game finds its set itself.
+        const engine::Replay& r = state.Playback->replay();
+        if (r.MapPath.empty() && r.LevelSetFile.empty() && !state.OwnLevels.Archive.empty())
+            engine::UseLevelSet(g, state.OwnLevels);
         state.PlaybackPaused = state.PlaybackEnded = false;
         state.PlaybackHold = 0;
         if (QuoxelMain) QuoxelMain->activateWindow();
@@ -348,6 +375,7 @@ void Program::RestoreMenuGame() {
     g.ControlsChanged = 0;
     g.Difficulty = state.MenuDifficulty;
     g.Computer = state.MenuComputer;
+    if (!state.MenuLevels.Archive.empty()) engine::UseLevelSet(g, state.MenuLevels);
 }
 
 void Program::EndPlayback() {
@@ -373,6 +401,7 @@ void Program::PlayNewestReplay() {
     state.MenuControls = g.ControlsChanged ? g.ControlsBackup : g.Controls;
     state.MenuDifficulty = g.Difficulty;
     state.MenuComputer = g.Computer;
+    state.MenuLevels = engine::CurrentLevelSet(g);
     state.PlaybackFromMenu = true;
     if (QuoxelMenu) QuoxelMenu->hide();
     StartPlayback(QString::fromStdString(replays.back())); // a failure brings the menu back

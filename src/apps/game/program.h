@@ -4,6 +4,7 @@
 // sound and menu question of the engine arrives here and goes to the window that shows it.
 #include "core/scores.h"
 #include "engine/game.h"
+#include "engine/levelset.h"
 #include "engine/replay.h"
 #include "engine/shell.h"
 #include "engine/startup.h"
@@ -56,6 +57,10 @@ struct AppState {
     // Slides shown so far and the last score table shown as one (difficulty * 4 + mode).
     int32_t SlideCount = 0;
     int32_t ScoreSlide = -1;
+    // The game's own levels as start-up loaded them, and the set the menu had chosen when a
+    // replay (which may play another) began.
+    engine::LevelSet OwnLevels;
+    engine::LevelSet MenuLevels;
     // The play window fills the screen (else a normal window); "[FULLSCREEN]" of the settings.
     bool FullScreen = true;
     // Absolute names made at start-up.
@@ -105,6 +110,11 @@ class Program : public engine::Shell {
     // The steps of Create, for tests that build the windows without start-up loading.
     void CreatePlayWindow();
     void CreateShellWindows();
+
+    // Makes the game play the set `file` of the folder "levels" ("": the game's own levels).
+    // A set that cannot be read leaves the game on its levels and, when `missingToo` or the
+    // file is there but damaged, shows why. True when the set is now played.
+    bool SelectLevelSet(const std::string& file, bool missingToo);
 
     // Writes the settings and ends the program (the menu's Quit, "X" and Escape). When the
     // settings cannot be written, shows the error and the program goes on.

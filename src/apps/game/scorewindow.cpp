@@ -3,6 +3,7 @@
 #include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
 #include "core/text.h"
+#include "engine/scores.h"
 #include "platform/codepage.h"
 #include "platform/imagesurface.h"
 
@@ -25,7 +26,7 @@ void Colour(QLabel* label, QColor colour) {
 QString RowText(int place, const core::ScoreEntry& e) {
     std::string name = e.Name.substr(0, 16);
     name.resize(16, ' ');
-    std::string where = e.Level ? "level " + core::IntToText(e.Level) : e.Map.substr(0, 8);
+    std::string where = engine::ScorePlace(e, 9);
     where.resize(9, ' ');
     return QString("%1. ").arg(place, 2) + platform::FromCodePage(name) +
            QString(" %1  ").arg(e.Points, 10) + platform::FromCodePage(where) + " " +

@@ -1,6 +1,7 @@
 #include "apps/mapeditor/mainwindow.h"
 
 #include "apps/mapeditor/fieldoverlay.h"
+#include "apps/mapeditor/levelsetdialog.h"
 #include "apps/mapeditor/palettewindow.h"
 #include "apps/mapeditor/program.h"
 #include "apps/mapeditor/smallwindows.h"
@@ -51,6 +52,8 @@ TEditMain::TEditMain(Program& program)
     SaveItem = Item(FileMenu, "Save1", "&Save", Qt::Key_F2, [this] { SaveClick(); });
     TestPlayItem =
         Item(FileMenu, "TestPlay1", "&Test play", Qt::Key_F5, [this] { TestPlayClick(); });
+    MakeLevelSetItem = Item(FileMenu, "MakeLevelSet1", "Make &level set...", QKeySequence(),
+                            [this] { TLevelSetDialog::ShowFor(program_, this); });
     MapNameItem = Item(FileMenu, "MapName1", "M&ap name", Qt::Key_F9, [this] {
         QWidget* w = static_cast<QWidget*>(program_.FormMapName);
         w->setVisible(!w->isVisible());

@@ -28,6 +28,7 @@ class TEditMain : public QMainWindow {
     QAction *TagEditorItem, *PaletteItem, *FillTagnumbersItem;
     QAction *BorderItem, *ChangeItem, *CircleItem, *EraseTagsItem, *FreeLTItem, *CheckMapItem;
     QAction *ChksumsItem, *PasswordsItem, *GraphicsIniItem;
+    QAction* MakeLevelSetItem; // File > Make level set...
     QAction *ContentsItem, *AboutItem;
 
     // The commands, as the menu runs them.

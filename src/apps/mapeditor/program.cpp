@@ -70,6 +70,19 @@ QString Dialogs::SaveTileAttributes(QWidget* parent) {
                                         "Tileset attributes checksum (tilesatt.dat)");
 }
 
+QStringList Dialogs::OpenSetMaps(QWidget* parent) {
+    return QFileDialog::getOpenFileNames(parent, "Maps of the level set", ".", MapFilter);
+}
+
+QString Dialogs::SaveLevelSet(QWidget* parent) {
+    // Sets live in the data folder's "levels", where the game's menu finds them.
+    QDir().mkpath("levels");
+    QFileDialog dialog(parent, "Save level set", "levels", "Level sets (*.grpa)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("grpa");
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 Dialogs::Answer Dialogs::AskSaveChanges(QWidget* parent) {
     const auto b = QMessageBox::question(
         parent, "Quoxel editor", "Save changes to the map?",

@@ -33,6 +33,9 @@ struct Dialogs {
     virtual QStringList OpenMaps(QWidget* parent);
     virtual QString SavePasswords(QWidget* parent);
     virtual QString SaveTileAttributes(QWidget* parent);
+    // "Make level set...": the maps to add, and the set's file (in the folder "levels").
+    virtual QStringList OpenSetMaps(QWidget* parent);
+    virtual QString SaveLevelSet(QWidget* parent);
     virtual Answer AskSaveChanges(QWidget* parent);
     virtual void Message(QWidget* parent, const QString& text);
 };

@@ -27,8 +27,9 @@ constexpr engine::PlannerGoals Goals = {false, 600};
 void WriteWalk(const Parsed& p, const engine::HeadlessGame& game, const std::string& out) {
     const engine::GameState& g = game.state();
     const int level = p.Int("--level");
+    const std::string set = p.Given("--set") ? "--set " + p.Value("--set") + " " : "";
     const std::string command =
-        "quoxtool sim --level " + std::to_string(level) + " --players 1 --difficulty " +
+        "quoxtool sim " + set + "--level " + std::to_string(level) + " --players 1 --difficulty " +
         std::to_string(p.Int("--difficulty")) + " --seed " + p.Value("--seed") + " --steps " +
         std::to_string(game.ticks()) + " --keys " + std::filesystem::path(out).filename().string();
     const std::string end = g.MenuRequest
@@ -47,7 +48,7 @@ int Run(const Parsed& p) {
     options.seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
     options.level = level;
     engine::HeadlessGame game;
-    game.Load(p.Value("--data"));
+    game.Load(p.Value("--data"), p.Value("--set"));
     game.Start(options);
     const engine::GameState& g = game.state();
     if (g.Level != level || g.MenuRequest)
@@ -82,6 +83,7 @@ Registrar reg({"autoplay",
                {{"OUT.keys", "the key file to write"}},
                {{"--data", "DIR", "the data folder (default: here)"},
                 {"--level", "N", "the level", "", NumberIn(1, engine::MaxLevels)},
+                {"--set", "FILE.grpa", "a level of this level set instead of the game's"},
                 {"--seed", "S", "the game's random seed", "1", Unsigned()},
                 {"--difficulty", "D", "1 (Easiest) to 5 (Inhuman)", "3", NumberIn(1, 5)},
                 {"--max-steps", "N", "give up after N steps", "20000", NumberIn(1, 10000000)}},

@@ -7,25 +7,14 @@
 #include "core/mapcheck.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace quoxtool {
 namespace {
 
-// Names and attributes are all the check needs, so no tile file is opened and no cache written.
-std::unique_ptr<core::TileTable> CatalogueTiles(const std::string& folder) {
-    const std::string path =
-        (folder.empty() ? std::string() : folder + "/") + core::CatalogueFileName;
-    auto tiles = std::make_unique<core::TileTable>();
-    for (const core::CatalogueEntry& e : core::ParseCatalogue(core::ReadFileBytes(path)))
-        core::RegisterCachedTile(*tiles, e.Name, e.Attributes);
-    return tiles;
-}
-
 int Run(const Parsed& p) {
     const Args& args = p.args;
     const std::string& data = p.Value("--data");
-    const auto tiles = CatalogueTiles(data);
+    const auto tiles = core::CatalogueNames(data);
     bool fault = false;
     for (const std::string& map : args) {
         std::vector<core::MapFinding> findings;

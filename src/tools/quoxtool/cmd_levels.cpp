@@ -86,9 +86,9 @@ struct Row {
 // Loads the level as the game starts it, then plays its walkthrough until the level is over:
 // the coins worm 1 takes on the way are the coins on its path. A game of its own for each
 // level, as "quoxtool sim" plays one; a small surface, as nothing is looked at.
-Row Play(const std::string& data, int level, const Walk& walk) {
+Row Play(const std::string& data, const std::string& set, int level, const Walk& walk) {
     engine::HeadlessGame game(64, 48);
-    game.Load(data);
+    game.Load(data, set);
     engine::HeadlessOptions options; // worm 1 alone at Moderate, seed 1
     options.level = level;
     game.Start(options);
@@ -124,14 +124,16 @@ int Run(const Parsed& p) {
         p.Value("--data").empty() ? "" : fs::absolute(p.Value("--data")).string();
     if (!data.empty() && !fs::is_directory(data))
         throw core::IoError(p.Value("--data"), "no such folder");
-    const std::string archive = (fs::path(data) / "quoxel.grpa").string();
+    const std::string set = p.Given("--set") ? fs::absolute(p.Value("--set")).string() : "";
+    const std::string archive = set.empty() ? (fs::path(data) / "quoxel.grpa").string() : set;
     std::vector<Row> rows;
     for (int level = 1; level <= engine::MaxLevels; ++level) {
         const std::string number = core::PaddedLeft(core::IntToText(level), '0', 2);
         if (!core::ArchiveContains(archive, "maps\\level" + number + ".qmf")) break;
-        rows.push_back(Play(data, level, ReadWalk(fs::path(walks) / ("level" + number + ".keys"))));
+        const Walk walk = ReadWalk(fs::path(walks) / ("level" + number + ".keys"));
+        rows.push_back(Play(data, set, level, walk));
     }
-    if (rows.empty()) throw Failure("quoxel.grpa holds no levels");
+    if (rows.empty()) throw Failure(archive + " holds no levels");
 
     if (markdown) {
         std::printf("| Level | Name | Walkthrough steps | Coins | Specials |\n");
@@ -156,7 +158,8 @@ Registrar reg({"levels",
                {},
                {{"--data", "DIR", "the data folder (default: here)"},
                 {"--walks", "DIR", "the folder of walkthroughs levelNN.keys", "."},
-                {"--markdown", nullptr, "print a Markdown table"}},
+                {"--markdown", nullptr, "print a Markdown table"},
+                {"--set", "FILE.grpa", "the levels of this level set instead of the game's"}},
                "quoxtool levels --data build/data --walks tests/data/levels",
                Run});
 

@@ -6,6 +6,7 @@
 #include "core/codepage.h"
 #include "core/error.h"
 #include "core/fileio.h"
+#include "core/leveltables.h"
 #include "core/png.h"
 #include "core/text.h"
 #include "engine/headless.h"
@@ -155,11 +156,19 @@ engine::HeadlessOptions GameOptions(const Parsed& p) {
 }
 
 void CheckReplayAlone(const Parsed& p) {
-    for (const char* own : {"--level", "--map", "--players", "--computer", "--difficulty",
-                            "--fight", "--ilmatch", "--sounds", "--seed", "--keys", "--record"})
+    for (const char* own :
+         {"--level", "--map", "--players", "--computer", "--difficulty", "--fight", "--ilmatch",
+          "--sounds", "--seed", "--keys", "--record", "--password"})
         if (p.Given(own))
             throw UsageError(std::string("--replay plays the game its file holds: leave out ") +
                              own);
+}
+
+// The level a password opens, as the password window finds it.
+int PasswordLevel(const engine::GameState& g, const std::string& password) {
+    const int level = core::MatchPassword(g.Passwords, password);
+    if (level <= 0) throw Failure(password + " is the password of no level");
+    return level;
 }
 
 int Run(const Parsed& p) {
@@ -171,20 +180,23 @@ int Run(const Parsed& p) {
     const std::string record = Absolute(p.Value("--record"));
     const std::string png = Absolute(p.Value("--png"));
     if (!replay.empty()) CheckReplayAlone(p);
-    if (replay.empty() && p.Given("--level") == p.Given("--map"))
-        throw UsageError("sim needs one of --level N and --map FILE");
+    if (replay.empty() && int(p.Given("--level")) + p.Given("--map") + p.Given("--password") != 1)
+        throw UsageError("sim needs one of --level N and --map FILE (or --password P)");
     int width = 0, height = 0;
     ParseSize(p.Value("--surface"), width, height);
-    const engine::HeadlessOptions options = GameOptions(p);
+    engine::HeadlessOptions options = GameOptions(p);
     const std::string keysFile = Absolute(p.Value("--keys"));
     const engine::KeyFile keys =
         keysFile.empty() ? engine::KeyFile{} : engine::ReadKeyFile(keysFile);
 
     engine::HeadlessGame game(width, height);
-    game.Load(p.Value("--data"));
+    game.Load(p.Value("--data"), p.Value("--set"));
     if (!replay.empty()) {
         game.PlayReplay(replay, p.Given("--steps") ? p.Int("--steps") : -1);
     } else {
+        // The set's own passwords, once Load has read them.
+        if (p.Given("--password"))
+            options.level = PasswordLevel(game.state(), p.Value("--password"));
         game.Start(options);
         const int steps = p.Int("--steps");
         while (game.ticks() < steps && game.Tick(keys.At(game.ticks() + 1))) {
@@ -204,6 +216,8 @@ Registrar reg({"sim",
                {{"--data", "DIR", "the data folder (default: here)"},
                 {"--level", "N", "play level N of the archive", "", NumberIn(1, 65535)},
                 {"--map", "FILE.qmf", "play this map, as the menu's \"Choose...\" does"},
+                {"--password", "P", "play the level whose password is P"},
+                {"--set", "FILE.grpa", "play the levels of this level set"},
                 {"--players", "1,2,3,4", "who plays", "1", PlayersFault},
                 {"--computer", "1,2,3,4", "players the computer steers (they play too)", "",
                  PlayersFault},

@@ -118,7 +118,7 @@ int RunNetworkSim(const Parsed& p, const StateText& json) {
 
     // The same game set-up as every headless game; the session then steps it in lockstep.
     engine::HeadlessGame headless(width, height);
-    headless.Load(p.Value("--data"));
+    headless.Load(p.Value("--data"), p.Value("--set"));
     engine::ScriptedShell& shell = headless.shell();
     engine::GameState* g = &headless.state();
     engine::PixelSurface& surface = *headless.surface();

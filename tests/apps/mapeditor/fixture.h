@@ -30,6 +30,9 @@ struct ScriptedDialogs : quoxedit::Dialogs {
         return all;
     }
     QString SavePasswords(QWidget*) override { return asked << "passwords", Next(); }
+    QStringList setMaps; // the answer of the level set dialog's "Add maps..."
+    QStringList OpenSetMaps(QWidget*) override { return asked << "set maps", setMaps; }
+    QString SaveLevelSet(QWidget*) override { return asked << "level set", Next(); }
     QString SaveTileAttributes(QWidget*) override { return asked << "tileattrs", Next(); }
     Answer AskSaveChanges(QWidget*) override {
         asked << "save changes";
