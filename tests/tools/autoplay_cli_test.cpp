@@ -29,7 +29,7 @@ class Autoplay : public clitest::ScratchTest {
 TEST_F(Autoplay, KeyFileTakesSimIntoTheNextLevel) {
     // The game's own levels, and a set with them the other way round: its level 1 is the
     // archive's level 2, and the key file's command plays the set.
-    const std::string maps = (Fixture / "levels").string();
+    const std::string maps = (fs::path(QUOX_TEST_DATA) / "autoplay" / "levels").string();
     ASSERT_EQ(Tool("levelset set.grpa --data data --title Swapped " + maps + "/level02.qmf " +
                    maps + "/level01.qmf")
                   .code,
