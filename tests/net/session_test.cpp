@@ -53,6 +53,14 @@ class Sessions : public ::testing::Test {
         for (const std::string& n : host_->TakeNotices())
             hostNotices_.push_back(n);
     }
+    // Starts the game with two joiners in the lobby and waits until both play.
+    void StartWith(Session* a, Session* b) {
+        Settle({a, b});
+        host_->StartGame({});
+        ASSERT_TRUE(PumpUntil({host_.get(), a, b}, [&] {
+            return a->phase() == Phase::Playing && b->phase() == Phase::Playing;
+        }));
+    }
     // Plays `ticks` more ticks on each session, queueing `keys` (tick -> event) on the one at
     // that index before its tick; every tick each hands out goes into its log.
     void Play(const std::vector<Session*>& all, uint32_t ticks,
@@ -172,11 +180,7 @@ TEST_F(Sessions, JoinersThatCannotPlayAreRefusedWithTheReason) {
 TEST_F(Sessions, AMachineThatLeavesTakesItsWormsAtTheSameTickEverywhere) {
     auto a = Join("a", {{"Bob", false, 2}});
     auto b = Join("b", {{"Cid", false, 3}});
-    Settle({a.get(), b.get()});
-    host_->StartGame({});
-    ASSERT_TRUE(PumpUntil({host_.get(), a.get(), b.get()}, [&] {
-        return a->phase() == Phase::Playing && b->phase() == Phase::Playing;
-    }));
+    ASSERT_NO_FATAL_FAILURE(StartWith(a.get(), b.get()));
     Play({host_.get(), a.get(), b.get()}, 20);
     const uint8_t gone = a->Me();
     a.reset(); // leaves at once
@@ -206,11 +210,7 @@ TEST_F(Sessions, AMachineThatLeavesTakesItsWormsAtTheSameTickEverywhere) {
 TEST_F(Sessions, AMachineThatSpeaksForAnotherIsDroppedAndTheGameGoesOn) {
     auto a = Join("a", {{"Bob", false, 2}});
     auto b = Join("b", {{"Cid", false, 3}});
-    Settle({a.get(), b.get()});
-    host_->StartGame({});
-    ASSERT_TRUE(PumpUntil({host_.get(), a.get(), b.get()}, [&] {
-        return a->phase() == Phase::Playing && b->phase() == Phase::Playing;
-    }));
+    ASSERT_NO_FATAL_FAILURE(StartWith(a.get(), b.get()));
     // `a` sends a key of the host's player: the host drops it instead of using it.
     Play({host_.get(), a.get(), b.get()}, 10, {{}, {{3, {Action::Key, 1, 0x26}}}});
     logs_.clear();
