@@ -89,87 +89,92 @@ void PrintNotices(net::Session& s) {
         std::fprintf(stderr, "quoxtool sim: %s\n", n.c_str());
 }
 
-} // namespace
+// What the command line asks of this machine.
+struct NetOptions {
+    bool host = false;
+    std::string address;
+    uint16_t port = 0;
+    int wait = 1, timeout = 30, steps = 0, width = 0, height = 0;
+    std::string record, png;
+};
 
-int RunNetworkSim(const Parsed& p, const StateText& json) {
-    const bool host = p.Given("--host");
-    if (host == p.Given("--join")) throw UsageError("--host and --join go one at a time");
-    for (const char* own : {"--map", "--keys", "--replay"})
+std::string AbsoluteOrEmpty(const std::string& path) {
+    return path.empty() ? "" : std::filesystem::absolute(path).string();
+}
+
+NetOptions ReadOptions(const Parsed& p) {
+    NetOptions o;
+    o.host = p.Given("--host");
+    if (o.host == p.Given("--join")) throw UsageError("--host and --join go one at a time");
+    for (const char* own : {"--map", "--keys", "--replay", "--password"})
         if (p.Given(own)) throw UsageError(std::string("a network game takes no ") + own);
-    if (!host)
+    if (!o.host)
         for (const char* own :
              {"--level", "--difficulty", "--fight", "--ilmatch", "--sounds", "--seed", "--wait"})
             if (p.Given(own))
                 throw UsageError(std::string("a joiner plays the host's settings: leave out ") +
                                  own);
-    std::string address;
-    uint16_t port = 0;
-    SplitAddress(p.Value(host ? "--host" : "--join"), !host, address, port);
-    const int wait = p.Int("--wait");
-    const int timeout = p.Int("--timeout");
-    const int steps = p.Int("--steps");
-    int width = 0, height = 0;
-    ParseSize(p.Value("--surface"), width, height);
-    const std::string record =
-        p.Value("--record").empty() ? "" : std::filesystem::absolute(p.Value("--record")).string();
-    const std::string png =
-        p.Value("--png").empty() ? "" : std::filesystem::absolute(p.Value("--png")).string();
-    const std::vector<net::LocalPlayer> players = LocalPlayers(p, host);
+    SplitAddress(p.Value(o.host ? "--host" : "--join"), !o.host, o.address, o.port);
+    o.wait = p.Int("--wait");
+    o.timeout = p.Int("--timeout");
+    o.steps = p.Int("--steps");
+    ParseSize(p.Value("--surface"), o.width, o.height);
+    o.record = AbsoluteOrEmpty(p.Value("--record"));
+    o.png = AbsoluteOrEmpty(p.Value("--png"));
+    return o;
+}
 
-    // The same game set-up as every headless game; the session then steps it in lockstep.
-    engine::HeadlessGame headless(width, height);
-    headless.Load(p.Value("--data"), p.Value("--set"));
-    engine::ScriptedShell& shell = headless.shell();
-    engine::GameState* g = &headless.state();
-    engine::PixelSurface& surface = *headless.surface();
-
-    std::unique_ptr<net::Session> session;
+std::unique_ptr<net::Session> OpenSession(const NetOptions& o, const Parsed& p,
+                                          const engine::GameState& g) {
+    const std::vector<net::LocalPlayer> players = LocalPlayers(p, o.host);
     try {
-        session =
-            host ? net::Session::Host(address, port, MachineName(), players, g->Controls,
-                                      net::DataManifest(*g))
-                 : net::Session::Join(address, port, MachineName(), players, net::DataManifest(*g));
+        return o.host ? net::Session::Host(o.address, o.port, MachineName(), players, g.Controls,
+                                           net::DataManifest(g))
+                      : net::Session::Join(o.address, o.port, MachineName(), players,
+                                           net::DataManifest(g));
     } catch (const net::SetupError& e) {
         throw Failure(e.what());
     }
+}
 
-    // The lobby: the host until K machines have joined, a joiner until the host starts.
-    const auto deadline = Clock::now() + std::chrono::seconds(timeout);
+// The lobby: the host until K machines have joined, a joiner until the host starts.
+void WaitInLobby(net::Session& session, const NetOptions& o, const std::string& joinText) {
+    const auto deadline = Clock::now() + std::chrono::seconds(o.timeout);
+    const std::string seconds = std::to_string(o.timeout) + " s";
     for (;;) {
-        session->Service(20);
-        PrintNotices(*session);
-        if (session->phase() == net::Phase::Ended) throw Failure(session->EndMessage());
-        if (!host && session->phase() == net::Phase::Playing) break;
-        if (host && int(session->Machines().size()) > wait) break;
-        if (Clock::now() >= deadline) {
-            if (host)
-                throw Failure("timed out after " + std::to_string(timeout) + " s waiting for " +
-                              std::to_string(wait) + (wait == 1 ? " machine (" : " machines (") +
-                              std::to_string(session->Machines().size() - 1) + " joined)");
-            if (session->phase() == net::Phase::Connecting)
-                throw Failure("no host answered at " + p.Value("--join") + " within " +
-                              std::to_string(timeout) + " s");
-            throw Failure("timed out after " + std::to_string(timeout) +
-                          " s waiting for the host to start the game");
-        }
+        session.Service(20);
+        PrintNotices(session);
+        if (session.phase() == net::Phase::Ended) throw Failure(session.EndMessage());
+        if (!o.host && session.phase() == net::Phase::Playing) return;
+        if (o.host && int(session.Machines().size()) > o.wait) return;
+        if (Clock::now() < deadline) continue;
+        if (o.host)
+            throw Failure("timed out after " + seconds + " waiting for " + std::to_string(o.wait) +
+                          (o.wait == 1 ? " machine (" : " machines (") +
+                          std::to_string(session.Machines().size() - 1) + " joined)");
+        if (session.phase() == net::Phase::Connecting)
+            throw Failure("no host answered at " + joinText + " within " + seconds);
+        throw Failure("timed out after " + seconds + " waiting for the host to start the game");
     }
-    if (host) {
-        net::GameSettings settings;
-        settings.seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
-        settings.difficulty = uint8_t(p.Int("--difficulty"));
-        settings.ilmatch = p.Flag("--ilmatch");
-        settings.fight = p.Flag("--fight");
-        settings.sounds = uint8_t(p.Int("--sounds"));
-        settings.level = uint16_t(p.Given("--level") ? p.Int("--level") : 1);
-        session->StartGame(settings);
-    }
+}
 
-    net::NetGame game(*session, *g);
-    engine::Replay recorded;
-    game.Begin(recorded);
-    shell.CollectMessages(surface);
+net::GameSettings HostSettings(const Parsed& p) {
+    net::GameSettings settings;
+    settings.seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
+    settings.difficulty = uint8_t(p.Int("--difficulty"));
+    settings.ilmatch = p.Flag("--ilmatch");
+    settings.fight = p.Flag("--fight");
+    settings.sounds = uint8_t(p.Int("--sounds"));
+    settings.level = uint16_t(p.Given("--level") ? p.Int("--level") : 1);
+    return settings;
+}
+
+// Plays up to `steps` ticks in lockstep; the ticks played, and the fault that ended the game
+// early ("" when none).
+int PlayTicks(net::Session& session, net::NetGame& game, engine::HeadlessGame& headless, int steps,
+              std::string& fault) {
+    engine::ScriptedShell& shell = headless.shell();
     int done = 0;
-    std::string fault;
     for (int s = 1; s <= steps; ++s) {
         // The lockstep waits for the slowest machine; the session drops a silent one.
         while (!game.Tick([&] {
@@ -177,32 +182,54 @@ int RunNetworkSim(const Parsed& p, const StateText& json) {
             game.AnswerWindows();
             shell.infoOpen = shell.quitOpen = false;
         })) {
-            if (session->phase() == net::Phase::Ended) break;
-            session->Service(5);
-            PrintNotices(*session);
+            if (session.phase() == net::Phase::Ended) break;
+            session.Service(5);
+            PrintNotices(session);
         }
-        if (session->phase() == net::Phase::Ended && !session->EndMessage().empty()) {
-            fault = session->EndMessage();
+        if (session.phase() == net::Phase::Ended && !session.EndMessage().empty()) {
+            fault = session.EndMessage();
             break;
         }
         done = s;
-        shell.CollectMessages(surface);
-        if (g->MenuRequest) {
+        shell.CollectMessages(*headless.surface());
+        if (headless.state().MenuRequest) {
             shell.RecordMenuRequest();
             break;
         }
-        session->Service(0);
-        PrintNotices(*session);
+        session.Service(0);
+        PrintNotices(session);
     }
-    engine::EndRecording(*g);
-    if (!record.empty()) core::WriteFileAtomic(record, engine::ReplayText(recorded));
+    return done;
+}
+
+} // namespace
+
+int RunNetworkSim(const Parsed& p, const StateText& json) {
+    const NetOptions o = ReadOptions(p);
+    // The same game set-up as every headless game; the session then steps it in lockstep.
+    engine::HeadlessGame headless(o.width, o.height);
+    headless.Load(p.Value("--data"), p.Value("--set"));
+    engine::GameState& g = headless.state();
+    const std::unique_ptr<net::Session> session = OpenSession(o, p, g);
+    WaitInLobby(*session, o, p.Value("--join"));
+    if (o.host) session->StartGame(HostSettings(p));
+
+    net::NetGame game(*session, g);
+    engine::Replay recorded;
+    game.Begin(recorded);
+    headless.shell().CollectMessages(*headless.surface());
+    std::string fault;
+    const int done = PlayTicks(*session, game, headless, o.steps, fault);
+    engine::EndRecording(g);
+    if (!o.record.empty()) core::WriteFileAtomic(o.record, engine::ReplayText(recorded));
     session->Close();
     PrintNotices(*session);
     if (!fault.empty())
         throw Failure(fault + " (this machine was at tick " + std::to_string(done) + ", level " +
-                      std::to_string(g->Level) + ")");
-    if (!png.empty()) core::WritePng(png, surface.Width(), surface.Height(), surface.Pixels());
-    std::printf("%s\n", json(*g, shell, done).c_str());
+                      std::to_string(g.Level) + ")");
+    const engine::PixelSurface& surface = *headless.surface();
+    if (!o.png.empty()) core::WritePng(o.png, surface.Width(), surface.Height(), surface.Pixels());
+    std::printf("%s\n", json(g, headless.shell(), done).c_str());
     return 0;
 }
 
