@@ -207,11 +207,6 @@ void TEditMain::keyReleaseEvent(QKeyEvent* e) {
     HandleKey(e, false);
 }
 
-void TEditMain::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) program_.SyncModifiers();
-    QMainWindow::changeEvent(e);
-}
-
 bool TEditMain::eventFilter(QObject* watched, QEvent* e) {
     if (watched == FieldScroll && e->type() == QEvent::Resize)
         program_.ViewResized(FieldScroll->width(), FieldScroll->height());

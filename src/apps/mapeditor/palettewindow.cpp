@@ -4,7 +4,6 @@
 #include "apps/mapeditor/program.h"
 #include "platform/codepage.h"
 
-#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -88,11 +87,6 @@ void TFormPalette::Hint(PictureView* view, bool tiles, int px, int py) {
                       : QString("%1: %2").arg(n).arg(
                             platform::FromCodePage(s.Sprites->SpriteImages[size_t(n)].Name));
     view->setToolTip(text);
-}
-
-void TFormPalette::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) program_.SyncModifiers();
-    QWidget::changeEvent(e);
 }
 
 void TFormPalette::keyPressEvent(QKeyEvent* e) {

@@ -23,7 +23,6 @@ class TFormPalette : public QWidget {
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
   private:
     void Hint(PictureView* view, bool tiles, int px, int py);

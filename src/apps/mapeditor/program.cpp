@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
 
@@ -137,6 +138,11 @@ void Program::Create(bool load) {
     AboutBox = new TForm_AboutBox();
     FormMapName = new TFormMapName(*this);
     CheckWindow = new TCheckWindow(*this);
+    // Whenever a window of the editor (or a box over it) becomes active, the layer switches
+    // are the modifier keys held at that moment: their key up may have gone to another window.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, EditMain, [this](QWindow* w) {
+        if (w) SyncModifiers();
+    });
     // The palette and the tag editor take the main menu's short cuts as their own.
     for (QWidget* w : {static_cast<QWidget*>(FormPalette), static_cast<QWidget*>(TagEdit)})
         w->addActions(EditMain->Commands());

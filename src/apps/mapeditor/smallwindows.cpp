@@ -128,11 +128,6 @@ void TTagEdit::keyReleaseEvent(QKeyEvent* e) {
     program_.EditMain->HandleKey(e, false);
 }
 
-void TTagEdit::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) program_.SyncModifiers();
-    QWidget::changeEvent(e);
-}
-
 bool TTagEdit::eventFilter(QObject* watched, QEvent* e) {
     const QEvent::Type type = e->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)

@@ -31,7 +31,6 @@ class TTagEdit : public QWidget {
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
-    void changeEvent(QEvent* e) override;
     // The number boxes keep digits and editing keys; every other key is the main window's.
     bool eventFilter(QObject* watched, QEvent* e) override;
 

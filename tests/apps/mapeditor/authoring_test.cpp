@@ -124,6 +124,30 @@ class AuthoringTest : public QObject {
         QCOMPARE(f.s().EditCells[1][5].Builds, wall);
     }
 
+    void switchesAreReadAgainWhenAnEditorWindowBecomesActive() {
+        EditorFixture f;
+        editor::New(f.s());
+        QWidget elsewhere; // another program's window
+        elsewhere.show();
+        for (QWidget* w :
+             {static_cast<QWidget*>(f.program->FormPalette),
+              static_cast<QWidget*>(f.program->TagEdit), static_cast<QWidget*>(f.main())}) {
+            f.main()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.main()));
+            QTest::keyPress(f.main(), Qt::Key_Control, Qt::ControlModifier);
+            QVERIFY(f.s().PaintBuilds);
+            // Away to another window, where Ctrl goes up unseen by the editor.
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            QTest::keyRelease(&elsewhere, Qt::Key_Control, Qt::NoModifier);
+            QVERIFY(f.s().PaintBuilds);
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QTRY_VERIFY2(!f.s().PaintBuilds, qPrintable(w->objectName()));
+            QVERIFY(StripShowsNoLayer(*f.program));
+        }
+    }
+
     void mouseCarriesTheKeysWhileTheTagEditorHasTheKeyboard() {
         EditorFixture f;
         editor::New(f.s());
