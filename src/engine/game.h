@@ -119,7 +119,8 @@ void CloseInfo(GameState& g, const InfoMessage& message);
 // The quit confirmation's "Back" (or Escape) and "Quit" (or Enter).
 void QuitBack(GameState& g);
 void QuitConfirm(GameState& g);
-// The play window's key handler: steering, Pause (19), Escape (27).
+// The play window's key handler: steering, Pause (19), Escape (27). Does nothing, and records
+// nothing, while the message window or the quit confirmation is open.
 void KeyDown(GameState& g, uint32_t virtualKey);
 
 // The menu's option boxes at the moment a game starts.
