@@ -120,7 +120,7 @@ void CloseInfo(GameState& g, const InfoMessage& message);
 void QuitBack(GameState& g);
 void QuitConfirm(GameState& g);
 // The play window's key handler: steering, Pause (19), Escape (27). Does nothing, and records
-// nothing, while the message window or the quit confirmation is open.
+// nothing, while the message window or the quit confirmation is open and holds the game.
 void KeyDown(GameState& g, uint32_t virtualKey);
 
 // The menu's option boxes at the moment a game starts.

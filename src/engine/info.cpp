@@ -93,10 +93,10 @@ void QuitConfirm(GameState& g) {
 }
 
 void KeyDown(GameState& g, uint32_t virtualKey) {
-    // While a window decides how the game goes on, the game behind it takes no keys: Pause
-    // would set the worms running under it and turns would queue into a level not yet begun.
-    // Such keys are not recorded either, so a replay never holds them.
-    if (g.InfoShown || g.QuitShown) return;
+    // While a window holds the game and decides how it goes on, the game behind it takes no
+    // keys: Pause would set the worms running under it and turns would queue into a level not
+    // yet begun. Such keys are not recorded either, so a replay never holds them.
+    if (!g.Running && (g.InfoShown || g.QuitShown)) return;
     static const char commands[4] = {'w', 's', 'a', 'd'};
     RecordEvent(g, ReplayEvent::Action::Key, virtualKey);
     for (int k = 1; k <= MaxPlayers; ++k)

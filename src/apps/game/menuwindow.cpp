@@ -389,7 +389,17 @@ void TQuoxelMenu::PasswordClick() {
     if (program_.PasswordWindow) program_.PasswordWindow->PasswordSelect();
 }
 
+bool TQuoxelMenu::SomebodyPlays() {
+    for (int n = 1; n <= 4; ++n)
+        if (Playing[n]->isChecked()) return true;
+    // A game without a worm would show its first window and fall back here without a word.
+    platform::ShowMessage(program_.QuoxelMain, "Tick at least one player");
+    ShowMenu();
+    return false;
+}
+
 void TQuoxelMenu::BrowseExternal() {
+    if (!SomebodyPlays()) return;
     hide();
     QString path = QFileDialog::getOpenFileName(nullptr, "Open", ".", "Quoxel maps (*.qmf)");
     ChosenMap(path);
@@ -400,6 +410,7 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
         ShowMenu();
         return;
     }
+    if (!SomebodyPlays()) return;
     engine::GameState& g = program_.state.game;
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
     CopyComputerPlayers();
@@ -434,6 +445,7 @@ void TQuoxelMenu::Minimize() {
 }
 
 void TQuoxelMenu::StartGame() {
+    if (!SomebodyPlays()) return;
     hide();
     engine::GameState& g = program_.state.game;
     g.MenuRequest = 0;
@@ -472,6 +484,10 @@ void TQuoxelMenu::ShowMenu() {
         program_.QuoxelMain->ShowPlayWindow();
     ShowCentred();
     InitSlideshowTimer();
+}
+
+bool TQuoxelMenu::InSlideshow() const {
+    return !isVisible() && !isMinimized() && SlideTimer->isActive();
 }
 
 void TQuoxelMenu::InitSlideshowTimer() {

@@ -108,8 +108,11 @@ bool Program::Create() {
     gamepads.Open();
     if (iniText)
         QuoxelMenu->ApplyINIText(*iniText);
-    else if (auto error = QuoxelMenu->LoadINI())
+    else if (auto error = QuoxelMenu->LoadINI()) {
+        // A first start: New Game should simply play, so player 1 takes part.
+        if (core::FileSize(state.IniFile) < 0) QuoxelMenu->Playing[1]->setChecked(true);
         platform::ShowMessage(QuoxelMenu, *error);
+    }
     LoadScores();
     if (!replayFile_.isEmpty()) return StartPlayback(replayFile_);
     if (mapFile_.isEmpty()) {

@@ -72,9 +72,10 @@ class EndToEndTest : public QObject {
         quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
         QVERIFY(menu.isVisible());
 
-        // Player 1, New Game: the level window with level 1's password.
-        QTest::mouseClick(menu.Playing[1], Qt::LeftButton);
+        // A first start has player 1 ticked; New Game: the level window with level 1's password.
         QVERIFY(menu.Playing[1]->isChecked());
+        for (int n = 2; n <= 4; ++n)
+            QVERIFY(!menu.Playing[n]->isChecked());
         QTest::mouseClick(menu.ButtonNewGame, Qt::LeftButton);
         QVERIFY(!menu.isVisible());
         quoxel::TInfoWindow& info = *program.InfoWindow;

@@ -1,3 +1,4 @@
+#include "apps/game/infowindow.h"
 #include "apps/game/menuwindow.h"
 #include "fixture.h"
 
@@ -120,6 +121,24 @@ class MenuTest : public QObject {
         QCOMPARE(int(f.g().Players[3].Alive), 1);
         QCOMPARE(f.g().Players[3].Name, std::string("Zo\xEB"));
         QCOMPARE(int(f.g().Players[1].Alive), 0);
+    }
+
+    void aStartWithNobodyTickedSaysSoAndStaysInTheMenu() {
+        GameFixture f;
+        TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.ShowMenu();
+        QTest::mouseClick(m.ButtonNewGame, Qt::LeftButton);
+        QCOMPARE(f.messages, QStringList{"Tick at least one player"});
+        QVERIFY(m.isVisible());
+        QVERIFY(!f.program->InfoWindow->isVisible());
+        QVERIFY(!f.g().Recording); // no replay begun, so none is saved
+        QCOMPARE(int(f.g().LevelSequence), 0);
+        // A map from the command line (or "Choose...") is refused the same way.
+        m.hide();
+        m.ChosenMap("/no/such/map.qmf");
+        QCOMPARE(f.messages.size(), 2);
+        QCOMPARE(f.messages.last(), QString("Tick at least one player"));
+        QVERIFY(m.isVisible());
     }
 
     void cancelledChooseBringsTheMenuBack() {
