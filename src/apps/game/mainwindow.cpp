@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -147,7 +148,14 @@ void TQuoxelMain::FormKeyDown(int virtualKey) {
     GroundImg->update();
 }
 
+bool TQuoxelMain::EndSlideshow() {
+    if (!program_.QuoxelMenu || !program_.QuoxelMenu->InSlideshow()) return false;
+    program_.QuoxelMenu->ShowMenu();
+    return true;
+}
+
 void TQuoxelMain::PadPressed(engine::PadPress press) {
+    if (EndSlideshow()) return;
     // The shell's windows stay on top of this one and take the keys while shown: a pad must not
     // pause or steer a game behind the menu or a message either.
     if (!isVisible()) return;
@@ -198,6 +206,11 @@ void TQuoxelMain::ShowPlayWindow() {
 }
 
 void TQuoxelMain::keyPressEvent(QKeyEvent* e) {
+    // Nothing else was listening while slides ran: Escape asked to end a game not running.
+    if (EndSlideshow()) {
+        e->accept();
+        return;
+    }
     if (e->key() == Qt::Key_F11) {
         if (!e->isAutoRepeat()) program_.ToggleFullScreen();
         e->accept();
@@ -212,6 +225,14 @@ void TQuoxelMain::keyPressEvent(QKeyEvent* e) {
     }
     FormKeyDown(platform::VirtualKeyCode(*e));
     e->accept();
+}
+
+void TQuoxelMain::mousePressEvent(QMouseEvent* e) {
+    if (EndSlideshow()) {
+        e->accept();
+        return;
+    }
+    QWidget::mousePressEvent(e);
 }
 
 void TQuoxelMain::resizeEvent(QResizeEvent*) {

@@ -127,6 +127,8 @@ void Program::CreatePlayWindow() {
     main_ = std::make_unique<TQuoxelMain>(*this);
     QuoxelMain = main_.get();
     surface->onPresent = [this] { QuoxelMain->GroundImg->update(); };
+    QObject::connect(&gamepads, &platform::Gamepads::buttonDown, QuoxelMain,
+                     &TQuoxelMain::EndSlideshow);
     QObject::connect(&gamepads, &platform::Gamepads::pressed, QuoxelMain, &TQuoxelMain::PadPressed);
 }
 

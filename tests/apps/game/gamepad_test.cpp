@@ -109,6 +109,29 @@ class GamepadTest : public QObject {
         p.gamepads.Poll();
     }
 
+    void anyPadButtonEndsTheSlideshow() {
+        GameFixture f;
+        quoxel::Program& p = *f.program;
+        QVERIFY(p.gamepads.Open());
+        const SDL_JoystickID pad = virtualpad::Attach("Pad 1");
+        QVERIFY2(pad >= 0, SDL_GetError());
+        p.gamepads.Poll();
+        p.QuoxelMain->show();
+        quoxel::TQuoxelMenu& menu = *p.QuoxelMenu;
+        for (int button : {virtualpad::ButtonA, virtualpad::Start}) {
+            menu.ShowMenu();
+            for (int tick = 1; tick <= 30; ++tick)
+                menu.SlideTimerTimer();
+            QVERIFY(menu.InSlideshow());
+            Button(p, pad, button, true);
+            Button(p, pad, button, false);
+            QVERIFY(menu.isVisible());
+            QCOMPARE(int(f.g().Running), 0); // Start did not also un-pause a game
+        }
+        virtualpad::Detach(pad);
+        p.gamepads.Poll();
+    }
+
     void theKeySetupShowsThePlayersPad() {
         GameFixture f;
         quoxel::Program& p = *f.program;

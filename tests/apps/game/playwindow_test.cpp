@@ -2,6 +2,7 @@
 // windows holding the game behind them.
 #include "apps/game/choicewindow.h"
 #include "apps/game/infowindow.h"
+#include "apps/game/menuwindow.h"
 #include "fixture.h"
 
 #include <QApplication>
@@ -139,6 +140,38 @@ class PlayWindowTest : public QObject {
         QTest::keyClick(&main, Qt::Key_Return);
         QVERIFY(!f.program->InfoWindow->isVisible());
         QCOMPARE(int(g.Running), 1);
+    }
+
+    void anyKeyOrClickEndsTheSlideshow_data() {
+        QTest::addColumn<int>("key"); // 0: a click on the field
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Pause") << int(Qt::Key_Pause);
+        QTest::newRow("an arrow") << int(Qt::Key_Down);
+        QTest::newRow("a click") << 0;
+    }
+    void anyKeyOrClickEndsTheSlideshow() {
+        QFETCH(int, key);
+        GameFixture f;
+        engine::GameState& g = f.g();
+        quoxel::TQuoxelMain& main = *f.program->QuoxelMain;
+        quoxel::TQuoxelMenu& menu = *f.program->QuoxelMenu;
+        main.show();
+        menu.ShowMenu();
+        for (int tick = 1; tick <= 30; ++tick)
+            menu.SlideTimerTimer();
+        QVERIFY(menu.InSlideshow());
+        if (key)
+            QTest::keyClick(&main, Qt::Key(key));
+        else
+            QTest::mouseClick(main.GroundImg, Qt::LeftButton, {}, main.GroundImg->rect().center());
+        QVERIFY(menu.isVisible());
+        QVERIFY(!menu.InSlideshow());
+        QCOMPARE(f.program->state.IdleCount, 0);
+        // The press did nothing else: no quit question, no pause, no game set running.
+        QVERIFY(!f.program->ChoiceWindow->isVisible());
+        QCOMPARE(int(g.Running), 0);
+        QVERIFY(g.MessageText.empty());
     }
 };
 
