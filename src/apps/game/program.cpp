@@ -162,19 +162,24 @@ void Program::LoadScores() {
         state.Scores = load.table;
         if (load.damage.empty()) return;
         const QString file = platform::FromCodePage(state.ScoresFile);
+        // The first few faults name the lines; a file of garbage need not fill the screen.
+        QStringList faults;
+        for (size_t i = 0; i < load.faults.size() && i < 3; ++i)
+            faults << QString::fromStdString(load.faults[i]);
+        if (load.faults.size() > 3) faults << QString("%1 more").arg(load.faults.size() - 3);
+        const QString damage =
+            "The high score file " + file + " is damaged (" + faults.join("; ") + ")";
+        const QString kept = load.table.Empty() ? "the game goes on with an empty table."
+                                                : "its other scores are kept.";
         if (!load.setAside.empty()) {
-            platform::ShowMessage(QuoxelMenu, "The high score file " + file + " is damaged (" +
-                                                  QString::fromStdString(load.damage) +
-                                                  ").\nIt was renamed " +
-                                                  platform::FromCodePage(load.setAside) +
-                                                  "; the game goes on with an empty table.");
+            platform::ShowMessage(QuoxelMenu, damage + ".\nThe file as it was is kept as " +
+                                                  platform::FromCodePage(load.setAside) + "; " +
+                                                  kept);
         } else {
             state.ScoresWritable = false;
-            platform::ShowMessage(QuoxelMenu, "The high score file " + file + " is damaged (" +
-                                                  QString::fromStdString(load.damage) +
-                                                  ") and could not be renamed: " +
+            platform::ShowMessage(QuoxelMenu, damage + " and could not be renamed: " +
                                                   QString::fromStdString(load.moveError) +
-                                                  ".\nNo scores are kept until it is moved away.");
+                                                  ".\nNo scores are saved until it is moved away.");
         }
     } catch (const core::IoError& e) {
         state.ScoresWritable = false;

@@ -165,7 +165,7 @@ class Program : public engine::Shell {
     // Ends the replay playing: back to the menu when the menu started it, else the program ends.
     void EndPlayback();
     // Reads the scores file of the data folder. A damaged file is set aside with a message and
-    // the table starts empty; an unreadable one gives a message and is left alone.
+    // the table keeps its sound lines; an unreadable one gives a message and is left alone.
     void LoadScores();
     // A game started from the menu has ended: enters its scores, saves the table and announces
     // the new places. True when the announcement is showing (its closing brings the menu).
