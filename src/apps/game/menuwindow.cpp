@@ -200,7 +200,10 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
         r->move(8, 24 + 16 * (n - 1));
         r->resize(76, 16);
         r->setMouseTracking(true);
-        connect(r, &QRadioButton::clicked, this, [this, n] { DifficultyButtonClick(n); });
+        connect(r, &QRadioButton::clicked, this, [this, n] {
+            DifficultyButtonClick(n);
+            program_.SettingsChanged();
+        });
         DifficultyButton[n] = r;
     }
     DifficultyButton[3]->setChecked(true);
@@ -210,6 +213,15 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     CheckBoxILmatch = WhiteCheckBox(PanelSettings, "CheckBoxILmatch", "ILmatch", QPoint(84, 72));
     CheckBoxSounds = WhiteCheckBox(PanelSettings, "CheckBoxSounds", "Sounds", QPoint(84, 88));
     CheckBoxSounds->setChecked(true);
+    // What the player changes is written at once (the signals of the user's own changes only,
+    // so reading the file does not write it).
+    for (QCheckBox* box : {CheckBoxFight, CheckBoxILmatch, CheckBoxSounds})
+        connect(box, &QCheckBox::clicked, this, [this] { program_.SettingsChanged(); });
+    for (int n = 1; n <= 4; ++n) {
+        connect(Playing[n], &QCheckBox::clicked, this, [this] { program_.SettingsChanged(); });
+        connect(Edit_PlrName[n], &QLineEdit::textEdited, this,
+                [this] { program_.SettingsChanged(); });
+    }
     // In the free corner of the settings, so the designed controls keep their places.
     ComboLevelSet = new QComboBox(PanelSettings);
     ComboLevelSet->setObjectName("ComboLevelSet");
@@ -377,6 +389,7 @@ void TQuoxelMenu::FillLevelSets() {
 void TQuoxelMenu::LevelSetChange(int index) {
     program_.SelectLevelSet(platform::ToCodePage(ComboLevelSet->itemData(index).toString()), true);
     FillLevelSets();
+    program_.SettingsChanged();
 }
 
 void TQuoxelMenu::NewGameClick() {
