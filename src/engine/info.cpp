@@ -154,6 +154,7 @@ void StartChosenMap(GameState& g, const GameModeBoxes& boxes, const std::string&
     SetGameMode(g, boxes);
     g.LevelSequence = 0;
     g.MapPath = path;
+    ClearField(g);
     ReadMap(g, path);
     g.MenuRequest = 0;
     NewGame(g);

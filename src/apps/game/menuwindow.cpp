@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
 
 namespace quoxel {
 
@@ -411,11 +412,35 @@ bool TQuoxelMenu::SomebodyPlays() {
     return false;
 }
 
+namespace {
+
+// Leaves the game's own work file (the level it extracted to play) out of the map dialog: it
+// is no map of the player's, and the next level overwrites it.
+class WithoutWorkFiles : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const QString name = sourceModel()->index(row, 0, parent).data().toString();
+        return name.compare(QLatin1String(engine::LevelWorkMap), Qt::CaseInsensitive) != 0;
+    }
+};
+
+} // namespace
+
 void TQuoxelMenu::BrowseExternal() {
     if (!SomebodyPlays()) return;
     hide();
-    QString path = QFileDialog::getOpenFileName(nullptr, "Open", ".", "Quoxel maps (*.qmf)");
-    ChosenMap(path);
+    QFileDialog dialog(nullptr, "Open", ".", "Quoxel maps (*.qmf)");
+    dialog.setObjectName("OpenDialog1");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix("qmf");
+    // A desktop's own dialog would show every file: the filter needs Qt's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new WithoutWorkFiles(&dialog));
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    ChosenMap(chosen ? dialog.selectedFiles().first() : QString());
 }
 
 void TQuoxelMenu::ChosenMap(const QString& path) {
