@@ -62,6 +62,9 @@ class EndToEndTest : public QObject {
         // Start-up: everything loaded, the start-up window gone, the missing settings file
         // reported once, the menu up.
         QVERIFY(!program.InitWindow->isVisible());
+        // It showed the last tile file it read, as a path of this system.
+        const QString lastTile = program.InitWindow->LabelStatus->text();
+        QVERIFY2(lastTile.contains('/') && !lastTile.contains('\\'), qPrintable(lastTile));
         QVERIFY(g.Tiles->TileCount > 0);
         QVERIFY(g.Passwords[1] != 0);
         for (int n = core::sounds::Coin; n <= core::sounds::Count; ++n)
