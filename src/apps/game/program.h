@@ -3,6 +3,7 @@
 // its windows, the drawing surface and the sounds. It is also the engine's Shell: every message,
 // sound and menu question of the engine arrives here and goes to the window that shows it.
 #include "core/scores.h"
+#include "core/settings.h"
 #include "engine/game.h"
 #include "engine/levelset.h"
 #include "engine/replay.h"
@@ -15,6 +16,7 @@
 #include "platform/gamepads.h"
 #include "platform/imagesurface.h"
 #include "platform/sound.h"
+#include "platform/termination.h"
 
 #include <QString>
 #include <QStringList>
@@ -119,6 +121,18 @@ class Program : public engine::Shell {
     // Writes the settings and ends the program (the menu's Quit, "X" and Escape). When the
     // settings cannot be written, shows the error and the program goes on.
     void SaveSettingsAndQuit();
+    // The settings as the menu has them, with the player's own keys and difficulty (not a
+    // controls cell's swap, a replay's or a network game's).
+    core::Settings MenuSettings() const;
+    // Writes "quoxel.ini" (atomically: a failure leaves the old file) unless the program was
+    // started to play a replay, whose settings are not the player's. False, with the error,
+    // when it cannot.
+    bool WriteSettings(QString* error = nullptr);
+    // A setting was changed (menu, key setup, F11): the file is written at once, so a session
+    // that ends without Quit keeps it. A failure is shown once per run.
+    void SettingsChanged();
+    // From now on SIGTERM and SIGINT save the replay and the settings and end the program.
+    void WatchTerminationSignals();
 
     AppState state;
     std::unique_ptr<platform::ImageSurface> surface;
@@ -165,7 +179,7 @@ class Program : public engine::Shell {
     // Ends the replay playing: back to the menu when the menu started it, else the program ends.
     void EndPlayback();
     // Reads the scores file of the data folder. A damaged file is set aside with a message and
-    // the table starts empty; an unreadable one gives a message and is left alone.
+    // the table keeps its sound lines; an unreadable one gives a message and is left alone.
     void LoadScores();
     // A game started from the menu has ended: enters its scores, saves the table and announces
     // the new places. True when the announcement is showing (its closing brings the menu).
@@ -223,6 +237,8 @@ class Program : public engine::Shell {
     std::unique_ptr<TScoreWindow> scores_;
     std::unique_ptr<TNetworkWindow> network_;
     uint64_t netSeed_ = 1;
+    platform::TerminationSignals terminationSignals_;
+    bool settingsFailureShown_ = false;
 };
 
 // The whole program: parses the command line, changes into the data folder, creates the
