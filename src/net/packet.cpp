@@ -135,6 +135,7 @@ struct Encoder {
     Writer& w;
     void operator()(const Hello& p) {
         w.U8(uint8_t(Kind::Hello));
+        w.U16(Magic);
         w.U16(p.version);
         w.Text(p.name);
         w.U8(uint32_t(p.players.size()));
@@ -205,7 +206,13 @@ Packet DecodeBody(Kind kind, Reader& r) {
     switch (kind) {
     case Kind::Hello: {
         Hello p;
+        if (r.U16() != Magic) r.Fail("no hello of this game");
         p.version = r.U16();
+        if (r.ok() && p.version != ProtocolVersion) {
+            // Another version's hello may continue in any form.
+            r.Fail("network version " + std::to_string(p.version));
+            return p;
+        }
         p.name = r.Text("the machine's name");
         const size_t players = r.Ranged(r.U8(), 0, MaxSlots, "the number of players");
         for (size_t i = 0; i < players && r.ok(); ++i) {
@@ -282,7 +289,7 @@ Packet DecodeBody(Kind kind, Reader& r) {
         Leave p;
         p.machine = MachineId(r);
         p.tick = r.U32();
-        p.reason = LeaveReason(r.Ranged(r.U8(), 1, 3, "the reason"));
+        p.reason = LeaveReason(r.Ranged(r.U8(), 1, 6, "the reason"));
         return p;
     }
     }
@@ -313,6 +320,85 @@ std::optional<Packet> Decode(std::string_view bytes, std::string& fault) {
         return std::nullopt;
     }
     return p;
+}
+
+std::optional<uint16_t> HelloVersion(std::string_view bytes) {
+    Reader r(bytes);
+    const uint8_t kind = r.U8();
+    const uint16_t magic = r.U16(), version = r.U16();
+    if (!r.ok() || kind != uint8_t(Kind::Hello) || magic != Magic) return std::nullopt;
+    return version;
+}
+
+uint32_t ByeData(Bye code) {
+    return uint32_t(code);
+}
+
+uint32_t ByeData(const Refuse& r) {
+    return uint32_t(Bye::Refused) | uint32_t(r.reason) << 8 | uint32_t(r.detail) << 16;
+}
+
+std::string RefusalText(const Refuse& r, uint16_t mine) {
+    switch (r.reason) {
+    case RefuseReason::Version:
+        return "The host plays network version " + std::to_string(r.detail) +
+               "; this machine plays version " + std::to_string(mine) + ".";
+    case RefuseReason::DataDiffers:
+        return r.detail == 0 ? std::string("This machine's tile table differs from the host's.")
+                             : "This machine's level " + std::to_string(r.detail) +
+                                   " differs from the host's.";
+    case RefuseReason::Full:
+        return "The game already has four machines.";
+    case RefuseReason::TooManyPlayers:
+        return r.detail == 0
+                   ? std::string("The player wanted is taken.")
+                   : "The game has room for only " + std::to_string(r.detail) + " more players.";
+    case RefuseReason::Started:
+        return "The game has already begun.";
+    }
+    return "The host refused this machine.";
+}
+
+std::string ByeText(uint32_t data, uint16_t mine) {
+    switch (Bye(data & 0xff)) {
+    case Bye::Left:
+        return "You were removed: the host closed the game.";
+    case Bye::Refused: {
+        const uint8_t reason = uint8_t(data >> 8);
+        if (reason < uint8_t(RefuseReason::Version) || reason > uint8_t(RefuseReason::Started))
+            break;
+        return RefusalText({RefuseReason(reason), uint16_t(data >> 16)}, mine);
+    }
+    case Bye::TooFarAhead:
+        return "You were removed: your inputs ran too far ahead.";
+    case Bye::Silent:
+        return "You were removed: this machine did not answer for 10 s.";
+    case Bye::BadPacket:
+        return "You were removed: this machine sent a malformed packet.";
+    case Bye::Dropped:
+        return "You were removed: the host dropped this machine.";
+    case Bye::NoHello:
+        return "You were removed: this machine did not introduce itself.";
+    }
+    return data == 0 ? "The host stopped answering." : "The host ended the connection.";
+}
+
+std::string LeaveText(const std::string& name, LeaveReason reason) {
+    switch (reason) {
+    case LeaveReason::Left:
+        return name + " left the game";
+    case LeaveReason::Silent:
+        return name + " did not answer for 10 s";
+    case LeaveReason::BadPacket:
+        return name + " sent a malformed packet";
+    case LeaveReason::TooFarAhead:
+        return name + "'s inputs ran too far ahead";
+    case LeaveReason::Dropped:
+        return "The host dropped " + name;
+    case LeaveReason::Died:
+        return name + " stopped answering";
+    }
+    return name + " left the game";
 }
 
 std::string CheckInput(const Input& in, const InputRules& rules) {

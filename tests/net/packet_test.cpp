@@ -44,9 +44,9 @@ TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
     const std::string input = Encode(Input{2, 9, {{Action::Key, 2, 'W'}}});
     const std::string hello = Encode(Hello{ProtocolVersion, "box", {{"Ann", 0, 0}}, {{0, 5}}});
     std::string longName = hello;
-    longName[3] = char(MaxNameBytes + 1); // the machine name's length byte
+    longName[5] = char(MaxNameBytes + 1); // the machine name's length byte
     std::string control = hello;
-    control[4] = '\n';
+    control[6] = '\n';
     std::string manyEvents = input.substr(0, 6) + char(MaxEventsPerTick + 1);
     std::string badOrder = Encode(Hello{ProtocolVersion, "", {}, {{3, 1}, {2, 1}}});
     std::string delayZero = Encode(Start{{}, 1, TwoMachines()});
@@ -73,6 +73,48 @@ TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
         EXPECT_FALSE(Decode(c.bytes, fault).has_value()) << c.fault;
         EXPECT_NE(fault.find(c.fault), std::string::npos) << c.fault << " / " << fault;
     }
+}
+
+TEST(Packets, AHellosFirstBytesNameTheGameAndVersionWhateverFollows) {
+    const std::string hello = Encode(Hello{ProtocolVersion, "box", {}, {}});
+    std::string newer = hello;
+    newer[3] = char(ProtocolVersion + 1);
+    newer += "fields of a later version";
+    std::string stranger = hello;
+    stranger[1] ^= 0x40;
+    EXPECT_EQ(HelloVersion(hello), ProtocolVersion);
+    EXPECT_EQ(HelloVersion(newer), ProtocolVersion + 1);
+    EXPECT_EQ(HelloVersion(stranger), std::nullopt);
+    EXPECT_EQ(HelloVersion(Encode(Input{2, 1, {}})), std::nullopt);
+    std::string fault;
+    EXPECT_FALSE(Decode(newer, fault));
+    EXPECT_EQ(fault, "network version " + std::to_string(ProtocolVersion + 1));
+    EXPECT_FALSE(Decode(stranger, fault));
+    EXPECT_EQ(fault, "no hello of this game");
+    EXPECT_EQ(ConnectData(7) >> 16, Magic);
+    EXPECT_EQ(ConnectData(7) & 0xffff, 7u);
+}
+
+TEST(Packets, EveryWayAConnectionEndsIsToldInWords) {
+    const struct {
+        uint32_t data;
+        const char* text;
+    } cases[] = {
+        {0, "The host stopped answering."},
+        {ByeData(Bye::Left), "You were removed: the host closed the game."},
+        {ByeData(Bye::TooFarAhead), "You were removed: your inputs ran too far ahead."},
+        {ByeData(Bye::Silent), "You were removed: this machine did not answer for 10 s."},
+        {ByeData(Bye::Dropped), "You were removed: the host dropped this machine."},
+        {ByeData(net::Refuse{RefuseReason::Version, 9}),
+         "The host plays network version 9; this machine plays version 4."},
+        {ByeData(net::Refuse{RefuseReason::Full, 0}), "The game already has four machines."},
+        {0x0902, "The host ended the connection."}, // a refusal of a reason unknown here
+        {0xee, "The host ended the connection."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ByeText(c.data, 4), c.text) << c.data;
+    EXPECT_EQ(LeaveText("Bob", LeaveReason::Died), "Bob stopped answering");
+    EXPECT_EQ(LeaveText("Bob", LeaveReason::Dropped), "The host dropped Bob");
 }
 
 TEST(Packets, AnInputMaySpeakOnlyForItsOwnPlayersWithTheirKeys) {

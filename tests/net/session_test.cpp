@@ -204,7 +204,7 @@ TEST_F(Sessions, AMachineThatLeavesTakesItsWormsAtTheSameTickEverywhere) {
         b->TryAdvance(in);
         return b->phase() == Phase::Ended;
     }));
-    EXPECT_EQ(b->EndMessage(), "The host left the game.");
+    EXPECT_EQ(b->EndMessage(), "You were removed: the host closed the game.");
 }
 
 TEST_F(Sessions, AMachineThatSpeaksForAnotherIsDroppedAndTheGameGoesOn) {
