@@ -207,6 +207,25 @@ TEST_F(Sessions, AMachineThatLeavesTakesItsWormsAtTheSameTickEverywhere) {
     EXPECT_EQ(b->EndMessage(), "You were removed: the host closed the game.");
 }
 
+TEST_F(Sessions, AMachineTheHostDropsIsToldSoAndTheOthersPlayOn) {
+    auto a = Join("a", {{"Bob", false, 2}});
+    auto b = Join("b", {{"Cid", false, 3}});
+    ASSERT_NO_FATAL_FAILURE(StartWith(a.get(), b.get()));
+    Play({host_.get(), a.get(), b.get()}, 10);
+    host_->DropMachine(a->Me());
+    TickInput in;
+    ASSERT_TRUE(PumpUntil({host_.get(), a.get(), b.get()}, [&] {
+        a->TryAdvance(in);
+        return a->phase() == Phase::Ended;
+    }));
+    EXPECT_EQ(a->EndMessage(), "You were removed: the host dropped this machine.");
+    logs_.clear();
+    Play({host_.get(), b.get()}, 20);
+    ASSERT_EQ(logs_[1].size(), 20u);
+    EXPECT_TRUE(HasNotice(host_->TakeNotices(), "The host dropped a: its worms leave the field."));
+    EXPECT_TRUE(HasNotice(b->TakeNotices(), "The host dropped a: its worms leave the field."));
+}
+
 TEST_F(Sessions, AMachineThatSpeaksForAnotherIsDroppedAndTheGameGoesOn) {
     auto a = Join("a", {{"Bob", false, 2}});
     auto b = Join("b", {{"Cid", false, 3}});

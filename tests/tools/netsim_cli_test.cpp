@@ -213,12 +213,27 @@ TEST_F(NetworkSim, AJoinerKilledMidGameLeavesTheOthersPlaying) {
     ASSERT_EQ(h.code, 0) << h.err;
     ASSERT_EQ(s.code, 0) << s.err;
     EXPECT_EQ(h.out, s.out);
-    EXPECT_NE(h.err.find("its worms leave the field."), std::string::npos) << h.err;
-    EXPECT_NE(s.err.find("its worms leave the field."), std::string::npos) << s.err;
+    // A machine that died is told apart from one that left.
+    EXPECT_NE(h.err.find(" stopped answering: its worms leave the field."), std::string::npos)
+        << h.err;
+    EXPECT_NE(s.err.find(" stopped answering: its worms leave the field."), std::string::npos)
+        << s.err;
     const auto j = nlohmann::json::parse(h.out);
     EXPECT_FALSE(j["players"][1]["alive"].get<bool>()) << h.out;
     EXPECT_EQ(j["players"][1]["length"], 0); // gone from the field
     if (!j["menuRequest"].get<bool>()) EXPECT_EQ(j["steps"], 600);
+}
+
+TEST_F(NetworkSim, AJoinerIsToldWhyItsGameEnded) {
+    Process host = Start("host", Host(1, "1", 60));
+    Process joiner = Start("join", Join("2", 100000));
+    const clitest::Result h = Finish(host), j = Finish(joiner);
+    ASSERT_EQ(h.code, 0) << h.err;
+    EXPECT_EQ(j.code, 1);
+    EXPECT_NE(j.err.find("quoxtool sim: You were removed: the host closed the game. (this "
+                         "machine was at tick "),
+              std::string::npos)
+        << j.err;
 }
 
 TEST_F(NetworkSim, AJoinerWithAChangedMapIsRefused) {
