@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace net {
@@ -135,7 +136,7 @@ std::unique_ptr<Session> Session::Join(const std::string& address, uint16_t port
     s->connectStart_ = Clock::now();
     s->address_ = address;
     s->port_ = port;
-    s->Connect();
+    s->Resolve();
     s->name_ = CleanName(name);
     s->players_ = players;
     for (LocalPlayer& p : s->players_)
@@ -144,11 +145,53 @@ std::unique_ptr<Session> Session::Join(const std::string& address, uint16_t port
     return s;
 }
 
+// A host's name is looked up away from the caller, who may be a window: the system's lookup can
+// take many seconds. The thread owns its half of the answer, so a session that ends first does
+// not wait for it.
+struct Session::Lookup {
+    std::mutex lock;
+    bool done = false;
+    std::optional<uint32_t> host;
+};
+
+void Session::Resolve() {
+    ENetAddress a{};
+    if (enet_address_set_host_ip(&a, address_.c_str()) == 0) {
+        hostIp_ = a.host;
+        return Connect();
+    }
+    lookup_ = std::make_shared<Lookup>();
+    std::thread([lookup = lookup_, name = address_] {
+        ENetAddress found{};
+        const bool ok = enet_address_set_host(&found, name.c_str()) == 0;
+        std::lock_guard<std::mutex> hold(lookup->lock);
+        lookup->done = true;
+        if (ok) lookup->host = found.host;
+    }).detach();
+}
+
+void Session::CheckLookup() {
+    if (!lookup_) return;
+    std::optional<uint32_t> host;
+    {
+        std::lock_guard<std::mutex> hold(lookup_->lock);
+        if (!lookup_->done) return;
+        host = lookup_->host;
+    }
+    lookup_.reset();
+    if (!host) return End("unknown host: " + address_);
+    hostIp_ = *host;
+    try {
+        Connect();
+    } catch (const SetupError& e) {
+        End(e.what());
+    }
+}
+
 void Session::Connect() {
     ENetAddress a{};
+    a.host = hostIp_;
     a.port = port_;
-    if (enet_address_set_host(&a, address_.c_str()) != 0)
-        throw SetupError("unknown host: " + address_);
     ENetPeer* peer = enet_host_connect(enet_, &a, 1, ConnectData(version_));
     if (!peer) throw SetupError("cannot connect to " + address_);
     enet_peer_timeout(peer, 0, DeadMs, DeadMs);
@@ -206,6 +249,7 @@ void Session::SendLobby() {
 
 void Session::Service(int ms) {
     if (!enet_) return;
+    CheckLookup();
     const Servicing guard(this);
     ENetEvent ev;
     int wait = std::max(ms, 0);
@@ -691,6 +735,7 @@ void Session::Store(const Input& in) {
 
 bool Session::TryAdvance(TickInput& out) {
     if (phase_ != Phase::Playing) return false;
+    if (waitingSince_ == Clock::time_point{}) waitingSince_ = Clock::now();
     const uint32_t t = tick_ + 1, delay = start_.delay;
     if (sent_ < t + delay) {
         Input in{me_, t + delay, {}};
@@ -725,18 +770,29 @@ bool Session::TryAdvance(TickInput& out) {
         byTick.erase(it);
     }
     tick_ = t;
+    waitingSince_ = {};
     return true;
 }
 
-std::string Session::Awaited() const {
-    if (phase_ != Phase::Playing) return "";
+uint8_t Session::AwaitedMachine() const {
+    if (phase_ != Phase::Playing) return 0;
     for (const Machine& m : machines_) {
         const auto leave = leaves_.find(m.id);
         if (leave != leaves_.end() && leave->second <= tick_ + 1) continue;
         const auto have = have_.find(m.id);
-        if (have == have_.end() || have->second < tick_ + 1) return MachineName(m.id);
+        if (have == have_.end() || have->second < tick_ + 1) return m.id;
     }
-    return "";
+    return 0;
+}
+
+std::string Session::Awaited() const {
+    const uint8_t id = AwaitedMachine();
+    return id ? MachineName(id) : "";
+}
+
+int Session::WaitingMs() const {
+    if (phase_ != Phase::Playing || waitingSince_ == Clock::time_point{}) return 0;
+    return int(std::min<long long>(MsSince(waitingSince_), 1 << 30));
 }
 
 void Session::NoteDigest(uint32_t tick, uint64_t digest) {

@@ -119,8 +119,11 @@ class Session {
     // Sends this machine's input for the next tick (once), then hands out the next tick when
     // every machine's input for it is in. False while waiting.
     bool TryAdvance(TickInput& out);
-    // The machine whose input the next tick waits for ("" when none).
+    // The machine whose input the next tick waits for ("" or 0 when none).
     std::string Awaited() const;
+    uint8_t AwaitedMachine() const;
+    // How long the next tick has waited so far (0 once it was handed out).
+    int WaitingMs() const;
     // After playing a tick that is a multiple of DigestEvery: this machine's digest. A machine
     // whose digest differs ends the game ("The game went out of step ...").
     void NoteDigest(uint32_t tick, uint64_t digest);
@@ -135,6 +138,9 @@ class Session {
     void Handle(ENetPeer* peer, std::string_view bytes);
     void HostHandle(Peer& from, const Packet& p);
     void JoinHandle(const Packet& p);
+    struct Lookup;
+    void Resolve();
+    void CheckLookup();
     void Connect();
     void Connected(ENetPeer* peer, uint32_t data);
     void Disconnected(ENetPeer* peer, uint32_t data);
@@ -160,6 +166,9 @@ class Session {
     uint16_t port_ = 0;
     uint16_t version_ = ProtocolVersion;
     std::chrono::steady_clock::time_point connectStart_{};
+    uint32_t hostIp_ = 0;
+    std::shared_ptr<Lookup> lookup_; // a joiner's look-up of the host's name, while it runs
+    std::chrono::steady_clock::time_point waitingSince_{};
     std::string lost_; // a joiner's: why the host's connection ended, told when its ticks run out
     // The host's ENet peers in their handshake: since when, for which connect request.
     struct HalfOpen {

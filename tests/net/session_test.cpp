@@ -269,6 +269,14 @@ TEST_F(Sessions, AMachineThatSpeaksForAnotherIsDroppedAndTheGameGoesOn) {
     EXPECT_EQ(host_->phase(), Phase::Playing);
 }
 
+TEST_F(Sessions, AHostsNameIsLookedUpWhileTheCallerGoesOn) {
+    // The look-up runs beside the session: Join returns before it, still connecting.
+    auto a = Session::Join("localhost", port_, "a", {}, Data);
+    EXPECT_EQ(a->phase(), Phase::Connecting);
+    ASSERT_TRUE(PumpUntil({host_.get(), a.get()}, [&] { return a->phase() != Phase::Connecting; }));
+    EXPECT_EQ(a->phase(), Phase::Lobby) << a->EndMessage();
+}
+
 TEST_F(Sessions, DigestsThatDifferStopTheGameOnEveryMachine) {
     auto a = Join("a", {});
     Settle({a.get()});

@@ -80,6 +80,20 @@ void Program::CloseNetwork() {
     netSession.reset(); // says goodbye to the other machines
     netWaiting.clear();
     netNotice.clear();
+    // The banner and its buttons go with the game.
+    if (QuoxelMain) {
+        QuoxelMain->ShowStallButtons(false, "");
+        QuoxelMain->GroundImg->update();
+    }
+}
+
+void Program::DropAwaitedMachine() {
+    if (!netSession || !netSession->IsHost()) return;
+    netSession->DropMachine(netSession->AwaitedMachine());
+}
+
+void Program::LeaveNetworkGame() {
+    if (netSession) EndNetworkGame("");
 }
 
 void Program::BeginNetworkGame() {
@@ -132,19 +146,30 @@ void Program::NetworkTick() {
         EndNetworkGame("");
         return;
     }
-    const QString waiting =
-        stepped ? QString()
-                : "Waiting for " + QString::fromStdString(netSession->Awaited()) + "...";
+    // A short wait is the network's ordinary jitter; a second means someone is stuck.
+    const bool stalled = !stepped && netSession->WaitingMs() >= 1000;
+    const QString awaited = QString::fromStdString(netSession->Awaited());
+    const QString waiting = stalled && !awaited.isEmpty() ? "Waiting for " + awaited + "..." : "";
     if (waiting != netWaiting || !netNotice.isEmpty()) {
         netWaiting = waiting;
-        if (QuoxelMain) QuoxelMain->GroundImg->update();
+        if (QuoxelMain) {
+            QuoxelMain->ShowStallButtons(!waiting.isEmpty(),
+                                         netSession->IsHost() ? awaited : QString());
+            QuoxelMain->GroundImg->update();
+        }
     }
-    // The windows close as their answer reaches the game, on every machine at once.
-    if (InfoWindow && InfoWindow->isVisible() && !g.InfoShown) InfoWindow->hide();
-    if (ChoiceWindow && ChoiceWindow->isVisible() && !netGame->QuitOpen()) ChoiceWindow->hide();
-    if (stepped && (InfoWindow->isHidden() && ChoiceWindow->isHidden()) && QuoxelMain &&
-        !QuoxelMain->isActiveWindow() && (!NetworkWindow || NetworkWindow->isHidden()))
-        QuoxelMain->activateWindow();
+    // The windows close as their answer reaches the game, on every machine at once; the play
+    // window then takes the keys back, as it would at one keyboard.
+    bool closed = false;
+    if (InfoWindow && InfoWindow->isVisible() && !g.InfoShown) {
+        InfoWindow->hide();
+        closed = true;
+    }
+    if (ChoiceWindow && ChoiceWindow->isVisible() && !netGame->QuitOpen()) {
+        ChoiceWindow->hide();
+        closed = true;
+    }
+    if (closed && QuoxelMain) QuoxelMain->activateWindow();
     if (g.MenuRequest) EndNetworkGame("");
 }
 

@@ -112,6 +112,13 @@ void TNetworkWindow::StartClick() {
 
 void TNetworkWindow::CloseClick() {
     LobbyTimer->stop();
+    if (program_.netSession && program_.netSession->phase() == net::Phase::Connecting) {
+        // Cancel: the address may be typed again.
+        program_.CloseNetwork();
+        LabelStatus->clear();
+        ShowLobby();
+        return;
+    }
     program_.CloseNetwork();
     hide();
     if (program_.QuoxelMenu) program_.QuoxelMenu->ShowMenu();
@@ -170,7 +177,9 @@ void TNetworkWindow::ShowLobby() {
             if (m.id != 1) row += QString(", %1 ms").arg(m.rtt);
             rows << row;
         }
-        LabelSettings->setText(SettingsText(s->Settings()));
+        // Nothing is known of the host's settings before its lobby arrives.
+        const bool connecting = s->phase() == net::Phase::Connecting;
+        LabelSettings->setText(connecting ? QString() : SettingsText(s->Settings()));
         if (LabelStatus->text().isEmpty() || s->phase() == net::Phase::Connecting)
             LabelStatus->setText(
                 s->phase() == net::Phase::Connecting ? "Connecting..."
@@ -180,6 +189,7 @@ void TNetworkWindow::ShowLobby() {
     } else {
         LabelSettings->clear();
     }
+    ButtonClose->setText(open && s->phase() == net::Phase::Connecting ? "Cancel" : "Close");
     QStringList shown;
     for (int i = 0; i < MachineList->count(); ++i)
         shown << MachineList->item(i)->text();

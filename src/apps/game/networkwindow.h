@@ -31,7 +31,7 @@ class TNetworkWindow : public platform::ShellWindow {
     QLabel* LabelSettings;
     QLabel* LabelStatus;
     QPushButton* ButtonStart; // the host's "Start"
-    QPushButton* ButtonClose; // leaves the lobby and goes back to the menu
+    QPushButton* ButtonClose; // "Close" (or "Cancel" while connecting): back to the menu
     QTimer* LobbyTimer;
 
     // Shows the window with no session open.

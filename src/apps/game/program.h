@@ -179,8 +179,9 @@ class Program : public engine::Shell {
     // through it; null while there is none.
     std::unique_ptr<net::Session> netSession;
     std::unique_ptr<net::NetGame> netGame;
-    // Shown over the field: "Waiting for NAME..." while a tick waits, and the last notice
-    // (a machine left) for a few seconds.
+    // Shown over the field: "Waiting for NAME..." once a tick has waited a second (with the
+    // buttons Drop NAME on the host and Leave), and the last notice (a machine left) for a few
+    // seconds.
     QString netWaiting;
     QString netNotice;
     int netNoticeTicks = 0;
@@ -197,6 +198,10 @@ class Program : public engine::Shell {
     void NetworkTick();
     // Back to the menu with the player's own settings; a message first when there is one.
     void EndNetworkGame(const QString& message);
+    // The stalled game's buttons: the host drops the machine it waits for; Leave ends the game
+    // here (the others hear that this machine left).
+    void DropAwaitedMachine();
+    void LeaveNetworkGame();
 
     // Opens the help's first page in the desktop's browser; a missing page gives a message.
     void OpenHelp();

@@ -46,11 +46,72 @@ bool HasYellow(const QImage& image) {
     return false;
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 class NetworkTest : public QObject {
     Q_OBJECT
     QString previous_ = QDir::currentPath();
+
+    // The level of two worms in the fixture's archive, player 1 ticked in the menu.
+    static void TwoWormData(GameFixture& f) {
+        engine::GameState& g = f.g();
+        g.ArchiveName = f.dir.filePath("quoxel.grpa").toStdString();
+        core::WriteFileAtomic(g.ArchiveName,
+                              core::EncodeArchive({{"maps\\level01.qmf", TwoWormLevel()},
+                                                   {"maps\\chksum.dat", "sums"}}));
+        g.Checksums[1] = core::MapChecksum(TwoWormLevel());
+        f.program->QuoxelMenu->Playing[1]->setChecked(true);
+    }
+    // Hosts through the Network window on `port`, lets "friend" join and starts the game with
+    // the mouse; the joiner, playing.
+    static std::unique_ptr<net::Session> HostAGame(GameFixture& f, uint16_t port) {
+        quoxel::Program& p = *f.program;
+        p.QuoxelMenu->ShowMenu();
+        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        w.PortSpin->selectAll();
+        QTest::keyClicks(w.PortSpin, QString::number(port));
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        auto joiner = net::Session::Join("127.0.0.1", port, "friend", {{"Bob", false, 0}},
+                                         net::DataManifest(f.g()));
+        if (!QTest::qWaitFor(
+                [&] {
+                    joiner->Service(0);
+                    return w.MachineList->count() == 2;
+                },
+                20000))
+            return nullptr;
+        QTest::mouseClick(w.ButtonStart, Qt::LeftButton);
+        if (!QTest::qWaitFor(
+                [&] {
+                    joiner->Service(0);
+                    return joiner->phase() == net::Phase::Playing;
+                },
+                20000))
+            return nullptr;
+        return joiner;
+    }
+    // Clicks the play window where the button shows: the window passes the click on to the
+    // widget under the pointer, as it does a player's.
+    static bool ClickOnField(QWidget* window, QWidget* button) {
+        const QPoint at = button->geometry().center();
+        if (!button->isVisible() || window->childAt(at) != button || !window->windowHandle())
+            return false;
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        return true;
+    }
 
     // Runs the play window's timer and the joiner until the host has played `ticks` more
     // ticks; the joiner's ticks go into `log`.
@@ -80,12 +141,7 @@ class NetworkTest : public QObject {
         QVERIFY(QDir::setCurrent(f.dir.path()));
         engine::GameState& g = f.g();
         quoxel::Program& p = *f.program;
-        g.ArchiveName = f.dir.filePath("quoxel.grpa").toStdString();
-        core::WriteFileAtomic(g.ArchiveName,
-                              core::EncodeArchive({{"maps\\level01.qmf", TwoWormLevel()},
-                                                   {"maps\\chksum.dat", "sums"}}));
-        g.Checksums[1] = core::MapChecksum(TwoWormLevel());
-        p.QuoxelMenu->Playing[1]->setChecked(true);
+        TwoWormData(f);
         p.QuoxelMenu->ShowMenu();
 
         QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
@@ -120,10 +176,14 @@ class NetworkTest : public QObject {
                                   20000);
         const uint32_t d = joiner->Started().delay;
 
-        // The joiner lags: after the first D ticks the host waits for it, and says so.
+        // The joiner lags: after the first D ticks the host waits for it, and after a second
+        // says so.
         for (uint32_t t = 0; t <= d; ++t)
             p.QuoxelMain->StepTimerTimer();
-        QCOMPARE(p.netWaiting, QString("Waiting for friend..."));
+        QCOMPARE(p.netSession->Tick(), d);
+        QCOMPARE(p.netWaiting, QString());
+        QTRY_COMPARE_WITH_TIMEOUT((p.QuoxelMain->StepTimerTimer(), p.netWaiting),
+                                  QString("Waiting for friend..."), 20000);
         QCOMPARE(p.netSession->Tick(), d);
         QVERIFY(HasYellow(p.QuoxelMain->GroundImg->grab().toImage()));
 
@@ -165,6 +225,155 @@ class NetworkTest : public QObject {
         const std::vector<std::string> saved = engine::ListReplays("replays");
         QCOMPARE(saved.size(), size_t(1));
         QCOMPARE(engine::ReadReplay(saved[0]).Playing[2], uint8_t(1));
+    }
+
+    void aStalledGameSaysWhomItWaitsForAndTheHostDropsItWithTheMouse() {
+        GameFixture f;
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        quoxel::Program& p = *f.program;
+        TwoWormData(f);
+        auto joiner = HostAGame(f, nettest::FreeUdpPort());
+        QVERIFY(joiner);
+        p.QuoxelMain->ShowPlayWindow();
+        // The joiner answers ENet but plays no tick: after a second the host shows the banner
+        // with its buttons, and the game stays where it is.
+        QTRY_VERIFY_WITH_TIMEOUT((p.QuoxelMain->StepTimerTimer(), joiner->Service(0),
+                                  p.QuoxelMain->ButtonDrop->isVisible()),
+                                 20000);
+        QCOMPARE(p.netWaiting, QString("Waiting for friend..."));
+        QCOMPARE(p.QuoxelMain->ButtonDrop->text(), QString("Drop friend"));
+        QVERIFY(p.QuoxelMain->ButtonLeave->isVisible());
+        QVERIFY(HasYellow(p.QuoxelMain->grab().toImage()));
+        const uint32_t stuck = p.netSession->Tick();
+
+        QVERIFY(ClickOnField(p.QuoxelMain, p.QuoxelMain->ButtonDrop));
+        std::vector<net::TickInput> log;
+        QVERIFY(Play(p, nullptr, 5, log));
+        QVERIFY(p.netSession->Tick() > stuck);
+        QCOMPARE(p.netWaiting, QString());
+        QVERIFY(!p.QuoxelMain->ButtonDrop->isVisible());
+        QVERIFY(!p.QuoxelMain->ButtonLeave->isVisible());
+        QVERIFY2(p.netNotice.startsWith("The host dropped friend"), qPrintable(p.netNotice));
+        QVERIFY(!f.g().Players[2].Alive);
+        net::TickInput in;
+        QTRY_COMPARE_WITH_TIMEOUT((joiner->Service(0), joiner->TryAdvance(in), joiner->phase()),
+                                  net::Phase::Ended, 20000);
+        QCOMPARE(joiner->EndMessage(),
+                 std::string("You were removed: the host dropped this machine."));
+    }
+
+    void aJoinerLeavesAStalledGameWithTheMouseAndTheBannerGoes() {
+        GameFixture f;
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        quoxel::Program& p = *f.program;
+        TwoWormData(f);
+        const uint16_t port = nettest::FreeUdpPort();
+        auto host = net::Session::Host("127.0.0.1", port, "host", {{"Ann", false, 2}},
+                                       engine::DefaultControls(), net::DataManifest(f.g()));
+        p.QuoxelMenu->ShowMenu();
+        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        QTest::mouseClick(w.JoinButton, Qt::LeftButton);
+        QTest::keyClicks(w.AddressEdit, "127.0.0.1");
+        w.PortSpin->selectAll();
+        QTest::keyClicks(w.PortSpin, QString::number(port));
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT((host->Service(0), host->Machines().size()), size_t(2), 20000);
+        host->StartGame({});
+        // The host plays no tick after the start: this machine waits for it.
+        QTRY_VERIFY_WITH_TIMEOUT((host->Service(0), p.InNetworkGame()), 20000);
+        p.QuoxelMain->ShowPlayWindow();
+        QTRY_VERIFY_WITH_TIMEOUT((p.QuoxelMain->StepTimerTimer(), host->Service(0),
+                                  p.QuoxelMain->ButtonLeave->isVisible()),
+                                 20000);
+        QCOMPARE(p.netWaiting, QString("Waiting for host..."));
+        QVERIFY(!p.QuoxelMain->ButtonDrop->isVisible()); // only the host drops machines
+        QVERIFY(HasYellow(p.QuoxelMain->GroundImg->grab().toImage()));
+
+        QCoreApplication::processEvents();
+        PaintCounter painted;
+        p.QuoxelMain->GroundImg->installEventFilter(&painted);
+        QVERIFY(ClickOnField(p.QuoxelMain, p.QuoxelMain->ButtonLeave));
+        QVERIFY(!p.InNetworkGame());
+        QVERIFY(p.QuoxelMenu->isVisible());
+        QVERIFY(!p.QuoxelMain->ButtonLeave->isVisible());
+        // The field on screen is drawn again without the banner.
+        QTRY_VERIFY(painted.paints > 0);
+        QVERIFY(!HasYellow(p.QuoxelMain->GroundImg->grab().toImage()));
+        QTRY_VERIFY_WITH_TIMEOUT((host->Service(0), p.netSession == nullptr &&
+                                                        host->Machines().size() == 2 &&
+                                                        host->Tick() == 0),
+                                 20000);
+        std::vector<std::string> notices;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                host->Service(0);
+                for (const std::string& n : host->TakeNotices())
+                    notices.push_back(n);
+                return std::any_of(notices.begin(), notices.end(), [](const std::string& n) {
+                    return n.find(" left the game") != std::string::npos;
+                });
+            },
+            20000));
+        QCOMPARE(f.messages, QStringList());
+    }
+
+    void thePlayWindowTakesTheKeysOnlyWhenItIsActivated() {
+        GameFixture f;
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        quoxel::Program& p = *f.program;
+        TwoWormData(f);
+        auto joiner = HostAGame(f, nettest::FreeUdpPort());
+        QVERIFY(joiner);
+        p.QuoxelMain->ShowPlayWindow();
+        const uint32_t d = joiner->Started().delay;
+        std::vector<net::TickInput> log;
+        QTest::mouseClick(p.InfoWindow->ButtonOK, Qt::LeftButton);
+        QVERIFY(Play(p, joiner.get(), d + 2, log));
+        QVERIFY(!p.InfoWindow->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), p.QuoxelMain); // the window closed: keys back
+
+        // Another window the player turns to keeps the keyboard while the game goes on.
+        QWidget other;
+        other.setObjectName("other");
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(Play(p, joiner.get(), 20, log));
+        QTest::qWait(20);
+        QCOMPARE(QApplication::activeWindow(), &other);
+    }
+
+    void joiningWhereNobodyListensSaysSoAndCanBeCancelled() {
+        GameFixture f;
+        quoxel::Program& p = *f.program;
+        const uint16_t port = nettest::FreeUdpPort();
+        p.QuoxelMenu->ShowMenu();
+        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        QTest::mouseClick(w.JoinButton, Qt::LeftButton);
+        QTest::keyClicks(w.AddressEdit, "127.0.0.1");
+        w.PortSpin->selectAll();
+        QTest::keyClicks(w.PortSpin, QString::number(port));
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        QVERIFY(p.netSession);
+        QCOMPARE(w.LabelStatus->text(), QString("Connecting..."));
+        QCOMPARE(w.LabelSettings->text(), QString()); // no host has said what it plays
+        QCOMPARE(w.ButtonClose->text(), QString("Cancel"));
+
+        QTest::mouseClick(w.ButtonClose, Qt::LeftButton);
+        QVERIFY(!p.netSession);
+        QVERIFY(w.isVisible()); // the address may be typed again
+        QVERIFY(w.ButtonConnect->isEnabled());
+        QCOMPARE(w.ButtonClose->text(), QString("Close"));
+
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        QVERIFY(p.netSession);
+        const QString none = QString("No host answered at 127.0.0.1:%1").arg(port);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LabelStatus->text(), none, 30000);
+        QVERIFY(!p.netSession);
+        QCOMPARE(w.LabelSettings->text(), QString());
+        QCOMPARE(w.ButtonClose->text(), QString("Close"));
     }
 
     void aRefusedJoinSaysWhy() {
