@@ -130,6 +130,7 @@ void NetGame::Begin(engine::Replay& record) {
     }
     g_.shell = inner;
     quitOpen_ = false;
+    endedBy_.clear();
 }
 
 void NetGame::Key(uint32_t code) {
@@ -152,13 +153,16 @@ void NetGame::Key(uint32_t code) {
     }
 }
 
-void NetGame::Apply(const Event& e) {
+void NetGame::Apply(const Event& e, uint8_t sender) {
     switch (e.action) {
     case Action::Key:
         engine::KeyDown(g_, e.code);
         break;
     case Action::Pause:
-        if (!quitOpen_ && !g_.InfoShown) engine::KeyDown(g_, 19);
+        if (!quitOpen_ && !g_.InfoShown) {
+            engine::KeyDown(g_, 19);
+            session_.Announce(session_.Who(sender) + (g_.Running ? " resumed" : " paused"));
+        }
         break;
     case Action::Escape:
         if (!quitOpen_ && !g_.InfoShown) {
@@ -182,6 +186,8 @@ void NetGame::Apply(const Event& e) {
     case Action::QuitConfirm:
         if (quitOpen_) {
             quitOpen_ = false;
+            endedBy_ = session_.Who(sender) + " ended the game.";
+            session_.Announce(endedBy_);
             engine::QuitConfirm(g_);
         }
         break;
@@ -209,8 +215,8 @@ bool NetGame::Tick(const std::function<void()>& beforeInputs) {
                 g_.Computer[size_t(n)] = 0;
                 RemoveWorm(g_, n);
             }
-    for (const Event& e : in.events)
-        Apply(e);
+    for (size_t i = 0; i < in.events.size(); ++i)
+        Apply(in.events[i], i < in.senders.size() ? in.senders[i] : 0);
     // A window that has closed may be answered again when it opens next.
     infoAnswered_ = infoAnswered_ && g_.InfoShown;
     quitAnswered_ = quitAnswered_ && quitOpen_;

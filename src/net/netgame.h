@@ -63,15 +63,20 @@ class NetGame {
 
     // The quit confirmation is open on every machine (Escape came and no answer yet).
     bool QuitOpen() const { return quitOpen_; }
+    // "Alice ended the game." once a player's Quit has ended it; "" otherwise.
+    const std::string& EndedBy() const { return endedBy_; }
 
   private:
-    void Apply(const Event& e);
+    // Applies one machine's event; pausing, resuming and quitting are announced with the name
+    // of who did it, on every machine.
+    void Apply(const Event& e, uint8_t sender);
 
     Session& session_;
     engine::GameState& g_;
     bool quitOpen_ = false;
     bool infoAnswered_ = false; // this machine's OK is on its way
     bool quitAnswered_ = false;
+    std::string endedBy_;
     std::vector<std::pair<uint8_t, engine::ControlRow>> localKeys_;
 };
 

@@ -6,6 +6,20 @@
 namespace net {
 namespace {
 
+// The length of an unsafe character at `at` (0: a safe one): a control character, or in UTF-8
+// one of the marks, embeddings, overrides and isolates that turn the text's direction
+// (U+061C, U+200E-F, U+202A-E, U+2066-9).
+size_t Unsafe(std::string_view s, size_t at) {
+    const auto b = [&](size_t i) { return at + i < s.size() ? uint8_t(s[at + i]) : 0; };
+    if (b(0) < 32 || b(0) == 127) return 1;
+    if (b(0) == 0xd8 && b(1) == 0x9c) return 2;
+    if (b(0) == 0xe2 && b(1) == 0x80 &&
+        (b(2) == 0x8e || b(2) == 0x8f || (b(2) >= 0xaa && b(2) <= 0xae)))
+        return 3;
+    if (b(0) == 0xe2 && b(1) == 0x81 && b(2) >= 0xa6 && b(2) <= 0xa9) return 3;
+    return 0;
+}
+
 enum class Kind : uint8_t { Hello = 1, Refuse, Lobby, Start, Input, Digest, Leave };
 
 class Writer {
@@ -75,9 +89,8 @@ class Reader {
         }
         std::string t(b_.substr(pos_, n));
         pos_ += n;
-        // Names are shown in windows and on the terminal: no control characters.
-        if (std::any_of(t.begin(), t.end(), [](char c) { return uint8_t(c) < 32 || c == 127; }))
-            Fail(std::string(what) + " holds a control character");
+        // Names are shown in windows and on the terminal.
+        if (!SafeName(t)) Fail(std::string(what) + " holds a control character");
         return t;
     }
     bool AtEnd() const { return pos_ == b_.size(); }
@@ -320,6 +333,22 @@ std::optional<Packet> Decode(std::string_view bytes, std::string& fault) {
         return std::nullopt;
     }
     return p;
+}
+
+bool SafeName(std::string_view name) {
+    for (size_t i = 0; i < name.size(); ++i)
+        if (Unsafe(name, i)) return false;
+    return true;
+}
+
+std::string CleanName(std::string name) {
+    std::string clean;
+    for (size_t i = 0; i < name.size();) {
+        const size_t n = Unsafe(name, i);
+        clean += n ? std::string("?") : name.substr(i, 1);
+        i += n ? n : 1;
+    }
+    return clean.substr(0, MaxNameBytes);
 }
 
 std::optional<uint16_t> HelloVersion(std::string_view bytes) {

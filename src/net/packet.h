@@ -166,6 +166,12 @@ std::optional<Packet> Decode(std::string_view bytes, std::string& fault);
 // are no hello of this game.
 std::optional<uint16_t> HelloVersion(std::string_view bytes);
 
+// Whether a name may be shown in windows and on a terminal: no control characters and none of
+// the characters (in UTF-8) that turn the direction of the text after them.
+bool SafeName(std::string_view name);
+// Our own names go out as a peer must find them: short, each unsafe character a '?'.
+std::string CleanName(std::string name);
+
 // ---- Why a connection ends ---------------------------------------------------------------------
 
 // ENet's disconnect data: the code in the low byte, a refusal's reason and detail above it.

@@ -35,13 +35,6 @@ void EnetDown() {
     if (--enetUsers == 0) enet_deinitialize();
 }
 
-// Our own names go out as a peer must find them: short, without control characters.
-std::string CleanName(std::string s) {
-    for (char& c : s)
-        if (uint8_t(c) < 32 || c == 127) c = '?';
-    return s.substr(0, MaxNameBytes);
-}
-
 long long MsSince(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
@@ -205,6 +198,16 @@ std::string Session::MachineName(uint8_t id) const {
     for (const Machine& m : machines_)
         if (m.id == id) return m.name.empty() ? "machine " + std::to_string(id) : m.name;
     return "machine " + std::to_string(id);
+}
+
+std::string Session::Who(uint8_t id) const {
+    std::string names;
+    for (int n = 1; n <= MaxSlots; ++n) {
+        const Slot& s = slots_[size_t(n)];
+        if (s.owner != id || s.name.empty()) continue;
+        names += (names.empty() ? "" : " and ") + s.name;
+    }
+    return names.empty() ? MachineName(id) : names;
 }
 
 std::vector<std::string> Session::TakeNotices() {
@@ -385,8 +388,7 @@ void Session::Drop(Peer& p, LeaveReason reason, const std::string& why) {
         Dismiss(peer, ByeData(bye));
     }
     if (id == 0) return;
-    const std::string text =
-        LeaveText(MachineName(id), reason) + (why.empty() ? "" : " (" + why + ")");
+    const std::string text = LeaveText(Who(id), reason) + (why.empty() ? "" : " (" + why + ")");
     if (phase_ == Phase::Lobby) {
         std::erase_if(machines_, [&](const Machine& m) { return m.id == id; });
         for (Slot& s : slots_)
@@ -548,7 +550,7 @@ void Session::JoinHandle(const Packet& packet) {
         if (!active(l->machine) || l->machine == 1 || l->tick != have_[l->machine] + 1)
             return End("The host sent a malformed leave.");
         leaves_[l->machine] = l->tick;
-        Notice(LeaveText(MachineName(l->machine), l->reason) + ": its worms leave the field.");
+        Notice(LeaveText(Who(l->machine), l->reason) + ": its worms leave the field.");
         return;
     }
     End("The host sent a packet only a joiner sends.");
@@ -760,13 +762,14 @@ bool Session::TryAdvance(TickInput& out) {
             return false;
         }
     }
-    out = TickInput{t, {}, {}};
+    out = TickInput{t, {}, {}, {}};
     for (const auto& [id, tick] : leaves_)
         if (tick == t) out.leaving.push_back(id);
     for (auto& [id, byTick] : inputs_) {
         const auto it = byTick.find(t);
         if (it == byTick.end()) continue;
         out.events.insert(out.events.end(), it->second.begin(), it->second.end());
+        out.senders.insert(out.senders.end(), it->second.size(), id);
         byTick.erase(it);
     }
     tick_ = t;
@@ -787,7 +790,7 @@ uint8_t Session::AwaitedMachine() const {
 
 std::string Session::Awaited() const {
     const uint8_t id = AwaitedMachine();
-    return id ? MachineName(id) : "";
+    return id ? Who(id) : "";
 }
 
 int Session::WaitingMs() const {

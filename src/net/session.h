@@ -61,6 +61,7 @@ struct TickInput {
     uint32_t tick = 0;
     std::vector<uint8_t> leaving;
     std::vector<Event> events;
+    std::vector<uint8_t> senders; // the machine of each event
 };
 
 class Session {
@@ -95,8 +96,13 @@ class Session {
     const SlotTable& Slots() const { return slots_; }
     // The machine's name, or "machine N" when it has gone.
     std::string MachineName(uint8_t id) const;
-    // Messages for the player since the last call: who joined, left or was refused.
+    // Who a machine is to the players: its players' names ("Bob and Cid"), or the machine's
+    // name when it brings none.
+    std::string Who(uint8_t id) const;
+    // Messages for the player since the last call: who joined, left or was refused, and what
+    // the game announces (Announce).
     std::vector<std::string> TakeNotices();
+    void Announce(const std::string& text) { Notice(text); }
     // Why the session ended (phase Ended); "" when it ended with the game.
     const std::string& EndMessage() const { return end_; }
 

@@ -47,6 +47,8 @@ TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
     longName[5] = char(MaxNameBytes + 1); // the machine name's length byte
     std::string control = hello;
     control[6] = '\n';
+    // A name that turns the direction of what follows it on a terminal: U+202E.
+    const std::string override = Encode(Hello{ProtocolVersion, "ab\xe2\x80\xae", {}, {}});
     std::string manyEvents = input.substr(0, 6) + char(MaxEventsPerTick + 1);
     std::string badOrder = Encode(Hello{ProtocolVersion, "", {}, {{3, 1}, {2, 1}}});
     std::string delayZero = Encode(Start{{}, 1, TwoMachines()});
@@ -62,6 +64,7 @@ TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
         {std::string(MaxPacketBytes + 1, '\x05'), "too long"},
         {longName, "the machine's name too long"},
         {control, "control character"},
+        {override, "the machine's name holds a control character"},
         {manyEvents, "the number of events out of range"},
         {std::string("\x05\x05") + std::string(5, '\0'), "a machine number out of range"},
         {badOrder, "out of order"},
@@ -115,6 +118,29 @@ TEST(Packets, EveryWayAConnectionEndsIsToldInWords) {
         EXPECT_EQ(ByeText(c.data, 4), c.text) << c.data;
     EXPECT_EQ(LeaveText("Bob", LeaveReason::Died), "Bob stopped answering");
     EXPECT_EQ(LeaveText("Bob", LeaveReason::Dropped), "The host dropped Bob");
+}
+
+TEST(Packets, NamesThatWouldTurnOrBreakTheTextAreRefusedOrCleaned) {
+    const struct {
+        std::string name;
+        bool safe;
+        std::string clean;
+    } cases[] = {
+        {"Bob", true, "Bob"},
+        {"Zo\xc3\xab \xe2\x82\xac", true, "Zo\xc3\xab \xe2\x82\xac"}, // UTF-8 letters stay
+        {"a\tb", false, "a?b"},
+        {"\xe2\x80\xae"
+         "evil",
+         false, "?evil"},                        // right-to-left override
+        {"x\xe2\x81\xa7y", false, "x?y"},        // first strong isolate
+        {"\xe2\x80\x8fm\xd8\x9c", false, "?m?"}, // marks
+        {std::string(40, 'n'), true, std::string(MaxNameBytes, 'n')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SafeName(c.name), c.safe) << c.name;
+        EXPECT_EQ(CleanName(c.name), c.clean) << c.name;
+        EXPECT_TRUE(SafeName(CleanName(c.name))) << c.name;
+    }
 }
 
 TEST(Packets, AnInputMaySpeakOnlyForItsOwnPlayersWithTheirKeys) {

@@ -20,7 +20,8 @@ using nettest::PumpUntil;
 const Manifest Data = {{0, 11}, {1, 12}, {2, 13}};
 
 bool SameTick(const TickInput& a, const TickInput& b) {
-    return a.tick == b.tick && a.leaving == b.leaving && a.events == b.events;
+    return a.tick == b.tick && a.leaving == b.leaving && a.events == b.events &&
+           a.senders == b.senders;
 }
 
 bool HasNotice(const std::vector<std::string>& notices, const std::string& part) {
@@ -194,8 +195,8 @@ TEST_F(Sessions, AMachineThatLeavesTakesItsWormsAtTheSameTickEverywhere) {
         leaves += logs_[0][t].leaving == std::vector<uint8_t>{gone};
     }
     EXPECT_EQ(leaves, 1);
-    EXPECT_TRUE(HasNotice(host_->TakeNotices(), "a left the game: its worms leave the field."));
-    EXPECT_TRUE(HasNotice(b->TakeNotices(), "a left the game: its worms leave the field."));
+    EXPECT_TRUE(HasNotice(host_->TakeNotices(), "Bob left the game: its worms leave the field."));
+    EXPECT_TRUE(HasNotice(b->TakeNotices(), "Bob left the game: its worms leave the field."));
 
     // The host leaving ends the game for the others, once they run out of its input.
     host_.reset();
@@ -222,8 +223,9 @@ TEST_F(Sessions, AMachineTheHostDropsIsToldSoAndTheOthersPlayOn) {
     logs_.clear();
     Play({host_.get(), b.get()}, 20);
     ASSERT_EQ(logs_[1].size(), 20u);
-    EXPECT_TRUE(HasNotice(host_->TakeNotices(), "The host dropped a: its worms leave the field."));
-    EXPECT_TRUE(HasNotice(b->TakeNotices(), "The host dropped a: its worms leave the field."));
+    EXPECT_TRUE(
+        HasNotice(host_->TakeNotices(), "The host dropped Bob: its worms leave the field."));
+    EXPECT_TRUE(HasNotice(b->TakeNotices(), "The host dropped Bob: its worms leave the field."));
 }
 
 TEST_F(Sessions, AMachineThatSpeaksForAnotherIsDroppedAndTheGameGoesOn) {
@@ -241,7 +243,7 @@ TEST_F(Sessions, AMachineThatSpeaksForAnotherIsDroppedAndTheGameGoesOn) {
                 EXPECT_NE(e.slot, 1) << "tick " << t.tick;
     EXPECT_TRUE(
         HasNotice(host_->TakeNotices(),
-                  "a sent a malformed packet (a key for player 1, whom it does not steer)"));
+                  "Bob sent a malformed packet (a key for player 1, whom it does not steer)"));
 
     // Bytes that are no packet from a machine that never said hello: dropped too.
     ENetHost* raw = enet_host_create(nullptr, 1, 1, 0, 0);

@@ -170,7 +170,7 @@ void Program::NetworkTick() {
         closed = true;
     }
     if (closed && QuoxelMain) QuoxelMain->activateWindow();
-    if (g.MenuRequest) EndNetworkGame("");
+    if (g.MenuRequest) EndNetworkGame(QString::fromStdString(netGame->EndedBy()));
 }
 
 void Program::EndNetworkGame(const QString& message) {

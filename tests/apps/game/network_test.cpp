@@ -183,7 +183,7 @@ class NetworkTest : public QObject {
         QCOMPARE(p.netSession->Tick(), d);
         QCOMPARE(p.netWaiting, QString());
         QTRY_COMPARE_WITH_TIMEOUT((p.QuoxelMain->StepTimerTimer(), p.netWaiting),
-                                  QString("Waiting for friend..."), 20000);
+                                  QString("Waiting for Bob..."), 20000);
         QCOMPARE(p.netSession->Tick(), d);
         QVERIFY(HasYellow(p.QuoxelMain->GroundImg->grab().toImage()));
 
@@ -206,12 +206,22 @@ class NetworkTest : public QObject {
         QCOMPARE(int(g.Players[1].DX), 1);
         QVERIFY(g.Players[2].Alive);
 
+        // The joiner pauses and resumes: the host's field names the player who did.
+        joiner->Queue({net::Action::Pause, 0, 0});
+        QVERIFY(Play(p, joiner.get(), d + 2, log));
+        QCOMPARE(p.netNotice, QString("Bob paused"));
+        QVERIFY(!g.Running);
+        joiner->Queue({net::Action::Pause, 0, 0});
+        QVERIFY(Play(p, joiner.get(), d + 2, log));
+        QCOMPARE(p.netNotice, QString("Bob resumed"));
+        QVERIFY(g.Running);
+
         // The joiner leaves: its worm leaves the field and the host plays on.
         joiner.reset();
         QVERIFY(Play(p, nullptr, 5, log));
         QVERIFY(!g.Players[2].Alive);
         QVERIFY(g.Players[1].Alive);
-        QVERIFY2(p.netNotice.startsWith("friend left the game"), qPrintable(p.netNotice));
+        QVERIFY2(p.netNotice.startsWith("Bob left the game"), qPrintable(p.netNotice));
 
         // Escape asks on every machine; Quit ends the game, kept as a replay.
         QTest::keyClick(p.QuoxelMain, Qt::Key_Escape);
@@ -221,7 +231,7 @@ class NetworkTest : public QObject {
         QVERIFY(Play(p, nullptr, d + 1, log));
         QVERIFY(!p.InNetworkGame());
         QVERIFY(p.QuoxelMenu->isVisible());
-        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.messages, QStringList{"Player 1 ended the game."});
         const std::vector<std::string> saved = engine::ListReplays("replays");
         QCOMPARE(saved.size(), size_t(1));
         QCOMPARE(engine::ReadReplay(saved[0]).Playing[2], uint8_t(1));
@@ -240,8 +250,8 @@ class NetworkTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT((p.QuoxelMain->StepTimerTimer(), joiner->Service(0),
                                   p.QuoxelMain->ButtonDrop->isVisible()),
                                  20000);
-        QCOMPARE(p.netWaiting, QString("Waiting for friend..."));
-        QCOMPARE(p.QuoxelMain->ButtonDrop->text(), QString("Drop friend"));
+        QCOMPARE(p.netWaiting, QString("Waiting for Bob..."));
+        QCOMPARE(p.QuoxelMain->ButtonDrop->text(), QString("Drop Bob"));
         QVERIFY(p.QuoxelMain->ButtonLeave->isVisible());
         QVERIFY(HasYellow(p.QuoxelMain->grab().toImage()));
         const uint32_t stuck = p.netSession->Tick();
@@ -253,7 +263,7 @@ class NetworkTest : public QObject {
         QCOMPARE(p.netWaiting, QString());
         QVERIFY(!p.QuoxelMain->ButtonDrop->isVisible());
         QVERIFY(!p.QuoxelMain->ButtonLeave->isVisible());
-        QVERIFY2(p.netNotice.startsWith("The host dropped friend"), qPrintable(p.netNotice));
+        QVERIFY2(p.netNotice.startsWith("The host dropped Bob"), qPrintable(p.netNotice));
         QVERIFY(!f.g().Players[2].Alive);
         net::TickInput in;
         QTRY_COMPARE_WITH_TIMEOUT((joiner->Service(0), joiner->TryAdvance(in), joiner->phase()),
@@ -286,7 +296,7 @@ class NetworkTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT((p.QuoxelMain->StepTimerTimer(), host->Service(0),
                                   p.QuoxelMain->ButtonLeave->isVisible()),
                                  20000);
-        QCOMPARE(p.netWaiting, QString("Waiting for host..."));
+        QCOMPARE(p.netWaiting, QString("Waiting for Ann..."));
         QVERIFY(!p.QuoxelMain->ButtonDrop->isVisible()); // only the host drops machines
         QVERIFY(HasYellow(p.QuoxelMain->GroundImg->grab().toImage()));
 
