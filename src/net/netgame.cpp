@@ -84,25 +84,6 @@ Manifest DataManifest(const engine::GameState& g) {
     return m;
 }
 
-void RemoveWorm(engine::GameState& g, int number) {
-    if (number < 1 || number > engine::MaxPlayers) return;
-    engine::TPlayer& p = g.Players[size_t(number)];
-    if (!p.Alive) return;
-    engine::EraseWorm(g, number, 1, p.Length);
-    p.Alive = 0;
-    p.Lives = 0;
-    p.Length = p.TargetLength = 0;
-    p.Commands.fill(0);
-    engine::DrawStatus(g, number);
-    int alive = 0, last = 0;
-    for (int k = 1; k <= engine::MaxPlayers; ++k)
-        if (g.Players[size_t(k)].Alive) ++alive, last = k;
-    if (alive == 0)
-        g.MenuRequest = 1;
-    else if (g.Fight && alive == 1 && g.Running)
-        engine::ShowVictorious(g, g.Players[size_t(last)].Name);
-}
-
 void NetGame::Begin(engine::Replay& record) {
     const Start& s = session_.Started();
     for (int n = 1; n <= MaxSlots; ++n) {
@@ -131,6 +112,8 @@ void NetGame::Begin(engine::Replay& record) {
     g_.shell = inner;
     quitOpen_ = false;
     endedBy_.clear();
+    // The game waits whole ticks for its machines: the record counts them.
+    record.Ticks = 1;
 }
 
 void NetGame::Key(uint32_t code) {
@@ -208,12 +191,14 @@ void NetGame::AnswerWindows() {
 bool NetGame::Tick(const std::function<void()>& beforeInputs) {
     TickInput in;
     if (!session_.TryAdvance(in)) return false;
+    engine::Replay* record = g_.Recording;
+    const size_t recorded = record ? record->Events.size() : 0;
     if (beforeInputs) beforeInputs();
     for (uint8_t machine : in.leaving)
         for (int n = 1; n <= MaxSlots; ++n)
             if (session_.Started().table[size_t(n)].owner == machine) {
                 g_.Computer[size_t(n)] = 0;
-                RemoveWorm(g_, n);
+                engine::RemoveWorm(g_, n);
             }
     for (size_t i = 0; i < in.events.size(); ++i)
         Apply(in.events[i], i < in.senders.size() ? in.senders[i] : 0);
@@ -223,6 +208,12 @@ bool NetGame::Tick(const std::function<void()>& beforeInputs) {
     if (g_.Running) {
         engine::PressComputerKeys(g_);
         engine::OneGameStep(g_);
+    }
+    // What came in this tick is stamped with the ticks before it, whatever the game's steps.
+    if (record && g_.Recording == record) {
+        for (size_t i = recorded; i < record->Events.size(); ++i)
+            record->Events[i].step = int32_t(in.tick - 1);
+        record->Steps = int32_t(in.tick);
     }
     if (in.tick % DigestEvery == 0)
         session_.NoteDigest(in.tick, DigestValue(engine::StateDigest(g_)));

@@ -23,10 +23,6 @@ Manifest DataManifest(const engine::GameState& g);
 // The 64-bit value of a 16-digit hexadecimal digest (StateDigest, MapHash).
 uint64_t DigestValue(const std::string& hex);
 
-// Takes a worm out of the game as its machine leaves: erased from the field, no lives left.
-// When no worm is left the game ends; in a fight the last one wins.
-void RemoveWorm(engine::GameState& g, int number);
-
 class NetGame {
   public:
     NetGame(Session& session, engine::GameState& g) : session_(session), g_(g) {}

@@ -27,16 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// sim's JSON without the tick counts.
-std::string StateOnly(const std::string& json) {
-    auto j = nlohmann::json::parse(json, nullptr, false);
-    if (j.is_discarded()) return "not JSON: " + json;
-    j.erase("steps");
-    for (auto& e : j["events"])
-        e.erase("step");
-    return j.dump();
-}
-
 // A quoxtool process of its own, its output in files of the scratch folder.
 struct Process {
     pid_t pid = -1;
@@ -203,7 +193,9 @@ TEST_F(NetworkSim, ASlowLossyNetworkPlaysTheSameGame) {
 }
 
 TEST_F(NetworkSim, AJoinerKilledMidGameLeavesTheOthersPlaying) {
-    Process host = Start("host", Host(2, "1", 600));
+    std::vector<std::string> hostArgs = Host(2, "1", 600);
+    hostArgs.insert(hostArgs.end(), {"--record", "host.qrp"});
+    Process host = Start("host", hostArgs);
     Process doomed = Start("doomed", Join("2", 600));
     Process stays = Start("stays", Join("3", 600));
     ASSERT_TRUE(ErrSays(host, " joined.", 2)) << core::ReadFileBytes(host.err.string());
@@ -222,6 +214,10 @@ TEST_F(NetworkSim, AJoinerKilledMidGameLeavesTheOthersPlaying) {
     EXPECT_FALSE(j["players"][1]["alive"].get<bool>()) << h.out;
     EXPECT_EQ(j["players"][1]["length"], 0); // gone from the field
     if (!j["menuRequest"].get<bool>()) EXPECT_EQ(j["steps"], 600);
+    // The replay plays the worm's leaving where it happened.
+    const clitest::Result replayed = Tool("sim --data data --replay host.qrp");
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, h.out);
 }
 
 TEST_F(NetworkSim, AJoinerIsToldWhyItsGameEnded) {
@@ -293,9 +289,8 @@ TEST_F(NetworkSim, EachMachinesReplayPlaysBackToItsGame) {
     for (const char* file : {"host.qrp", "join.qrp"}) {
         const clitest::Result replayed = Tool(std::string("sim --data data --replay ") + file);
         ASSERT_EQ(replayed.code, 0) << replayed.err;
-        // The ticks in which a window waited for its answer are not kept: the game's state and
-        // what it showed are compared, not the ticks.
-        EXPECT_EQ(StateOnly(replayed.out), StateOnly(played.out)) << file;
+        // Exactly the game played: the ticks a window waited for its answer are kept too.
+        EXPECT_EQ(replayed.out, played.out) << file;
     }
 }
 
