@@ -1,6 +1,8 @@
 // Packets to bytes and back, and the checks of what a peer sends against the game.
 #include "net/packet.h"
 
+#include "engine/levelset.h"
+
 #include <algorithm>
 
 namespace net {
@@ -37,8 +39,8 @@ class Writer {
         U32(uint32_t(v));
         U32(uint32_t(v >> 32));
     }
-    void Text(const std::string& t) {
-        const size_t n = std::min(t.size(), MaxNameBytes);
+    void Text(const std::string& t, size_t most = MaxNameBytes) {
+        const size_t n = std::min(t.size(), most);
         U8(uint32_t(n));
         s_.append(t, 0, n);
     }
@@ -80,9 +82,9 @@ class Reader {
         return v;
     }
     uint8_t Flag(const char* what) { return uint8_t(Ranged(U8(), 0, 1, what)); }
-    std::string Text(const char* what) {
+    std::string Text(const char* what, size_t most = MaxNameBytes) {
         const size_t n = U8();
-        if (n > MaxNameBytes) Fail(std::string(what) + " too long");
+        if (n > most) Fail(std::string(what) + " too long");
         if (!ok() || b_.size() - pos_ < n) {
             Fail("the packet is cut short");
             return {};
@@ -106,6 +108,9 @@ void WriteSettings(Writer& w, const GameSettings& s) {
     for (uint8_t v : {s.difficulty, s.ilmatch, s.fight, s.sounds, s.trainer})
         w.U8(v);
     w.U16(s.level);
+    w.Text(s.setFile, MaxSetBytes);
+    w.Text(s.setTitle, MaxSetBytes);
+    w.U64(s.setHash);
 }
 
 GameSettings ReadSettings(Reader& r) {
@@ -117,6 +122,12 @@ GameSettings ReadSettings(Reader& r) {
     s.sounds = r.Flag("Sounds");
     s.trainer = r.Flag("Trainer");
     s.level = uint16_t(r.Ranged(r.U16(), 1, engine::MaxLevels, "the level"));
+    s.setFile = r.Text("a level set's file", MaxSetBytes);
+    // A file of the "levels" folder only: never a path elsewhere.
+    if (r.ok() && !s.setFile.empty() && !engine::IsLevelSetFileName(s.setFile))
+        r.Fail("a level set's file names no level set");
+    s.setTitle = r.Text("a level set's title", MaxSetBytes);
+    s.setHash = r.U64();
     return s;
 }
 
@@ -162,11 +173,18 @@ struct Encoder {
             w.U16(d.level);
             w.U64(d.hash);
         }
+        w.U8(uint32_t(p.sets.size()));
+        for (const SetOffer& o : p.sets) {
+            w.Text(o.file, MaxSetBytes);
+            w.U64(o.hash);
+        }
     }
     void operator()(const Refuse& p) {
         w.U8(uint8_t(Kind::Refuse));
         w.U8(uint8_t(p.reason));
         w.U16(p.detail);
+        if (p.reason == RefuseReason::NoSet || p.reason == RefuseReason::SetDiffers)
+            w.Text(p.title, MaxSetBytes);
     }
     void operator()(const Lobby& p) {
         w.U8(uint8_t(Kind::Lobby));
@@ -245,12 +263,21 @@ Packet DecodeBody(Kind kind, Reader& r) {
                 r.Fail("the data hashes are out of order");
             p.data.push_back(d);
         }
+        const size_t sets = r.Ranged(r.U8(), 0, MaxSets, "the number of level sets");
+        for (size_t i = 0; i < sets && r.ok(); ++i) {
+            SetOffer o;
+            o.file = r.Text("a level set's file", MaxSetBytes);
+            o.hash = r.U64();
+            p.sets.push_back(std::move(o));
+        }
         return p;
     }
     case Kind::Refuse: {
         Refuse p;
-        p.reason = RefuseReason(r.Ranged(r.U8(), 1, 5, "the reason"));
+        p.reason = RefuseReason(r.Ranged(r.U8(), 1, 7, "the reason"));
         p.detail = r.U16();
+        if (p.reason == RefuseReason::NoSet || p.reason == RefuseReason::SetDiffers)
+            p.title = r.Text("a level set's title", MaxSetBytes);
         return p;
     }
     case Kind::Lobby: {
@@ -384,6 +411,12 @@ std::string RefusalText(const Refuse& r, uint16_t mine) {
                    : "The game has room for only " + std::to_string(r.detail) + " more players.";
     case RefuseReason::Started:
         return "The game has already begun.";
+    case RefuseReason::NoSet:
+        return "This machine does not have the level set " +
+               (r.title.empty() ? std::string("the host plays") : r.title) + ".";
+    case RefuseReason::SetDiffers:
+        return "This machine's level set " + (r.title.empty() ? std::string("") : r.title + " ") +
+               "differs from the host's.";
     }
     return "The host refused this machine.";
 }
@@ -394,9 +427,9 @@ std::string ByeText(uint32_t data, uint16_t mine) {
         return "You were removed: the host closed the game.";
     case Bye::Refused: {
         const uint8_t reason = uint8_t(data >> 8);
-        if (reason < uint8_t(RefuseReason::Version) || reason > uint8_t(RefuseReason::Started))
+        if (reason < uint8_t(RefuseReason::Version) || reason > uint8_t(RefuseReason::SetDiffers))
             break;
-        return RefusalText({RefuseReason(reason), uint16_t(data >> 16)}, mine);
+        return RefusalText({RefuseReason(reason), uint16_t(data >> 16), {}}, mine);
     }
     case Bye::TooFarAhead:
         return "You were removed: your inputs ran too far ahead.";

@@ -23,6 +23,8 @@ constexpr uint16_t DefaultPort = 24780;
 constexpr int MaxMachines = 4; // the host and three joiners
 constexpr int MaxSlots = engine::MaxPlayers;
 constexpr size_t MaxNameBytes = 32; // a machine's or a player's name
+constexpr size_t MaxSetBytes = 64;  // a level set's file name or title
+constexpr size_t MaxSets = 64;      // level sets a joiner names in its hello
 constexpr size_t MaxEventsPerTick = 16;
 constexpr size_t MaxManifest = 128; // the tile table and levels 1..99, with room to spare
 constexpr size_t MaxPacketBytes = 4096;
@@ -91,7 +93,19 @@ struct GameSettings {
     uint8_t sounds = 1;
     uint8_t trainer = 0;
     uint16_t level = 1;
+    // The level set played: its file in the "levels" folder, title and hash (an empty file:
+    // the game's own levels).
+    std::string setFile;
+    std::string setTitle;
+    uint64_t setHash = 0;
     bool operator==(const GameSettings&) const = default;
+};
+
+// A level set a joiner has: its file in the "levels" folder and its hash.
+struct SetOffer {
+    std::string file;
+    uint64_t hash = 0;
+    bool operator==(const SetOffer&) const = default;
 };
 
 // ---- Packets ----------------------------------------------------------------------------------
@@ -101,15 +115,27 @@ struct Hello {
     uint16_t version = ProtocolVersion;
     std::string name;
     std::vector<PlayerOffer> players; // 0..4
-    Manifest data;
+    Manifest data;                    // the game's own levels and tiles
+    std::vector<SetOffer> sets;       // 0..MaxSets, by file name
     bool operator==(const Hello&) const = default;
 };
-enum class RefuseReason : uint8_t { Version = 1, DataDiffers, Full, TooManyPlayers, Started };
+enum class RefuseReason : uint8_t {
+    Version = 1,
+    DataDiffers,
+    Full,
+    TooManyPlayers,
+    Started,
+    NoSet,
+    SetDiffers
+};
 // Host -> joiner, then the host disconnects it. `detail`: the host's protocol version, the first
-// level that differs (0: the tile table), or the players the game still has room for.
+// level that differs (0: the tile table), or the players the game still has room for; `title`:
+// the host's level set, for the two reasons about it (only those carry it, so the refusals of
+// the first version keep their bytes).
 struct Refuse {
     RefuseReason reason = RefuseReason::Full;
     uint16_t detail = 0;
+    std::string title;
     bool operator==(const Refuse&) const = default;
 };
 // Host -> every joiner whenever the lobby changes; `you` is the receiver's machine id, and the

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -62,6 +63,7 @@ struct Session::Peer {
     uint8_t id = 0; // 0 until its Hello was accepted
     Clock::time_point heard = Clock::now();
     Clock::time_point since = Clock::now(); // connected
+    std::vector<SetOffer> sets;             // the level sets its hello named
 };
 
 Session::~Session() {
@@ -116,7 +118,7 @@ std::unique_ptr<Session> Session::Host(const std::string& address, uint16_t port
 std::unique_ptr<Session> Session::Join(const std::string& address, uint16_t port,
                                        const std::string& name,
                                        const std::vector<LocalPlayer>& players, Manifest data,
-                                       uint16_t version) {
+                                       uint16_t version, std::vector<SetOffer> sets) {
     std::unique_ptr<Session> s(new Session());
     EnetUp();
     s->enet_ = enet_host_create(nullptr, 1, 1, 0, 0);
@@ -126,6 +128,8 @@ std::unique_ptr<Session> Session::Join(const std::string& address, uint16_t port
     }
     Limit(s->enet_);
     s->version_ = version;
+    s->sets_ = std::move(sets);
+    if (s->sets_.size() > MaxSets) s->sets_.resize(MaxSets);
     s->connectStart_ = Clock::now();
     s->address_ = address;
     s->port_ = port;
@@ -305,6 +309,7 @@ void Session::Connected(ENetPeer* peer, uint32_t data) {
         for (const LocalPlayer& p : players_)
             h.players.push_back({p.name, uint8_t(p.computer ? 1 : 0), p.slot});
         h.data = data_;
+        h.sets = sets_;
         Send(peer, h);
         enet_host_flush(enet_);
         return;
@@ -313,8 +318,8 @@ void Session::Connected(ENetPeer* peer, uint32_t data) {
     const uint16_t version = data == 0 ? 1 : uint16_t(data);
     if (data != 0 && data >> 16 != Magic) return Dismiss(peer, ByeData(Bye::BadPacket));
     if (version != ProtocolVersion)
-        return Refuse(peer, {RefuseReason::Version, ProtocolVersion}, "a machine", version);
-    if (phase_ != Phase::Lobby) return Refuse(peer, {RefuseReason::Started, 0}, "a machine");
+        return Refuse(peer, {RefuseReason::Version, ProtocolVersion, {}}, "a machine", version);
+    if (phase_ != Phase::Lobby) return Refuse(peer, {RefuseReason::Started, 0, {}}, "a machine");
     // Connections that have not said hello never take a seat; the oldest makes way.
     std::vector<Peer*> pending;
     for (auto& p : peers_)
@@ -414,7 +419,8 @@ void Session::Handle(ENetPeer* peer, std::string_view bytes) {
         const auto version = HelloVersion(bytes);
         if (version && *version != ProtocolVersion) {
             std::erase_if(peers_, [&](const auto& q) { return q.get() == p; });
-            return Refuse(peer, {RefuseReason::Version, ProtocolVersion}, "a machine", *version);
+            return Refuse(peer, {RefuseReason::Version, ProtocolVersion, {}}, "a machine",
+                          *version);
         }
     }
     std::string fault;
@@ -439,10 +445,19 @@ void Session::HostHandle(Peer& from, const Packet& packet) {
             std::erase_if(peers_, [&](const auto& q) { return q.get() == &from; });
             Refuse(peer, r, who);
         };
-        if (phase_ != Phase::Lobby) return refuse({RefuseReason::Started, 0});
-        if (machines_.size() >= size_t(MaxMachines)) return refuse({RefuseReason::Full, 0});
-        if (auto level = FirstDifference(data_, h->data))
-            return refuse({RefuseReason::DataDiffers, *level});
+        if (phase_ != Phase::Lobby) return refuse({RefuseReason::Started, 0, {}});
+        if (machines_.size() >= size_t(MaxMachines)) return refuse({RefuseReason::Full, 0, {}});
+        if (auto refusal = SetRefusal(h->sets)) return refuse(*refusal);
+        // A level set brings its own levels: then only the tiles are the game's own.
+        auto compared = [&](const Manifest& m) {
+            if (settings_.setFile.empty()) return m;
+            Manifest tiles;
+            std::copy_if(m.begin(), m.end(), std::back_inserter(tiles),
+                         [](const DataHash& d) { return d.level == 0; });
+            return tiles;
+        };
+        if (auto level = FirstDifference(compared(data_), compared(h->data)))
+            return refuse({RefuseReason::DataDiffers, *level, {}});
         SlotTable slots = slots_;
         uint8_t id = 2;
         while (std::any_of(machines_.begin(), machines_.end(),
@@ -452,16 +467,17 @@ void Session::HostHandle(Peer& from, const Packet& packet) {
         for (int n = 1; n <= MaxSlots; ++n)
             free += slots[size_t(n)].owner == 0;
         if (int(h->players.size()) > free)
-            return refuse({RefuseReason::TooManyPlayers, uint16_t(free)});
+            return refuse({RefuseReason::TooManyPlayers, uint16_t(free), {}});
         for (const PlayerOffer& o : h->players) {
             int n = o.slot;
             for (int k = 1; n == 0 && k <= MaxSlots; ++k)
                 if (slots[size_t(k)].owner == 0) n = k;
-            if (slots[size_t(n)].owner != 0) return refuse({RefuseReason::TooManyPlayers, 0});
+            if (slots[size_t(n)].owner != 0) return refuse({RefuseReason::TooManyPlayers, 0, {}});
             slots[size_t(n)] = Slot{id, o.computer, o.name, controls_[size_t(n)]};
         }
         slots_ = slots;
         from.id = id;
+        from.sets = h->sets;
         machines_.push_back({id, h->name, 0});
         have_[id] = 0;
         Notice((h->name.empty() ? "machine " + std::to_string(id) : h->name) + " joined.");
@@ -705,14 +721,40 @@ void Session::End(const std::string& message) {
 
 // ---- The game -----------------------------------------------------------------------------------
 
+std::optional<net::Refuse> Session::SetRefusal(const std::vector<SetOffer>& sets) const {
+    if (settings_.setFile.empty()) return std::nullopt;
+    const auto it = std::find_if(sets.begin(), sets.end(),
+                                 [&](const SetOffer& o) { return o.file == settings_.setFile; });
+    if (it == sets.end()) return net::Refuse{RefuseReason::NoSet, 0, settings_.setTitle};
+    if (it->hash != settings_.setHash)
+        return net::Refuse{RefuseReason::SetDiffers, 0, settings_.setTitle};
+    return std::nullopt;
+}
+
 void Session::SetSettings(const GameSettings& s) {
     if (!host_side_ || phase_ != Phase::Lobby || s == settings_) return;
+    const bool otherSet = s.setFile != settings_.setFile || s.setHash != settings_.setHash;
     settings_ = s;
+    // A machine without the set now chosen cannot play it: it goes, told why.
+    for (size_t i = 0; otherSet && i < peers_.size(); ++i) {
+        Peer& p = *peers_[i];
+        const auto refusal = p.id ? SetRefusal(p.sets) : std::nullopt;
+        if (!refusal) continue;
+        const uint8_t id = p.id;
+        const std::string who = Who(id);
+        ENetPeer* peer = p.peer;
+        peers_.erase(peers_.begin() + long(i--));
+        std::erase_if(machines_, [&](const Machine& m) { return m.id == id; });
+        for (Slot& slot : slots_)
+            if (slot.owner == id) slot = Slot{0, 0, "", slot.controls};
+        Refuse(peer, *refusal, who);
+    }
     SendLobby();
 }
 
 void Session::StartGame(const GameSettings& settings) {
     if (!host_side_ || phase_ != Phase::Lobby) return;
+    SetSettings(settings);
     // An input sent at tick t must be in everywhere before tick t + D is due: the worst trip
     // between two joiners goes through the host, about one whole round trip.
     uint32_t worst = 0;

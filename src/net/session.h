@@ -83,7 +83,8 @@ class Session {
     static std::unique_ptr<Session> Join(const std::string& address, uint16_t port,
                                          const std::string& name,
                                          const std::vector<LocalPlayer>& players, Manifest data,
-                                         uint16_t version = ProtocolVersion);
+                                         uint16_t version = ProtocolVersion,
+                                         std::vector<SetOffer> sets = {});
 
     // Handles what has arrived, waiting at most `ms` milliseconds for the first packet; checks
     // for silent machines. Never throws.
@@ -160,6 +161,8 @@ class Session {
     void Send(ENetPeer* peer, const Packet& p);
     void Broadcast(const Packet& p, const Peer* except = nullptr);
     void SendLobby();
+    // Why a machine with these level sets cannot play the host's, if it cannot.
+    std::optional<net::Refuse> SetRefusal(const std::vector<SetOffer>& sets) const;
     void Store(const Input& in);
     void CheckDigests(uint32_t tick);
     void End(const std::string& message);
@@ -190,6 +193,7 @@ class Session {
     std::vector<LocalPlayer> players_;
     engine::ControlTable controls_{};
     Manifest data_;
+    std::vector<SetOffer> sets_; // a joiner's level sets
     std::vector<Machine> machines_;
     SlotTable slots_{};
     std::vector<std::unique_ptr<Peer>> peers_; // the host's joiners, or the joiner's host

@@ -61,7 +61,7 @@ class Hostile : public ::testing::Test {
         bool sent = false;
         const bool in = Pump({}, {raw.get()}, [&] {
             if (raw->connected && !sent) {
-                raw->Send(Hello{ProtocolVersion, name, {}, Data});
+                raw->Send(Hello{ProtocolVersion, name, {}, Data, {}});
                 sent = true;
             }
             return raw->Last<Lobby>().has_value() || raw->gone;
@@ -172,7 +172,7 @@ TEST_F(Hostile, AnotherVersionIsRefusedAtOnceOnBothMachines) {
 
     // A hello of another version whatever follows its first bytes, and the first version, whose
     // connect carried no data: refused with the host's version, in packet and disconnect.
-    std::string hello = Encode(Hello{ProtocolVersion, "x", {}, Data});
+    std::string hello = Encode(Hello{ProtocolVersion, "x", {}, Data, {}});
     hello[3] = char(ProtocolVersion + 1);
     hello += "a future field";
     const struct {
@@ -188,7 +188,7 @@ TEST_F(Hostile, AnotherVersionIsRefusedAtOnceOnBothMachines) {
             if (raw.connected && !sent) raw.SendBytes(c.first), sent = true;
             return raw.gone;
         })) << c.theirs;
-        const net::Refuse expected{RefuseReason::Version, ProtocolVersion};
+        const net::Refuse expected{RefuseReason::Version, ProtocolVersion, {}};
         EXPECT_EQ(raw.Last<net::Refuse>(), expected) << c.theirs;
         EXPECT_EQ(raw.bye, ByeData(expected)) << c.theirs;
         EXPECT_EQ(ByeText(raw.bye, c.theirs),

@@ -22,10 +22,18 @@ SlotTable TwoMachines() {
 
 TEST(Packets, EveryKindSurvivesTheTripThroughBytes) {
     const Packet packets[] = {
-        Hello{ProtocolVersion, "box", {{"Ann", 0, 2}, {"cpu", 1, 0}}, {{0, 5}, {1, ~0ull}}},
-        net::Refuse{RefuseReason::DataDiffers, 7},
-        Lobby{2, {{1, "host", 0}, {2, "box", 103}}, TwoMachines(), {5, 2, 0, 1, 1, 0, 12}},
-        Start{{~0ull, 5, 1, 1, 0, 1, 99}, 3, TwoMachines()},
+        Hello{ProtocolVersion,
+              "box",
+              {{"Ann", 0, 2}, {"cpu", 1, 0}},
+              {{0, 5}, {1, ~0ull}},
+              {{"mine.grpa", 7}, {"b.grpa", 0}}},
+        net::Refuse{RefuseReason::NoSet, 0, "My Levels"},
+        net::Refuse{RefuseReason::DataDiffers, 7, {}},
+        Lobby{2,
+              {{1, "host", 0}, {2, "box", 103}},
+              TwoMachines(),
+              {5, 2, 0, 1, 1, 0, 12, "mine.grpa", "My Levels", 99}},
+        Start{{~0ull, 5, 1, 1, 0, 1, 99, "", "", 0}, 3, TwoMachines()},
         Input{2, 123456, {{Action::Key, 2, 'W'}, {Action::Pause, 0, 0}, {Action::QuitConfirm}}},
         Input{4, 1, {}},
         Digest{3, 64, 0x0123456789abcdefull},
@@ -42,17 +50,19 @@ TEST(Packets, EveryKindSurvivesTheTripThroughBytes) {
 
 TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
     const std::string input = Encode(Input{2, 9, {{Action::Key, 2, 'W'}}});
-    const std::string hello = Encode(Hello{ProtocolVersion, "box", {{"Ann", 0, 0}}, {{0, 5}}});
+    const std::string hello = Encode(Hello{ProtocolVersion, "box", {{"Ann", 0, 0}}, {{0, 5}}, {}});
     std::string longName = hello;
     longName[5] = char(MaxNameBytes + 1); // the machine name's length byte
     std::string control = hello;
     control[6] = '\n';
     // A name that turns the direction of what follows it on a terminal: U+202E.
-    const std::string override = Encode(Hello{ProtocolVersion, "ab\xe2\x80\xae", {}, {}});
+    const std::string override = Encode(Hello{ProtocolVersion, "ab\xe2\x80\xae", {}, {}, {}});
     std::string manyEvents = input.substr(0, 6) + char(MaxEventsPerTick + 1);
-    std::string badOrder = Encode(Hello{ProtocolVersion, "", {}, {{3, 1}, {2, 1}}});
+    std::string badOrder = Encode(Hello{ProtocolVersion, "", {}, {{3, 1}, {2, 1}}, {}});
     std::string delayZero = Encode(Start{{}, 1, TwoMachines()});
-    delayZero[1 + 8 + 5 + 2] = 0;
+    delayZero[1 + 8 + 5 + 2 + 1 + 1 + 8] = 0; // after the settings and their empty set
+    // A level set is a file of the "levels" folder, never a path.
+    const std::string escape = Encode(Start{{1, 3, 0, 0, 1, 0, 1, "../x.grpa", "X", 1}, 1, {}});
     const struct {
         std::string bytes;
         const char* fault;
@@ -69,6 +79,7 @@ TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
         {std::string("\x05\x05") + std::string(5, '\0'), "a machine number out of range"},
         {badOrder, "out of order"},
         {delayZero, "the input delay out of range"},
+        {escape, "a level set's file names no level set"},
         {std::string("\x07\x02\x01\x00\x00\x00\x09", 7), "the reason out of range"},
     };
     for (const auto& c : cases) {
@@ -79,7 +90,7 @@ TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
 }
 
 TEST(Packets, AHellosFirstBytesNameTheGameAndVersionWhateverFollows) {
-    const std::string hello = Encode(Hello{ProtocolVersion, "box", {}, {}});
+    const std::string hello = Encode(Hello{ProtocolVersion, "box", {}, {}, {}});
     std::string newer = hello;
     newer[3] = char(ProtocolVersion + 1);
     newer += "fields of a later version";
@@ -108,9 +119,9 @@ TEST(Packets, EveryWayAConnectionEndsIsToldInWords) {
         {ByeData(Bye::TooFarAhead), "You were removed: your inputs ran too far ahead."},
         {ByeData(Bye::Silent), "You were removed: this machine did not answer for 10 s."},
         {ByeData(Bye::Dropped), "You were removed: the host dropped this machine."},
-        {ByeData(net::Refuse{RefuseReason::Version, 9}),
+        {ByeData(net::Refuse{RefuseReason::Version, 9, {}}),
          "The host plays network version 9; this machine plays version 4."},
-        {ByeData(net::Refuse{RefuseReason::Full, 0}), "The game already has four machines."},
+        {ByeData(net::Refuse{RefuseReason::Full, 0, {}}), "The game already has four machines."},
         {0x0902, "The host ended the connection."}, // a refusal of a reason unknown here
         {0xee, "The host ended the connection."},
     };

@@ -108,7 +108,7 @@ TEST_F(Sessions, EveryMachineGetsTheSameTicksWithEachKeyDelayedAlike) {
     EXPECT_EQ(slots[4].computer, 1);
     EXPECT_EQ(slots[3].owner, 0);
 
-    host_->StartGame({77, 5, 0, 1, 1, 0, 2});
+    host_->StartGame({77, 5, 0, 1, 1, 0, 2, "", "", 0});
     ASSERT_TRUE(PumpUntil({host_.get(), a.get(), b.get()}, [&] {
         return a->phase() == Phase::Playing && b->phase() == Phase::Playing;
     }));
@@ -176,6 +176,49 @@ TEST_F(Sessions, JoinersThatCannotPlayAreRefusedWithTheReason) {
     ASSERT_TRUE(
         PumpUntil({host_.get(), late.get()}, [&] { return late->phase() == Phase::Ended; }));
     EXPECT_EQ(late->EndMessage(), "The game has already begun.");
+}
+
+TEST_F(Sessions, TheHostsLevelSetTravelsWithTheSettingsAndJoinersWithoutItAreRefused) {
+    GameSettings mine;
+    mine.level = 3;
+    mine.setFile = "mine.grpa";
+    mine.setTitle = "My Levels";
+    mine.setHash = 5;
+    host_->SetSettings(mine);
+    const Manifest otherLevels = {{0, 11}, {1, 99}}; // its own levels are not played
+    const struct {
+        Manifest data;
+        std::vector<SetOffer> sets;
+        const char* ending; // "" when it joins
+    } cases[] = {
+        {Data, {}, "This machine does not have the level set My Levels."},
+        {Data, {{"other.grpa", 5}}, "This machine does not have the level set My Levels."},
+        {Data, {{"mine.grpa", 6}}, "This machine's level set My Levels differs from the host's."},
+        {{{0, 10}}, {{"mine.grpa", 5}}, "This machine's tile table differs from the host's."},
+        {otherLevels, {{"other.grpa", 1}, {"mine.grpa", 5}}, ""},
+    };
+    std::unique_ptr<Session> in;
+    for (const auto& c : cases) {
+        auto j = Session::Join("127.0.0.1", port_, "j", {}, c.data, ProtocolVersion, c.sets);
+        ASSERT_TRUE(PumpUntil({host_.get(), j.get()}, [&] {
+            return j->phase() == Phase::Ended || j->phase() == Phase::Lobby;
+        })) << c.ending;
+        EXPECT_EQ(j->EndMessage(), c.ending);
+        if (j->phase() == Phase::Lobby) in = std::move(j);
+    }
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->Settings(), mine); // the lobby shows the set and the level
+    EXPECT_EQ(host_->Machines().size(), 2u);
+
+    // The host turns to a set the joiner lacks: it is told so and leaves the lobby.
+    GameSettings other = mine;
+    other.setFile = "other.grpa";
+    other.setTitle = "Other";
+    other.setHash = 2;
+    host_->SetSettings(other);
+    ASSERT_TRUE(PumpUntil({host_.get(), in.get()}, [&] { return in->phase() == Phase::Ended; }));
+    EXPECT_EQ(in->EndMessage(), "This machine's level set Other differs from the host's.");
+    EXPECT_EQ(host_->Machines().size(), 1u);
 }
 
 TEST_F(Sessions, AMachineThatLeavesTakesItsWormsAtTheSameTickEverywhere) {
