@@ -3,10 +3,12 @@
 #include "net/netgame.h"
 
 #include "core/archive.h"
+#include "core/error.h"
 #include "core/fileio.h"
 #include "core/text.h"
 #include "engine/computer.h"
 #include "engine/game.h"
+#include "engine/levelset.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -42,6 +44,19 @@ class SlotShell : public engine::Shell {
 };
 
 } // namespace
+
+std::vector<SetOffer> LevelSetOffers() {
+    std::vector<SetOffer> offers;
+    for (const engine::LevelSetListing& l : engine::ListLevelSets("")) {
+        if (!l.Fault.empty() || offers.size() >= MaxSets) continue;
+        try {
+            offers.push_back({l.File, DigestValue(engine::ReadNamedLevelSet("", l.File).Hash)});
+        } catch (const core::IoError&) {
+            // Changed since it was listed: not offered.
+        }
+    }
+    return offers;
+}
 
 uint64_t DigestValue(const std::string& hex) {
     return std::strtoull(hex.c_str(), nullptr, 16);
@@ -86,6 +101,13 @@ Manifest DataManifest(const engine::GameState& g) {
 
 void NetGame::Begin(engine::Replay& record) {
     const Start& s = session_.Started();
+    // The host's set, as this machine has it (the host checked its hash).
+    if (!s.settings.setFile.empty() && g_.LevelSetFile != s.settings.setFile) {
+        engine::LevelSet set = engine::ReadNamedLevelSet("", s.settings.setFile);
+        if (DigestValue(set.Hash) != s.settings.setHash)
+            throw core::IoError(s.settings.setFile, "differs from the host's level set");
+        engine::UseLevelSet(g_, set);
+    }
     for (int n = 1; n <= MaxSlots; ++n) {
         g_.Controls[size_t(n)] = s.table[size_t(n)].controls;
         g_.Computer[size_t(n)] = s.table[size_t(n)].owner != 0 && s.table[size_t(n)].computer;

@@ -20,6 +20,10 @@ namespace net {
 // writes one scratch file in the system's temporary folder and removes it again.
 Manifest DataManifest(const engine::GameState& g);
 
+// The level sets of the "levels" folder here that can be played, with their hashes, as a
+// joiner's hello names them.
+std::vector<SetOffer> LevelSetOffers();
+
 // The 64-bit value of a 16-digit hexadecimal digest (StateDigest, MapHash).
 uint64_t DigestValue(const std::string& hex);
 
@@ -27,9 +31,10 @@ class NetGame {
   public:
     NetGame(Session& session, engine::GameState& g) : session_(session), g_(g) {}
 
-    // Starts the game the session began (phase Playing): the host's settings, the slots'
-    // players, names and keys, recorded into `record` (kept alive by the caller until
-    // engine::EndRecording). Throws core::IoError as StartGame does.
+    // Starts the game the session began (phase Playing): the host's settings and level set
+    // (this machine then keeps playing that set), the slots' players, names and keys,
+    // recorded into `record` (kept alive by the caller until engine::EndRecording). Throws
+    // core::IoError as StartGame does, or when the set cannot be read.
     void Begin(engine::Replay& record);
 
     // The keys this machine's players press here, by slot: a press of row[d] steers slot's

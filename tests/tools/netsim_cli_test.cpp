@@ -232,6 +232,39 @@ TEST_F(NetworkSim, AJoinerIsToldWhyItsGameEnded) {
         << j.err;
 }
 
+TEST_F(NetworkSim, TheHostsLevelSetIsPlayedOnEveryMachineThatHasIt) {
+    // Its levels in the other order: not the game's own.
+    ASSERT_EQ(Tool("levelset data/levels/duo.grpa --data data --title Duo --seed 3 "
+                   "data/stage/maps/level02.qmf data/stage/maps/level01.qmf")
+                  .code,
+              0);
+    clitest::MakeTwoLevelData(dir_ / "bare");
+    std::vector<std::string> host = Host(1, "1");
+    host.insert(host.end(), {"--set", "data/levels/duo.grpa", "--level", "2"});
+    Process h = Start("host", host);
+    std::vector<std::string> bare = Join("2");
+    bare[2] = "bare";
+    Process refused = Start("bare", bare);
+    const clitest::Result r = Finish(refused);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "quoxtool sim: This machine does not have the level set Duo.\n");
+    Process j = Start("join", Join("2"));
+    const clitest::Result played = Finish(h), joined = Finish(j);
+    ASSERT_EQ(played.code, 0) << played.err;
+    ASSERT_EQ(joined.code, 0) << joined.err;
+    EXPECT_EQ(joined.out, played.out);
+    const auto json = nlohmann::json::parse(played.out);
+    EXPECT_EQ(json["level"], 2);
+    // The set's level 2 with its own password, as one machine plays it; not the game's own.
+    const auto first = [&](const std::string& args) {
+        const clitest::Result r = Tool("sim --data data --computer 1 --steps 1 " + args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return nlohmann::json::parse(r.out)["events"][0]["lines"];
+    };
+    EXPECT_EQ(json["events"][0]["lines"], first("--set data/levels/duo.grpa --level 2"));
+    EXPECT_NE(json["events"][0]["lines"], first("--level 2"));
+}
+
 TEST_F(NetworkSim, AJoinerWithAChangedMapIsRefused) {
     clitest::MakeTwoLevelData(dir_ / "changed", "\r\n");
     Process host = Start("host", Host(1, "1"));
@@ -301,6 +334,8 @@ TEST_F(NetworkSim, BadNetworkCommandLinesAreRefused) {
         {"sim --data data --join 127.0.0.1:1 --level 2",
          "a joiner plays the host's settings: leave out --level", 2},
         {"sim --data data --join 24780", "--join needs ADDRESS:PORT, found \"24780\"", 2},
+        {"sim --data data --join 127.0.0.1:1 --set x.grpa",
+         "a joiner plays the host's settings: leave out --set", 2},
         {"sim --data data --host 1 --join 127.0.0.1:1", "--host and --join go one at a time", 2},
         {"sim --data data --host 127.0.0.1:1 --map m.qmf", "a network game takes no --map", 2},
         {"sim --data data --host 127.0.0.1:70000", "--host's port must be a number from 0 to 65535",
