@@ -58,7 +58,7 @@ struct AppState {
     int32_t SlideCount = 0;
     int32_t ScoreSlide = -1;
     // The game's own levels as start-up loaded them, and the set the menu had chosen when a
-    // replay (which may play another) began.
+    // replay or a network game (which may play another) began.
     engine::LevelSet OwnLevels;
     engine::LevelSet MenuLevels;
     // The play window fills the screen (else a normal window); "[FULLSCREEN]" of the settings.
@@ -190,8 +190,11 @@ class Program : public engine::Shell {
     // `address`:`port`. A message and false when it cannot.
     bool OpenNetwork(bool host, const QString& address, int port);
     void CloseNetwork();
-    // What a network game hosted here starts with: the menu's difficulty and options, level 1.
+    // What a network game hosted here starts with: the menu's difficulty, options and level
+    // set, at the level whose password the Network window holds (level 1 without one).
     net::GameSettings MenuNetworkSettings() const;
+    // The level of the set played whose password the Network window holds; 0 when none has it.
+    int PasswordLevel() const;
     // The session has started its game: plays it in the play window, recorded as a replay.
     void BeginNetworkGame();
     // The play window's timer tick in a network game.

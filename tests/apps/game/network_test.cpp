@@ -8,8 +8,10 @@
 #include "apps/game/networkwindow.h"
 #include "core/archive.h"
 #include "core/fileio.h"
+#include "core/levelset.h"
 #include "core/leveltables.h"
 #include "core/mapfile.h"
+#include "core/random.h"
 #include "core/sprites.h"
 #include "engine/replay.h"
 #include "fixture.h"
@@ -384,6 +386,55 @@ class NetworkTest : public QObject {
         QVERIFY(!p.netSession);
         QCOMPARE(w.LabelSettings->text(), QString());
         QCOMPARE(w.ButtonClose->text(), QString("Close"));
+    }
+
+    void theHostsLevelSetStartsAtTheLevelOfAPasswordAndTheJoinerSeesIt() {
+        GameFixture f;
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        quoxel::Program& p = *f.program;
+        engine::GameState& g = f.g();
+        TwoWormData(f);
+        core::WriteFileAtomic("a.qmf", TwoWormLevel());
+        core::WriteFileAtomic("b.qmf", TwoWormLevel());
+        core::Random random(3);
+        core::MakeLevelSet("levels/pair.grpa", {"Pair", "Ann"}, {"a.qmf", "b.qmf"}, random);
+        QVERIFY(p.SelectLevelSet("pair.grpa", true));
+        p.QuoxelMenu->ShowMenu();
+        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        const uint16_t port = nettest::FreeUdpPort();
+        w.PortSpin->selectAll();
+        QTest::keyClicks(w.PortSpin, QString::number(port));
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        QVERIFY(p.netSession);
+        QVERIFY(w.PasswordEdit->isVisible() && w.PasswordEdit->isEnabled());
+
+        // A password no level of the set has starts nothing; level 2's does, there.
+        QTest::mouseClick(w.PasswordEdit, Qt::LeftButton);
+        QTest::keyClicks(w.PasswordEdit, "11111111");
+        QTRY_COMPARE(w.LabelSettings->text(), QString("No level has this password."));
+        QVERIFY(!w.ButtonStart->isEnabled());
+        w.PasswordEdit->selectAll();
+        QTest::keyClicks(w.PasswordEdit,
+                         QString::fromStdString(core::PasswordText(g.Passwords[2])));
+        QTRY_VERIFY(w.LabelSettings->text().startsWith("Level 2, Moderate, Pair"));
+        QVERIFY(w.ButtonStart->isEnabled());
+
+        auto joiner =
+            net::Session::Join("127.0.0.1", port, "friend", {{"Bob", false, 0}},
+                               net::DataManifest(g), net::ProtocolVersion, net::LevelSetOffers());
+        QTRY_VERIFY_WITH_TIMEOUT((joiner->Service(0), joiner->phase() == net::Phase::Lobby &&
+                                                          joiner->Settings().level == 2),
+                                 20000);
+        QCOMPARE(joiner->Settings().setTitle, std::string("Pair"));
+        QCOMPARE(joiner->Settings().setFile, std::string("pair.grpa"));
+        QTest::mouseClick(w.ButtonStart, Qt::LeftButton);
+        QVERIFY(p.InNetworkGame());
+        QCOMPARE(int(g.Level), 2);
+        QCOMPARE(g.LevelSetFile, std::string("pair.grpa"));
+        QTRY_COMPARE_WITH_TIMEOUT((joiner->Service(0), joiner->phase()), net::Phase::Playing,
+                                  20000);
+        QCOMPARE(joiner->Started().settings.level, uint16_t(2));
     }
 
     void aRefusedJoinSaysWhy() {
