@@ -147,6 +147,28 @@ TEST_F(Hostile, InputsFarAheadDropTheirSenderAndTheHonestGamePlaysOn) {
     EXPECT_EQ(honest->phase(), Phase::Playing) << honest->EndMessage();
 }
 
+TEST_F(Hostile, AMachineThatAnswersButNeverPlaysIsRemovedAndToldWhy) {
+    auto evil = Greeted("evil");
+    host_->StartGame({});
+    ASSERT_TRUE(Pump({}, {evil.get()}, [&] { return evil->Last<Start>().has_value(); }));
+    // Its ENet acknowledges everything; it just sends no input, and the game waits for it.
+    uint32_t played = 0;
+    ASSERT_TRUE(Pump(
+        {}, {evil.get()},
+        [&] {
+            TickInput in;
+            played += host_->TryAdvance(in);
+            return evil->gone;
+        },
+        SilenceMs / 1000 + 20));
+    EXPECT_GE(played, evil->Last<Start>()->delay); // the ticks it was given at the start
+    EXPECT_EQ(evil->bye, ByeData(Bye::Silent));
+    EXPECT_TRUE(HasNotice(host_->TakeNotices(),
+                          "evil did not answer for 10 s: its worms leave the field."));
+    TickInput in;
+    EXPECT_TRUE(PumpUntil({host_.get()}, [&] { return host_->TryAdvance(in); }));
+}
+
 TEST_F(Hostile, APacketLongerThanAnyOfOursIsNeverAssembled) {
     auto evil = Greeted("evil");
     evil->SendBytes(std::string(2 << 20, '\x05'));
