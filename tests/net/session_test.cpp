@@ -294,7 +294,7 @@ TEST_F(Sessions, AMachineThatSpeaksForAnotherIsDroppedAndTheGameGoesOn) {
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = port_;
-    ENetPeer* peer = enet_host_connect(raw, &address, 1, 0);
+    ENetPeer* peer = enet_host_connect(raw, &address, 1, ConnectData());
     ENetEvent ev{};
     bool connected = false, dropped = false;
     ASSERT_TRUE(PumpUntil({host_.get()}, [&] {
