@@ -2,9 +2,11 @@
 // window's own rate (one tick per timer interval), direct and through a relay that delays every
 // datagram 25 ms and 75 ms each way; and the time from a key press on the host to the tick that
 // applies it on the joiner (median and 99th percentile). Target: at least 99 % of the timer's
-// rate up to a 100 ms round trip. The joiner is a child process in a copy of the data folder;
+// rate up to a 100 ms round trip, also while strangers flood the host's port with a thousand
+// forged connect requests a second. The joiner is a child process in a copy of the data folder;
 // both pace their ticks like the play window's timer. It reports; it does not fail.
 // Usage: net_bench [DATA_DIR] [TICKS] (default: the build's data, 400 ticks).
+#include "../tests/net/hostile_peer.h"
 #include "../tests/net/net_fixture.h"
 #include "../tests/net/udp_relay.h"
 #include "engine/game.h"
@@ -111,7 +113,7 @@ struct Result {
     unsigned delay = 0;
 };
 
-Result Run(const fs::path& data, int oneWayMs, uint32_t ticks) {
+Result Run(const fs::path& data, int oneWayMs, uint32_t ticks, bool flood) {
     const uint16_t port = nettest::FreeUdpPort();
     std::unique_ptr<nettest::UdpRelay> relay;
     if (oneWayMs > 0) relay = std::make_unique<nettest::UdpRelay>(port, oneWayMs, 0);
@@ -126,6 +128,9 @@ Result Run(const fs::path& data, int oneWayMs, uint32_t ticks) {
         Joiner(copy, relay ? relay->port() : port, ticks, fds[1]);
     }
     ::close(fds[1]);
+    // After the fork: the child keeps no thread of ours.
+    std::unique_ptr<nettest::ConnectFlood> forged;
+    if (flood) forged = std::make_unique<nettest::ConnectFlood>(port, 1000, 254);
 
     engine::ScriptedShell shell;
     fs::current_path(data);
@@ -185,19 +190,20 @@ int main(int argc, char** argv) {
     std::printf("net_bench: two machines at Inhuman, %u ticks; the play window's timer: %.1f "
                 "ticks/s\n",
                 ticks, timer);
-    std::printf("%-28s %6s %10s %8s %12s %12s\n", "network", "delay", "ticks/s", "share",
+    std::printf("%-32s %6s %10s %8s %12s %12s\n", "network", "delay", "ticks/s", "share",
                 "key median", "key 99th");
-    for (int oneWay : {0, 25, 75}) {
-        const Result r = Run(data, oneWay, ticks);
+    for (int oneWay : {0, 25, 75, -1}) {
+        const Result r = Run(data, std::max(oneWay, 0), ticks, oneWay < 0);
         const auto at = [&](double q) {
             return r.latencies.empty()
                        ? 0.0
                        : r.latencies[std::min(r.latencies.size() - 1,
                                               size_t(q * double(r.latencies.size())))];
         };
-        const std::string name =
-            oneWay == 0 ? "direct (loopback)" : "relay " + std::to_string(oneWay) + " ms each way";
-        std::printf("%-28s %6u %10.2f %7.1f%% %9.1f ms %9.1f ms\n", name.c_str(), r.delay, r.rate,
+        const std::string name = oneWay < 0    ? "direct, 1000 forged connects/s"
+                                 : oneWay == 0 ? "direct (loopback)"
+                                               : "relay " + std::to_string(oneWay) + " ms each way";
+        std::printf("%-32s %6u %10.2f %7.1f%% %9.1f ms %9.1f ms\n", name.c_str(), r.delay, r.rate,
                     100.0 * r.rate / timer, at(0.5), at(0.99));
     }
     std::printf("target: at least 99%% of the timer's rate up to a 100 ms round trip\n");

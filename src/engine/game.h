@@ -123,6 +123,9 @@ void CloseInfo(GameState& g, const InfoMessage& message);
 // The quit confirmation's "Back" (or Escape) and "Quit" (or Enter).
 void QuitBack(GameState& g);
 void QuitConfirm(GameState& g);
+// Takes a worm out of the game as its network machine leaves: erased from the field, no lives
+// left. When no worm is left the game ends; in a fight the last one wins. Recorded.
+void RemoveWorm(GameState& g, int number);
 // The play window's key handler: steering, Pause (19), Escape (27). Does nothing, and records
 // nothing, while the message window or the quit confirmation is open and holds the game.
 void KeyDown(GameState& g, uint32_t virtualKey);

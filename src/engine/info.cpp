@@ -92,6 +92,26 @@ void QuitConfirm(GameState& g) {
     g.MenuRequest = 1;
 }
 
+void RemoveWorm(GameState& g, int number) {
+    if (number < 1 || number > MaxPlayers) return;
+    TPlayer& p = g.Players[size_t(number)];
+    if (!p.Alive) return;
+    RecordEvent(g, ReplayEvent::Action::Leave, uint32_t(number));
+    EraseWorm(g, number, 1, p.Length);
+    p.Alive = 0;
+    p.Lives = 0;
+    p.Length = p.TargetLength = 0;
+    p.Commands.fill(0);
+    DrawStatus(g, number);
+    int alive = 0, last = 0;
+    for (int k = 1; k <= MaxPlayers; ++k)
+        if (g.Players[size_t(k)].Alive) ++alive, last = k;
+    if (alive == 0)
+        g.MenuRequest = 1;
+    else if (g.Fight && alive == 1 && g.Running)
+        ShowVictorious(g, g.Players[size_t(last)].Name);
+}
+
 void KeyDown(GameState& g, uint32_t virtualKey) {
     // While a window holds the game and decides how it goes on, the game behind it takes no
     // keys: Pause would set the worms running under it and turns would queue into a level not

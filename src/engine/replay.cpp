@@ -123,6 +123,8 @@ const char* ActionName(ReplayEvent::Action a) {
         return "back";
     case ReplayEvent::Action::QuitConfirm:
         return "quit";
+    case ReplayEvent::Action::Leave:
+        return "leave";
     }
     return "";
 }
@@ -224,6 +226,7 @@ std::string ReplayText(const Replay& r) {
     if (!r.LevelSetFile.empty())
         t += "level-set " + r.LevelSetHash + " " + oneLine(r.LevelSetFile) + "\n";
     t += "resolution-notice " + n(int(r.ResolutionNotice)) + "\n";
+    if (r.Ticks) t += "ticks 1\n";
     for (int k = 1; k <= MaxPlayers; ++k) {
         const size_t i = size_t(k);
         t += "player " + n(k) + " " + n(int(r.Playing[i])) + " " + oneLine(r.Names[i]) + "\n";
@@ -237,7 +240,8 @@ std::string ReplayText(const Replay& r) {
     t += "events\n";
     for (const ReplayEvent& e : r.Events) {
         t += n(e.step) + " " + ActionName(e.action);
-        if (e.action == ReplayEvent::Action::Key) t += " " + n(e.code);
+        if (e.action == ReplayEvent::Action::Key || e.action == ReplayEvent::Action::Leave)
+            t += " " + n(e.code);
         t += "\n";
     }
     t += "steps " + n(r.Steps) + "\n";
@@ -281,6 +285,9 @@ Replay ParseReplay(std::string_view bytes, const std::string& fileName) {
              : key == "sounds"  ? r.Sounds
              : key == "trainer" ? r.Trainer
                                 : r.ResolutionNotice) = v;
+        } else if (key == "ticks") {
+            once(key);
+            r.Ticks = in.NumberWord<uint8_t>(rest, 1, 1);
         } else if (key == "level") {
             once(key);
             r.Level = in.NumberWord<uint16_t>(rest, 0, UINT16_MAX);
@@ -359,8 +366,12 @@ Replay ParseReplay(std::string_view bytes, const std::string& fileName) {
             e.action = ReplayEvent::Action::QuitBack;
         } else if (action == "quit") {
             e.action = ReplayEvent::Action::QuitConfirm;
+        } else if (action == "leave") {
+            e.action = ReplayEvent::Action::Leave;
+            e.code = in.NumberWord<uint32_t>(rest, 1, MaxPlayers);
         } else {
-            in.Fail("expected \"STEP key CODE\", \"STEP ok\", \"STEP back\" or \"STEP quit\"");
+            in.Fail("expected \"STEP key CODE\", \"STEP ok\", \"STEP back\", \"STEP quit\" or "
+                    "\"STEP leave WORM\"");
         }
         in.NoMore(rest);
         r.Events.push_back(e);
@@ -459,7 +470,7 @@ void BeginRecording(GameState& g, Replay& r, uint64_t seed, const GameModeBoxes&
 
 void EndRecording(GameState& g) {
     if (!g.Recording) return;
-    g.Recording->Steps = g.StepsDone;
+    if (!g.Recording->Ticks) g.Recording->Steps = g.StepsDone;
     g.Recording->Final = StateDigest(g);
     g.Recording = nullptr;
 }
@@ -525,6 +536,7 @@ void ReplayPlayer::Start(GameState& g) {
     g.Playback = this;
     game_ = &g;
     next_ = nextMap_ = 0;
+    ticks_ = 0;
 
     GameModeBoxes boxes;
     boxes.ILmatch = r.ILmatch;
@@ -559,7 +571,8 @@ void ReplayPlayer::Start(GameState& g) {
 }
 
 bool ReplayPlayer::Due(const GameState& g) const {
-    return next_ < replay_.Events.size() && replay_.Events[next_].step <= g.StepsDone;
+    return next_ < replay_.Events.size() &&
+           replay_.Events[next_].step <= (replay_.Ticks ? ticks_ : g.StepsDone);
 }
 
 void ReplayPlayer::ApplyNext(GameState& g) {
@@ -579,16 +592,22 @@ void ReplayPlayer::ApplyNext(GameState& g) {
     case ReplayEvent::Action::QuitConfirm:
         QuitConfirm(g);
         break;
+    case ReplayEvent::Action::Leave:
+        RemoveWorm(g, int(e.code));
+        break;
     }
 }
 
 bool ReplayPlayer::Steps(const GameState& g) const {
     // As in the play window, a step comes before a menu request is looked at; the recorded
     // number of steps ends the game where it ended.
+    if (replay_.Ticks) return g.Running && ticks_ < replay_.Steps;
     return g.Running && g.StepsDone < replay_.Steps;
 }
 
 bool ReplayPlayer::Done(const GameState& g) const {
+    // Ticks go on while the game stands still, up to the last one recorded.
+    if (replay_.Ticks) return !Due(g) && ticks_ >= replay_.Steps;
     return !Due(g) && !Steps(g);
 }
 
@@ -596,6 +615,7 @@ bool ReplayPlayer::Tick(GameState& g) {
     while (Due(g))
         ApplyNext(g);
     if (Steps(g)) OneGameStep(g);
+    TickDone();
     return !Done(g);
 }
 

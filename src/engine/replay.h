@@ -23,10 +23,11 @@ constexpr const char* ReplayExtension = ".qrp";
 constexpr int ReplaysKept = 20;
 
 struct ReplayEvent {
-    enum class Action { Key, InfoOk, QuitBack, QuitConfirm };
-    int32_t step = 0; // game steps done when it came
+    // Leave: a worm left the game with its network machine.
+    enum class Action { Key, InfoOk, QuitBack, QuitConfirm, Leave };
+    int32_t step = 0; // game steps done when it came (ticks, in a record that counts them)
     Action action = Action::Key;
-    uint32_t code = 0; // the virtual-key code of a Key
+    uint32_t code = 0; // the virtual-key code of a Key, the worm of a Leave
     bool operator==(const ReplayEvent&) const = default;
 };
 
@@ -53,6 +54,10 @@ struct Replay {
     std::string LevelSetHash;
     // The notice about a narrow surface came up at the start (it does once per run).
     uint8_t ResolutionNotice = 0;
+    // Counts timer ticks instead of game steps, as a network game does (it waits whole ticks
+    // for a window's answer): events are stamped with the ticks done, Steps is the ticks in
+    // all. Set by whoever records such a game, which also keeps Steps itself.
+    uint8_t Ticks = 0;
     std::array<uint8_t, MaxPlayers + 1> Playing{};   // [1..4] the menu's player boxes
     std::array<std::string, MaxPlayers + 1> Names{}; // [1..4]
     ControlTable Controls = DefaultControls();       // rows [1..4]
@@ -135,9 +140,12 @@ class ReplayPlayer {
     void ApplyNext(GameState& g);
     // Whether the game takes a step on this tick: it is running and the record goes on.
     bool Steps(const GameState& g) const;
-    // One timer tick: the events due, then a step when the game runs. False once the record
-    // is played out (or the game ended) and nothing more will happen. Throws as Start does.
+    // One timer tick: the events due, then a step when the game runs, then TickDone. False once
+    // the record is played out (or the game ended) and nothing more will happen. Throws as
+    // Start does.
     bool Tick(GameState& g);
+    // A timer tick's events and step are through (a record that counts ticks counts it).
+    void TickDone() { ticks_ += replay_.Ticks ? 1 : 0; }
     bool Done(const GameState& g) const;
     // Whether the game now is in the state recorded at the end (true when none was recorded).
     bool ReachedFinal(const GameState& g) const;
@@ -148,6 +156,7 @@ class ReplayPlayer {
     Replay replay_;
     size_t next_ = 0;
     size_t nextMap_ = 0;
+    int32_t ticks_ = 0;
     GameState* game_ = nullptr;
 
     friend void NoteMap(GameState&, int, std::string_view, bool);

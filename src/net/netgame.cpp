@@ -3,10 +3,12 @@
 #include "net/netgame.h"
 
 #include "core/archive.h"
+#include "core/error.h"
 #include "core/fileio.h"
 #include "core/text.h"
 #include "engine/computer.h"
 #include "engine/game.h"
+#include "engine/levelset.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -42,6 +44,19 @@ class SlotShell : public engine::Shell {
 };
 
 } // namespace
+
+std::vector<SetOffer> LevelSetOffers() {
+    std::vector<SetOffer> offers;
+    for (const engine::LevelSetListing& l : engine::ListLevelSets("")) {
+        if (!l.Fault.empty() || offers.size() >= MaxSets) continue;
+        try {
+            offers.push_back({l.File, DigestValue(engine::ReadNamedLevelSet("", l.File).Hash)});
+        } catch (const core::IoError&) {
+            // Changed since it was listed: not offered.
+        }
+    }
+    return offers;
+}
 
 uint64_t DigestValue(const std::string& hex) {
     return std::strtoull(hex.c_str(), nullptr, 16);
@@ -84,27 +99,15 @@ Manifest DataManifest(const engine::GameState& g) {
     return m;
 }
 
-void RemoveWorm(engine::GameState& g, int number) {
-    if (number < 1 || number > engine::MaxPlayers) return;
-    engine::TPlayer& p = g.Players[size_t(number)];
-    if (!p.Alive) return;
-    engine::EraseWorm(g, number, 1, p.Length);
-    p.Alive = 0;
-    p.Lives = 0;
-    p.Length = p.TargetLength = 0;
-    p.Commands.fill(0);
-    engine::DrawStatus(g, number);
-    int alive = 0, last = 0;
-    for (int k = 1; k <= engine::MaxPlayers; ++k)
-        if (g.Players[size_t(k)].Alive) ++alive, last = k;
-    if (alive == 0)
-        g.MenuRequest = 1;
-    else if (g.Fight && alive == 1 && g.Running)
-        engine::ShowVictorious(g, g.Players[size_t(last)].Name);
-}
-
 void NetGame::Begin(engine::Replay& record) {
     const Start& s = session_.Started();
+    // The host's set, as this machine has it (the host checked its hash).
+    if (!s.settings.setFile.empty() && g_.LevelSetFile != s.settings.setFile) {
+        engine::LevelSet set = engine::ReadNamedLevelSet("", s.settings.setFile);
+        if (DigestValue(set.Hash) != s.settings.setHash)
+            throw core::IoError(s.settings.setFile, "differs from the host's level set");
+        engine::UseLevelSet(g_, set);
+    }
     for (int n = 1; n <= MaxSlots; ++n) {
         g_.Controls[size_t(n)] = s.table[size_t(n)].controls;
         g_.Computer[size_t(n)] = s.table[size_t(n)].owner != 0 && s.table[size_t(n)].computer;
@@ -130,6 +133,9 @@ void NetGame::Begin(engine::Replay& record) {
     }
     g_.shell = inner;
     quitOpen_ = false;
+    endedBy_.clear();
+    // The game waits whole ticks for its machines: the record counts them.
+    record.Ticks = 1;
 }
 
 void NetGame::Key(uint32_t code) {
@@ -152,13 +158,16 @@ void NetGame::Key(uint32_t code) {
     }
 }
 
-void NetGame::Apply(const Event& e) {
+void NetGame::Apply(const Event& e, uint8_t sender) {
     switch (e.action) {
     case Action::Key:
         engine::KeyDown(g_, e.code);
         break;
     case Action::Pause:
-        if (!quitOpen_ && !g_.InfoShown) engine::KeyDown(g_, 19);
+        if (!quitOpen_ && !g_.InfoShown) {
+            engine::KeyDown(g_, 19);
+            session_.Announce(session_.Who(sender) + (g_.Running ? " resumed" : " paused"));
+        }
         break;
     case Action::Escape:
         if (!quitOpen_ && !g_.InfoShown) {
@@ -182,6 +191,8 @@ void NetGame::Apply(const Event& e) {
     case Action::QuitConfirm:
         if (quitOpen_) {
             quitOpen_ = false;
+            endedBy_ = session_.Who(sender) + " ended the game.";
+            session_.Announce(endedBy_);
             engine::QuitConfirm(g_);
         }
         break;
@@ -202,21 +213,29 @@ void NetGame::AnswerWindows() {
 bool NetGame::Tick(const std::function<void()>& beforeInputs) {
     TickInput in;
     if (!session_.TryAdvance(in)) return false;
+    engine::Replay* record = g_.Recording;
+    const size_t recorded = record ? record->Events.size() : 0;
     if (beforeInputs) beforeInputs();
     for (uint8_t machine : in.leaving)
         for (int n = 1; n <= MaxSlots; ++n)
             if (session_.Started().table[size_t(n)].owner == machine) {
                 g_.Computer[size_t(n)] = 0;
-                RemoveWorm(g_, n);
+                engine::RemoveWorm(g_, n);
             }
-    for (const Event& e : in.events)
-        Apply(e);
+    for (size_t i = 0; i < in.events.size(); ++i)
+        Apply(in.events[i], i < in.senders.size() ? in.senders[i] : 0);
     // A window that has closed may be answered again when it opens next.
     infoAnswered_ = infoAnswered_ && g_.InfoShown;
     quitAnswered_ = quitAnswered_ && quitOpen_;
     if (g_.Running) {
         engine::PressComputerKeys(g_);
         engine::OneGameStep(g_);
+    }
+    // What came in this tick is stamped with the ticks before it, whatever the game's steps.
+    if (record && g_.Recording == record) {
+        for (size_t i = recorded; i < record->Events.size(); ++i)
+            record->Events[i].step = int32_t(in.tick - 1);
+        record->Steps = int32_t(in.tick);
     }
     if (in.tick % DigestEvery == 0)
         session_.NoteDigest(in.tick, DigestValue(engine::StateDigest(g_)));

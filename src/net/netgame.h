@@ -20,20 +20,21 @@ namespace net {
 // writes one scratch file in the system's temporary folder and removes it again.
 Manifest DataManifest(const engine::GameState& g);
 
+// The level sets of the "levels" folder here that can be played, with their hashes, as a
+// joiner's hello names them.
+std::vector<SetOffer> LevelSetOffers();
+
 // The 64-bit value of a 16-digit hexadecimal digest (StateDigest, MapHash).
 uint64_t DigestValue(const std::string& hex);
-
-// Takes a worm out of the game as its machine leaves: erased from the field, no lives left.
-// When no worm is left the game ends; in a fight the last one wins.
-void RemoveWorm(engine::GameState& g, int number);
 
 class NetGame {
   public:
     NetGame(Session& session, engine::GameState& g) : session_(session), g_(g) {}
 
-    // Starts the game the session began (phase Playing): the host's settings, the slots'
-    // players, names and keys, recorded into `record` (kept alive by the caller until
-    // engine::EndRecording). Throws core::IoError as StartGame does.
+    // Starts the game the session began (phase Playing): the host's settings and level set
+    // (this machine then keeps playing that set), the slots' players, names and keys,
+    // recorded into `record` (kept alive by the caller until engine::EndRecording). Throws
+    // core::IoError as StartGame does, or when the set cannot be read.
     void Begin(engine::Replay& record);
 
     // The keys this machine's players press here, by slot: a press of row[d] steers slot's
@@ -63,15 +64,20 @@ class NetGame {
 
     // The quit confirmation is open on every machine (Escape came and no answer yet).
     bool QuitOpen() const { return quitOpen_; }
+    // "Alice ended the game." once a player's Quit has ended it; "" otherwise.
+    const std::string& EndedBy() const { return endedBy_; }
 
   private:
-    void Apply(const Event& e);
+    // Applies one machine's event; pausing, resuming and quitting are announced with the name
+    // of who did it, on every machine.
+    void Apply(const Event& e, uint8_t sender);
 
     Session& session_;
     engine::GameState& g_;
     bool quitOpen_ = false;
     bool infoAnswered_ = false; // this machine's OK is on its way
     bool quitAnswered_ = false;
+    std::string endedBy_;
     std::vector<std::pair<uint8_t, engine::ControlRow>> localKeys_;
 };
 

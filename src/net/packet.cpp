@@ -1,10 +1,26 @@
 // Packets to bytes and back, and the checks of what a peer sends against the game.
 #include "net/packet.h"
 
+#include "engine/levelset.h"
+
 #include <algorithm>
 
 namespace net {
 namespace {
+
+// The length of an unsafe character at `at` (0: a safe one): a control character, or in UTF-8
+// one of the marks, embeddings, overrides and isolates that turn the text's direction
+// (U+061C, U+200E-F, U+202A-E, U+2066-9).
+size_t Unsafe(std::string_view s, size_t at) {
+    const auto b = [&](size_t i) { return at + i < s.size() ? uint8_t(s[at + i]) : 0; };
+    if (b(0) < 32 || b(0) == 127) return 1;
+    if (b(0) == 0xd8 && b(1) == 0x9c) return 2;
+    if (b(0) == 0xe2 && b(1) == 0x80 &&
+        (b(2) == 0x8e || b(2) == 0x8f || (b(2) >= 0xaa && b(2) <= 0xae)))
+        return 3;
+    if (b(0) == 0xe2 && b(1) == 0x81 && b(2) >= 0xa6 && b(2) <= 0xa9) return 3;
+    return 0;
+}
 
 enum class Kind : uint8_t { Hello = 1, Refuse, Lobby, Start, Input, Digest, Leave };
 
@@ -23,8 +39,8 @@ class Writer {
         U32(uint32_t(v));
         U32(uint32_t(v >> 32));
     }
-    void Text(const std::string& t) {
-        const size_t n = std::min(t.size(), MaxNameBytes);
+    void Text(const std::string& t, size_t most = MaxNameBytes) {
+        const size_t n = std::min(t.size(), most);
         U8(uint32_t(n));
         s_.append(t, 0, n);
     }
@@ -66,18 +82,17 @@ class Reader {
         return v;
     }
     uint8_t Flag(const char* what) { return uint8_t(Ranged(U8(), 0, 1, what)); }
-    std::string Text(const char* what) {
+    std::string Text(const char* what, size_t most = MaxNameBytes) {
         const size_t n = U8();
-        if (n > MaxNameBytes) Fail(std::string(what) + " too long");
+        if (n > most) Fail(std::string(what) + " too long");
         if (!ok() || b_.size() - pos_ < n) {
             Fail("the packet is cut short");
             return {};
         }
         std::string t(b_.substr(pos_, n));
         pos_ += n;
-        // Names are shown in windows and on the terminal: no control characters.
-        if (std::any_of(t.begin(), t.end(), [](char c) { return uint8_t(c) < 32 || c == 127; }))
-            Fail(std::string(what) + " holds a control character");
+        // Names are shown in windows and on the terminal.
+        if (!SafeName(t)) Fail(std::string(what) + " holds a control character");
         return t;
     }
     bool AtEnd() const { return pos_ == b_.size(); }
@@ -93,6 +108,9 @@ void WriteSettings(Writer& w, const GameSettings& s) {
     for (uint8_t v : {s.difficulty, s.ilmatch, s.fight, s.sounds, s.trainer})
         w.U8(v);
     w.U16(s.level);
+    w.Text(s.setFile, MaxSetBytes);
+    w.Text(s.setTitle, MaxSetBytes);
+    w.U64(s.setHash);
 }
 
 GameSettings ReadSettings(Reader& r) {
@@ -104,6 +122,12 @@ GameSettings ReadSettings(Reader& r) {
     s.sounds = r.Flag("Sounds");
     s.trainer = r.Flag("Trainer");
     s.level = uint16_t(r.Ranged(r.U16(), 1, engine::MaxLevels, "the level"));
+    s.setFile = r.Text("a level set's file", MaxSetBytes);
+    // A file of the "levels" folder only: never a path elsewhere.
+    if (r.ok() && !s.setFile.empty() && !engine::IsLevelSetFileName(s.setFile))
+        r.Fail("a level set's file names no level set");
+    s.setTitle = r.Text("a level set's title", MaxSetBytes);
+    s.setHash = r.U64();
     return s;
 }
 
@@ -135,6 +159,7 @@ struct Encoder {
     Writer& w;
     void operator()(const Hello& p) {
         w.U8(uint8_t(Kind::Hello));
+        w.U16(Magic);
         w.U16(p.version);
         w.Text(p.name);
         w.U8(uint32_t(p.players.size()));
@@ -148,11 +173,18 @@ struct Encoder {
             w.U16(d.level);
             w.U64(d.hash);
         }
+        w.U8(uint32_t(p.sets.size()));
+        for (const SetOffer& o : p.sets) {
+            w.Text(o.file, MaxSetBytes);
+            w.U64(o.hash);
+        }
     }
     void operator()(const Refuse& p) {
         w.U8(uint8_t(Kind::Refuse));
         w.U8(uint8_t(p.reason));
         w.U16(p.detail);
+        if (p.reason == RefuseReason::NoSet || p.reason == RefuseReason::SetDiffers)
+            w.Text(p.title, MaxSetBytes);
     }
     void operator()(const Lobby& p) {
         w.U8(uint8_t(Kind::Lobby));
@@ -205,7 +237,13 @@ Packet DecodeBody(Kind kind, Reader& r) {
     switch (kind) {
     case Kind::Hello: {
         Hello p;
+        if (r.U16() != Magic) r.Fail("no hello of this game");
         p.version = r.U16();
+        if (r.ok() && p.version != ProtocolVersion) {
+            // Another version's hello may continue in any form.
+            r.Fail("network version " + std::to_string(p.version));
+            return p;
+        }
         p.name = r.Text("the machine's name");
         const size_t players = r.Ranged(r.U8(), 0, MaxSlots, "the number of players");
         for (size_t i = 0; i < players && r.ok(); ++i) {
@@ -225,12 +263,21 @@ Packet DecodeBody(Kind kind, Reader& r) {
                 r.Fail("the data hashes are out of order");
             p.data.push_back(d);
         }
+        const size_t sets = r.Ranged(r.U8(), 0, MaxSets, "the number of level sets");
+        for (size_t i = 0; i < sets && r.ok(); ++i) {
+            SetOffer o;
+            o.file = r.Text("a level set's file", MaxSetBytes);
+            o.hash = r.U64();
+            p.sets.push_back(std::move(o));
+        }
         return p;
     }
     case Kind::Refuse: {
         Refuse p;
-        p.reason = RefuseReason(r.Ranged(r.U8(), 1, 5, "the reason"));
+        p.reason = RefuseReason(r.Ranged(r.U8(), 1, 7, "the reason"));
         p.detail = r.U16();
+        if (p.reason == RefuseReason::NoSet || p.reason == RefuseReason::SetDiffers)
+            p.title = r.Text("a level set's title", MaxSetBytes);
         return p;
     }
     case Kind::Lobby: {
@@ -282,7 +329,7 @@ Packet DecodeBody(Kind kind, Reader& r) {
         Leave p;
         p.machine = MachineId(r);
         p.tick = r.U32();
-        p.reason = LeaveReason(r.Ranged(r.U8(), 1, 3, "the reason"));
+        p.reason = LeaveReason(r.Ranged(r.U8(), 1, 6, "the reason"));
         return p;
     }
     }
@@ -313,6 +360,107 @@ std::optional<Packet> Decode(std::string_view bytes, std::string& fault) {
         return std::nullopt;
     }
     return p;
+}
+
+bool SafeName(std::string_view name) {
+    for (size_t i = 0; i < name.size(); ++i)
+        if (Unsafe(name, i)) return false;
+    return true;
+}
+
+std::string CleanName(std::string name) {
+    std::string clean;
+    for (size_t i = 0; i < name.size();) {
+        const size_t n = Unsafe(name, i);
+        clean += n ? std::string("?") : name.substr(i, 1);
+        i += n ? n : 1;
+    }
+    return clean.substr(0, MaxNameBytes);
+}
+
+std::optional<uint16_t> HelloVersion(std::string_view bytes) {
+    Reader r(bytes);
+    const uint8_t kind = r.U8();
+    const uint16_t magic = r.U16(), version = r.U16();
+    if (!r.ok() || kind != uint8_t(Kind::Hello) || magic != Magic) return std::nullopt;
+    return version;
+}
+
+uint32_t ByeData(Bye code) {
+    return uint32_t(code);
+}
+
+uint32_t ByeData(const Refuse& r) {
+    return uint32_t(Bye::Refused) | uint32_t(r.reason) << 8 | uint32_t(r.detail) << 16;
+}
+
+std::string RefusalText(const Refuse& r, uint16_t mine) {
+    switch (r.reason) {
+    case RefuseReason::Version:
+        return "The host plays network version " + std::to_string(r.detail) +
+               "; this machine plays version " + std::to_string(mine) + ".";
+    case RefuseReason::DataDiffers:
+        return r.detail == 0 ? std::string("This machine's tile table differs from the host's.")
+                             : "This machine's level " + std::to_string(r.detail) +
+                                   " differs from the host's.";
+    case RefuseReason::Full:
+        return "The game already has four machines.";
+    case RefuseReason::TooManyPlayers:
+        return r.detail == 0
+                   ? std::string("The player wanted is taken.")
+                   : "The game has room for only " + std::to_string(r.detail) + " more players.";
+    case RefuseReason::Started:
+        return "The game has already begun.";
+    case RefuseReason::NoSet:
+        return "This machine does not have the level set " +
+               (r.title.empty() ? std::string("the host plays") : r.title) + ".";
+    case RefuseReason::SetDiffers:
+        return "This machine's level set " + (r.title.empty() ? std::string("") : r.title + " ") +
+               "differs from the host's.";
+    }
+    return "The host refused this machine.";
+}
+
+std::string ByeText(uint32_t data, uint16_t mine) {
+    switch (Bye(data & 0xff)) {
+    case Bye::Left:
+        return "You were removed: the host closed the game.";
+    case Bye::Refused: {
+        const uint8_t reason = uint8_t(data >> 8);
+        if (reason < uint8_t(RefuseReason::Version) || reason > uint8_t(RefuseReason::SetDiffers))
+            break;
+        return RefusalText({RefuseReason(reason), uint16_t(data >> 16), {}}, mine);
+    }
+    case Bye::TooFarAhead:
+        return "You were removed: your inputs ran too far ahead.";
+    case Bye::Silent:
+        return "You were removed: this machine did not answer for 10 s.";
+    case Bye::BadPacket:
+        return "You were removed: this machine sent a malformed packet.";
+    case Bye::Dropped:
+        return "You were removed: the host dropped this machine.";
+    case Bye::NoHello:
+        return "You were removed: this machine did not introduce itself.";
+    }
+    return data == 0 ? "The host stopped answering." : "The host ended the connection.";
+}
+
+std::string LeaveText(const std::string& name, LeaveReason reason) {
+    switch (reason) {
+    case LeaveReason::Left:
+        return name + " left the game";
+    case LeaveReason::Silent:
+        return name + " did not answer for 10 s";
+    case LeaveReason::BadPacket:
+        return name + " sent a malformed packet";
+    case LeaveReason::TooFarAhead:
+        return name + "'s inputs ran too far ahead";
+    case LeaveReason::Dropped:
+        return "The host dropped " + name;
+    case LeaveReason::Died:
+        return name + " stopped answering";
+    }
+    return name + " left the game";
 }
 
 std::string CheckInput(const Input& in, const InputRules& rules) {

@@ -15,15 +15,31 @@
 
 namespace net {
 
-constexpr uint16_t ProtocolVersion = 1;
+// The first bytes of a hello and of ENet's connect data: which game, which version. Their place
+// never changes, so that a machine of any version can tell another it cannot play with it.
+constexpr uint16_t ProtocolVersion = 2;
+constexpr uint16_t Magic = 0x5158;
 constexpr uint16_t DefaultPort = 24780;
 constexpr int MaxMachines = 4; // the host and three joiners
 constexpr int MaxSlots = engine::MaxPlayers;
 constexpr size_t MaxNameBytes = 32; // a machine's or a player's name
+constexpr size_t MaxSetBytes = 64;  // a level set's file name or title
+constexpr size_t MaxSets = 64;      // level sets a joiner names in its hello
 constexpr size_t MaxEventsPerTick = 16;
 constexpr size_t MaxManifest = 128; // the tile table and levels 1..99, with room to spare
 constexpr size_t MaxPacketBytes = 4096;
 constexpr uint8_t MaxDelay = 30; // ticks of input delay
+
+// How far ahead of the tick played last a machine may send its input: an honest machine is at
+// most about two delays ahead (its own and the host's relay); more only ever grows our memory.
+constexpr uint32_t InputWindow(uint32_t delay) {
+    return 2 * delay + 8;
+}
+
+// ENet's connect data: the magic above the version.
+constexpr uint32_t ConnectData(uint16_t version = ProtocolVersion) {
+    return uint32_t(Magic) << 16 | version;
+}
 
 // What a machine did during one tick: a steering key of one of its players, or something that
 // concerns the whole game (pause, Escape, a message window's OK, the quit confirmation's
@@ -77,7 +93,19 @@ struct GameSettings {
     uint8_t sounds = 1;
     uint8_t trainer = 0;
     uint16_t level = 1;
+    // The level set played: its file in the "levels" folder, title and hash (an empty file:
+    // the game's own levels).
+    std::string setFile;
+    std::string setTitle;
+    uint64_t setHash = 0;
     bool operator==(const GameSettings&) const = default;
+};
+
+// A level set a joiner has: its file in the "levels" folder and its hash.
+struct SetOffer {
+    std::string file;
+    uint64_t hash = 0;
+    bool operator==(const SetOffer&) const = default;
 };
 
 // ---- Packets ----------------------------------------------------------------------------------
@@ -87,15 +115,27 @@ struct Hello {
     uint16_t version = ProtocolVersion;
     std::string name;
     std::vector<PlayerOffer> players; // 0..4
-    Manifest data;
+    Manifest data;                    // the game's own levels and tiles
+    std::vector<SetOffer> sets;       // 0..MaxSets, by file name
     bool operator==(const Hello&) const = default;
 };
-enum class RefuseReason : uint8_t { Version = 1, DataDiffers, Full, TooManyPlayers, Started };
+enum class RefuseReason : uint8_t {
+    Version = 1,
+    DataDiffers,
+    Full,
+    TooManyPlayers,
+    Started,
+    NoSet,
+    SetDiffers
+};
 // Host -> joiner, then the host disconnects it. `detail`: the host's protocol version, the first
-// level that differs (0: the tile table), or the players the game still has room for.
+// level that differs (0: the tile table), or the players the game still has room for; `title`:
+// the host's level set, for the two reasons about it (only those carry it, so the refusals of
+// the first version keep their bytes).
 struct Refuse {
     RefuseReason reason = RefuseReason::Full;
     uint16_t detail = 0;
+    std::string title;
     bool operator==(const Refuse&) const = default;
 };
 // Host -> every joiner whenever the lobby changes; `you` is the receiver's machine id, and the
@@ -128,7 +168,7 @@ struct Digest {
     uint64_t digest = 0;
     bool operator==(const Digest&) const = default;
 };
-enum class LeaveReason : uint8_t { Left = 1, Silent, BadPacket };
+enum class LeaveReason : uint8_t { Left = 1, Silent, BadPacket, TooFarAhead, Dropped, Died };
 // Host -> every joiner: machine `machine` is gone; from `tick` on its worms have left the field.
 struct Leave {
     uint8_t machine = 0;
@@ -147,6 +187,32 @@ std::string Encode(const Packet& p);
 // not exactly one well-formed packet: unknown kind, too short or too long, a count or a length
 // beyond its bound, a value outside its range. Never throws, whatever the bytes.
 std::optional<Packet> Decode(std::string_view bytes, std::string& fault);
+
+// The version a hello's fixed first bytes name, whatever follows them; nothing when the bytes
+// are no hello of this game.
+std::optional<uint16_t> HelloVersion(std::string_view bytes);
+
+// Whether a name may be shown in windows and on a terminal: no control characters and none of
+// the characters (in UTF-8) that turn the direction of the text after them.
+bool SafeName(std::string_view name);
+// Our own names go out as a peer must find them: short, each unsafe character a '?'.
+std::string CleanName(std::string name);
+
+// ---- Why a connection ends ---------------------------------------------------------------------
+
+// ENet's disconnect data: the code in the low byte, a refusal's reason and detail above it.
+// 0 (ENet's own on a timeout) means the other machine stopped answering.
+enum class Bye : uint8_t { Left = 1, Refused, TooFarAhead, Silent, BadPacket, Dropped, NoHello };
+uint32_t ByeData(Bye code);
+uint32_t ByeData(const Refuse& r);
+
+// What a refused joiner is told; `mine` is the joiner's version (a version refusal's detail is
+// the host's).
+std::string RefusalText(const Refuse& r, uint16_t mine = ProtocolVersion);
+// What a joiner is told when the host ends its connection with `data`.
+std::string ByeText(uint32_t data, uint16_t mine = ProtocolVersion);
+// "NAME left the game", "NAME stopped answering", ...: a machine gone, as the others hear it.
+std::string LeaveText(const std::string& name, LeaveReason reason);
 
 // ---- Checks of a packet against the game -------------------------------------------------------
 

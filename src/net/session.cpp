@@ -7,7 +7,10 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace net {
@@ -33,36 +36,24 @@ void EnetDown() {
     if (--enetUsers == 0) enet_deinitialize();
 }
 
-// Our own names go out as a peer must find them: short, without control characters.
-std::string CleanName(std::string s) {
-    for (char& c : s)
-        if (uint8_t(c) < 32 || c == 127) c = '?';
-    return s.substr(0, MaxNameBytes);
-}
-
 long long MsSince(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
 
-std::string RefusalText(const net::Refuse& r) {
-    switch (r.reason) {
-    case RefuseReason::Version:
-        return "The host plays network version " + std::to_string(r.detail) +
-               "; this machine plays version " + std::to_string(ProtocolVersion) + ".";
-    case RefuseReason::DataDiffers:
-        return r.detail == 0 ? std::string("This machine's tile table differs from the host's.")
-                             : "This machine's level " + std::to_string(r.detail) +
-                                   " differs from the host's.";
-    case RefuseReason::Full:
-        return "The game already has four machines.";
-    case RefuseReason::TooManyPlayers:
-        return r.detail == 0
-                   ? std::string("The player wanted is taken.")
-                   : "The game has room for only " + std::to_string(r.detail) + " more players.";
-    case RefuseReason::Started:
-        return "The game has already begun.";
-    }
-    return "The host refused this machine.";
+// The session whose host ENet is servicing now: the intercept's bookkeeping lives there.
+thread_local Session* servicing = nullptr;
+
+struct Servicing {
+    explicit Servicing(Session* s) : before(std::exchange(servicing, s)) {}
+    ~Servicing() { servicing = before; }
+    Session* before;
+};
+
+// Limits of every host of ours: ENet never assembles a packet longer than a legal one, nor
+// keeps more waiting for us than a few seconds of play.
+void Limit(ENetHost* host) {
+    host->maximumPacketSize = MaxPacketBytes;
+    host->maximumWaitingData = 64 * MaxPacketBytes;
 }
 
 } // namespace
@@ -71,6 +62,8 @@ struct Session::Peer {
     ENetPeer* peer = nullptr;
     uint8_t id = 0; // 0 until its Hello was accepted
     Clock::time_point heard = Clock::now();
+    Clock::time_point since = Clock::now(); // connected
+    std::vector<SetOffer> sets;             // the level sets its hello named
 };
 
 Session::~Session() {
@@ -90,14 +83,15 @@ std::unique_ptr<Session> Session::Host(const std::string& address, uint16_t port
         EnetDown();
         throw SetupError("not an address to listen on: " + address);
     }
-    // One peer more than the joiners a game takes, so that a fifth machine hears why it may
-    // not come in instead of waiting in vain.
-    s->enet_ = enet_host_create(&a, MaxMachines, 1, 0, 0);
+    s->enet_ = enet_host_create(&a, HostPeers, 1, 0, 0);
     if (!s->enet_) {
         EnetDown();
         throw SetupError("cannot listen on port " + std::to_string(port) +
                          " (is another game using it?)");
     }
+    Limit(s->enet_);
+    s->enet_->intercept = &Session::Intercept;
+    s->halfOpen_.resize(s->enet_->peerCount);
     s->host_side_ = true;
     s->me_ = 1;
     s->name_ = CleanName(name);
@@ -123,7 +117,8 @@ std::unique_ptr<Session> Session::Host(const std::string& address, uint16_t port
 
 std::unique_ptr<Session> Session::Join(const std::string& address, uint16_t port,
                                        const std::string& name,
-                                       const std::vector<LocalPlayer>& players, Manifest data) {
+                                       const std::vector<LocalPlayer>& players, Manifest data,
+                                       uint16_t version, std::vector<SetOffer> sets) {
     std::unique_ptr<Session> s(new Session());
     EnetUp();
     s->enet_ = enet_host_create(nullptr, 1, 1, 0, 0);
@@ -131,9 +126,14 @@ std::unique_ptr<Session> Session::Join(const std::string& address, uint16_t port
         EnetDown();
         throw SetupError("cannot open a network socket");
     }
+    Limit(s->enet_);
+    s->version_ = version;
+    s->sets_ = std::move(sets);
+    if (s->sets_.size() > MaxSets) s->sets_.resize(MaxSets);
+    s->connectStart_ = Clock::now();
     s->address_ = address;
     s->port_ = port;
-    s->Connect();
+    s->Resolve();
     s->name_ = CleanName(name);
     s->players_ = players;
     for (LocalPlayer& p : s->players_)
@@ -142,14 +142,56 @@ std::unique_ptr<Session> Session::Join(const std::string& address, uint16_t port
     return s;
 }
 
+// A host's name is looked up away from the caller, who may be a window: the system's lookup can
+// take many seconds. The thread owns its half of the answer, so a session that ends first does
+// not wait for it.
+struct Session::Lookup {
+    std::mutex lock;
+    bool done = false;
+    std::optional<uint32_t> host;
+};
+
+void Session::Resolve() {
+    ENetAddress a{};
+    if (enet_address_set_host_ip(&a, address_.c_str()) == 0) {
+        hostIp_ = a.host;
+        return Connect();
+    }
+    lookup_ = std::make_shared<Lookup>();
+    std::thread([lookup = lookup_, name = address_] {
+        ENetAddress found{};
+        const bool ok = enet_address_set_host(&found, name.c_str()) == 0;
+        std::lock_guard<std::mutex> hold(lookup->lock);
+        lookup->done = true;
+        if (ok) lookup->host = found.host;
+    }).detach();
+}
+
+void Session::CheckLookup() {
+    if (!lookup_) return;
+    std::optional<uint32_t> host;
+    {
+        std::lock_guard<std::mutex> hold(lookup_->lock);
+        if (!lookup_->done) return;
+        host = lookup_->host;
+    }
+    lookup_.reset();
+    if (!host) return End("unknown host: " + address_);
+    hostIp_ = *host;
+    try {
+        Connect();
+    } catch (const SetupError& e) {
+        End(e.what());
+    }
+}
+
 void Session::Connect() {
     ENetAddress a{};
+    a.host = hostIp_;
     a.port = port_;
-    if (enet_address_set_host(&a, address_.c_str()) != 0)
-        throw SetupError("unknown host: " + address_);
-    ENetPeer* peer = enet_host_connect(enet_, &a, 1, 0);
+    ENetPeer* peer = enet_host_connect(enet_, &a, 1, ConnectData(version_));
     if (!peer) throw SetupError("cannot connect to " + address_);
-    enet_peer_timeout(peer, 0, SilenceMs / 2, SilenceMs);
+    enet_peer_timeout(peer, 0, DeadMs, DeadMs);
     peers_.clear();
     peers_.push_back(std::make_unique<Peer>());
     peers_.back()->peer = peer;
@@ -160,6 +202,16 @@ std::string Session::MachineName(uint8_t id) const {
     for (const Machine& m : machines_)
         if (m.id == id) return m.name.empty() ? "machine " + std::to_string(id) : m.name;
     return "machine " + std::to_string(id);
+}
+
+std::string Session::Who(uint8_t id) const {
+    std::string names;
+    for (int n = 1; n <= MaxSlots; ++n) {
+        const Slot& s = slots_[size_t(n)];
+        if (s.owner != id || s.name.empty()) continue;
+        names += (names.empty() ? "" : " and ") + s.name;
+    }
+    return names.empty() ? MachineName(id) : names;
 }
 
 std::vector<std::string> Session::TakeNotices() {
@@ -204,16 +256,20 @@ void Session::SendLobby() {
 
 void Session::Service(int ms) {
     if (!enet_) return;
+    CheckLookup();
+    const Servicing guard(this);
     ENetEvent ev;
     int wait = std::max(ms, 0);
-    while (enet_ && enet_host_service(enet_, &ev, enet_uint32(wait)) > 0) {
+    for (int n = 0;
+         n < MaxEventsPerService && enet_ && enet_host_service(enet_, &ev, enet_uint32(wait)) > 0;
+         ++n) {
         wait = 0;
         switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT:
-            Connected(ev.peer);
+            Connected(ev.peer, ev.data);
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
-            Disconnected(ev.peer);
+            Disconnected(ev.peer, ev.data);
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
             const std::string bytes(reinterpret_cast<const char*>(ev.packet->data),
@@ -226,7 +282,14 @@ void Session::Service(int ms) {
             break;
         }
     }
-    CheckSilence();
+    if (host_side_) {
+        SweepHalfOpen();
+        for (size_t index : std::exchange(oversized_, {}))
+            if (Peer* p = PeerOf(&enet_->peers[index]))
+                Drop(*p, LeaveReason::BadPacket,
+                     "a packet longer than " + std::to_string(MaxPacketBytes) + " bytes");
+    }
+    CheckTimers();
     if (host_side_ && phase_ == Phase::Lobby && MsSince(lastLobby_) >= 1000) {
         for (Machine& m : machines_)
             for (auto& peer : peers_)
@@ -236,39 +299,62 @@ void Session::Service(int ms) {
     }
 }
 
-void Session::Connected(ENetPeer* peer) {
+void Session::Connected(ENetPeer* peer, uint32_t data) {
+    enet_peer_timeout(peer, 0, DeadMs, DeadMs);
     if (!host_side_) {
         // The host answered: introduce ourselves.
         Hello h;
+        h.version = version_;
         h.name = name_;
         for (const LocalPlayer& p : players_)
             h.players.push_back({p.name, uint8_t(p.computer ? 1 : 0), p.slot});
         h.data = data_;
+        h.sets = sets_;
         Send(peer, h);
         enet_host_flush(enet_);
         return;
     }
-    enet_peer_timeout(peer, 0, SilenceMs / 2, SilenceMs);
-    if (phase_ != Phase::Lobby) return Refuse(peer, {RefuseReason::Started, 0}, "a machine");
-    if (peers_.size() + 1 >= size_t(MaxMachines))
-        return Refuse(peer, {RefuseReason::Full, 0}, "a fifth machine");
+    // The first version sent no connect data; anything else without our magic is a stranger.
+    const uint16_t version = data == 0 ? 1 : uint16_t(data);
+    if (data != 0 && data >> 16 != Magic) return Dismiss(peer, ByeData(Bye::BadPacket));
+    if (version != ProtocolVersion)
+        return Refuse(peer, {RefuseReason::Version, ProtocolVersion, {}}, "a machine", version);
+    if (phase_ != Phase::Lobby) return Refuse(peer, {RefuseReason::Started, 0, {}}, "a machine");
+    // Connections that have not said hello never take a seat; the oldest makes way.
+    std::vector<Peer*> pending;
+    for (auto& p : peers_)
+        if (p->id == 0) pending.push_back(p.get());
+    if (pending.size() >= MaxPending) {
+        Peer* oldest = *std::min_element(pending.begin(), pending.end(),
+                                         [](Peer* a, Peer* b) { return a->since < b->since; });
+        Drop(*oldest, LeaveReason::BadPacket, "");
+    }
     peers_.push_back(std::make_unique<Peer>());
     peers_.back()->peer = peer;
 }
 
-void Session::Refuse(ENetPeer* peer, net::Refuse r, const std::string& who) {
-    Notice("Refused " + who + ": " + RefusalText(r));
-    Send(peer, r);
-    enet_peer_disconnect_later(peer, 0);
+void Session::Dismiss(ENetPeer* peer, uint32_t data) {
+    // A peer that never acknowledges the goodbye does not keep its place for long.
+    enet_peer_timeout(peer, 0, 1000, 2000);
+    enet_peer_disconnect(peer, data);
     enet_host_flush(enet_);
 }
 
-void Session::Disconnected(ENetPeer* peer) {
+void Session::Refuse(ENetPeer* peer, net::Refuse r, const std::string& who, uint16_t theirs) {
+    Notice("Refused " + who + ": " + RefusalText(r, theirs));
+    Send(peer, r);
+    enet_peer_timeout(peer, 0, 1000, 2000);
+    enet_peer_disconnect_later(peer, ByeData(r));
+    enet_host_flush(enet_);
+}
+
+void Session::Disconnected(ENetPeer* peer, uint32_t data) {
     Peer* p = PeerOf(peer);
     if (!p) return; // a refused machine
     if (!host_side_) {
         if (phase_ == Phase::Connecting) {
-            // The host may not be listening yet: ask again until the caller gives up.
+            if (data != 0) return End(ByeText(data, version_));
+            // The host may not be listening yet: ask again until ConnectMs have passed.
             try {
                 Connect();
             } catch (const SetupError& e) {
@@ -276,30 +362,43 @@ void Session::Disconnected(ENetPeer* peer) {
             }
             return;
         }
-        if (phase_ == Phase::Lobby) End("The host left the game.");
+        lost_ = ByeText(data, version_);
+        if (phase_ == Phase::Lobby) End(lost_);
         // In play the ticks already in hand are played; TryAdvance ends when it needs more.
         p->peer = nullptr;
         peers_.clear();
         return;
     }
-    Drop(*p, LeaveReason::Left, "");
+    // ENet's timeout carries no data; a machine that leaves says so.
+    Drop(*p, data == 0 ? LeaveReason::Died : LeaveReason::Left, "");
+}
+
+void Session::DropMachine(uint8_t id) {
+    if (!host_side_ || id <= 1) return;
+    for (auto& p : peers_)
+        if (p->id == id) return Drop(*p, LeaveReason::Dropped, "");
 }
 
 void Session::Drop(Peer& p, LeaveReason reason, const std::string& why) {
     const uint8_t id = p.id;
     ENetPeer* peer = p.peer;
     std::erase_if(peers_, [&](const auto& q) { return q.get() == &p; });
-    if (peer && peer->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_now(peer, 0);
+    if (peer && peer->state == ENET_PEER_STATE_CONNECTED) {
+        // A connection without hello is closed for that, unless it sent garbage.
+        const Bye bye = id == 0 && why.empty()               ? Bye::NoHello
+                        : reason == LeaveReason::Silent      ? Bye::Silent
+                        : reason == LeaveReason::TooFarAhead ? Bye::TooFarAhead
+                        : reason == LeaveReason::Dropped     ? Bye::Dropped
+                                                             : Bye::BadPacket;
+        Dismiss(peer, ByeData(bye));
+    }
     if (id == 0) return;
-    const std::string name = MachineName(id);
-    const char* what = reason == LeaveReason::Silent      ? " has been silent for 10 seconds"
-                       : reason == LeaveReason::BadPacket ? " sent a malformed packet"
-                                                          : " left the game";
+    const std::string text = LeaveText(Who(id), reason) + (why.empty() ? "" : " (" + why + ")");
     if (phase_ == Phase::Lobby) {
         std::erase_if(machines_, [&](const Machine& m) { return m.id == id; });
         for (Slot& s : slots_)
             if (s.owner == id) s = Slot{0, 0, "", s.controls};
-        Notice(name + what + (why.empty() ? "" : " (" + why + ")") + ".");
+        Notice(text + ".");
         SendLobby();
         return;
     }
@@ -308,13 +407,22 @@ void Session::Drop(Peer& p, LeaveReason reason, const std::string& why) {
     // can have played past it: its worms leave from the next tick on, on every machine.
     leaves_[id] = have_[id] + 1;
     Broadcast(Leave{id, have_[id] + 1, reason});
-    Notice(name + what + (why.empty() ? "" : " (" + why + ")") + ": its worms leave the field.");
+    Notice(text + ": its worms leave the field.");
 }
 
 void Session::Handle(ENetPeer* peer, std::string_view bytes) {
     Peer* p = PeerOf(peer);
     if (!p) return;
     p->heard = Clock::now();
+    if (host_side_ && p->id == 0) {
+        // Whatever else another version's hello holds, its first bytes say which it is.
+        const auto version = HelloVersion(bytes);
+        if (version && *version != ProtocolVersion) {
+            std::erase_if(peers_, [&](const auto& q) { return q.get() == p; });
+            return Refuse(peer, {RefuseReason::Version, ProtocolVersion, {}}, "a machine",
+                          *version);
+        }
+    }
     std::string fault;
     const std::optional<Packet> packet = Decode(bytes, fault);
     if (!packet) {
@@ -337,10 +445,19 @@ void Session::HostHandle(Peer& from, const Packet& packet) {
             std::erase_if(peers_, [&](const auto& q) { return q.get() == &from; });
             Refuse(peer, r, who);
         };
-        if (phase_ != Phase::Lobby) return refuse({RefuseReason::Started, 0});
-        if (h->version != ProtocolVersion) return refuse({RefuseReason::Version, ProtocolVersion});
-        if (auto level = FirstDifference(data_, h->data))
-            return refuse({RefuseReason::DataDiffers, *level});
+        if (phase_ != Phase::Lobby) return refuse({RefuseReason::Started, 0, {}});
+        if (machines_.size() >= size_t(MaxMachines)) return refuse({RefuseReason::Full, 0, {}});
+        if (auto refusal = SetRefusal(h->sets)) return refuse(*refusal);
+        // A level set brings its own levels: then only the tiles are the game's own.
+        auto compared = [&](const Manifest& m) {
+            if (settings_.setFile.empty()) return m;
+            Manifest tiles;
+            std::copy_if(m.begin(), m.end(), std::back_inserter(tiles),
+                         [](const DataHash& d) { return d.level == 0; });
+            return tiles;
+        };
+        if (auto level = FirstDifference(compared(data_), compared(h->data)))
+            return refuse({RefuseReason::DataDiffers, *level, {}});
         SlotTable slots = slots_;
         uint8_t id = 2;
         while (std::any_of(machines_.begin(), machines_.end(),
@@ -350,16 +467,17 @@ void Session::HostHandle(Peer& from, const Packet& packet) {
         for (int n = 1; n <= MaxSlots; ++n)
             free += slots[size_t(n)].owner == 0;
         if (int(h->players.size()) > free)
-            return refuse({RefuseReason::TooManyPlayers, uint16_t(free)});
+            return refuse({RefuseReason::TooManyPlayers, uint16_t(free), {}});
         for (const PlayerOffer& o : h->players) {
             int n = o.slot;
             for (int k = 1; n == 0 && k <= MaxSlots; ++k)
                 if (slots[size_t(k)].owner == 0) n = k;
-            if (slots[size_t(n)].owner != 0) return refuse({RefuseReason::TooManyPlayers, 0});
+            if (slots[size_t(n)].owner != 0) return refuse({RefuseReason::TooManyPlayers, 0, {}});
             slots[size_t(n)] = Slot{id, o.computer, o.name, controls_[size_t(n)]};
         }
         slots_ = slots;
         from.id = id;
+        from.sets = h->sets;
         machines_.push_back({id, h->name, 0});
         have_[id] = 0;
         Notice((h->name.empty() ? "machine " + std::to_string(id) : h->name) + " joined.");
@@ -370,6 +488,8 @@ void Session::HostHandle(Peer& from, const Packet& packet) {
         if (phase_ != Phase::Playing) return; // late input of a game that ended here
         const std::string fault = CheckInput(*in, {from.id, have_[from.id] + 1, &slots_});
         if (!fault.empty()) return Drop(from, LeaveReason::BadPacket, fault);
+        if (in->tick > tick_ + InputWindow(start_.delay))
+            return Drop(from, LeaveReason::TooFarAhead, "");
         Store(*in);
         Broadcast(*in, &from);
         return;
@@ -393,7 +513,8 @@ void Session::JoinHandle(const Packet& packet) {
                std::any_of(machines_.begin(), machines_.end(),
                            [&](const Machine& m) { return m.id == id; });
     };
-    if (const net::Refuse* r = std::get_if<net::Refuse>(&packet)) return End(RefusalText(*r));
+    if (const net::Refuse* r = std::get_if<net::Refuse>(&packet))
+        return End(RefusalText(*r, version_));
     if (const Lobby* l = std::get_if<Lobby>(&packet)) {
         if (phase_ == Phase::Playing) return; // the host's last word before the start
         if (phase_ != Phase::Connecting && phase_ != Phase::Lobby) return;
@@ -427,6 +548,9 @@ void Session::JoinHandle(const Packet& packet) {
         if (!active(in->from)) return End("The host sent input of a machine not in the game.");
         const std::string fault = CheckInput(*in, {in->from, have_[in->from] + 1, &slots_});
         if (!fault.empty()) return End("The host sent a malformed input (" + fault + ").");
+        // The host relays what it checked against its own tick, which may be ahead of ours.
+        if (in->tick > tick_ + 2 * InputWindow(start_.delay))
+            return End("The host sent input too far ahead.");
         Store(*in);
         return;
     }
@@ -442,16 +566,21 @@ void Session::JoinHandle(const Packet& packet) {
         if (!active(l->machine) || l->machine == 1 || l->tick != have_[l->machine] + 1)
             return End("The host sent a malformed leave.");
         leaves_[l->machine] = l->tick;
-        const char* what = l->reason == LeaveReason::Silent      ? " has been silent for 10 seconds"
-                           : l->reason == LeaveReason::BadPacket ? " sent a malformed packet"
-                                                                 : " left the game";
-        Notice(MachineName(l->machine) + what + ": its worms leave the field.");
+        Notice(LeaveText(Who(l->machine), l->reason) + ": its worms leave the field.");
         return;
     }
     End("The host sent a packet only a joiner sends.");
 }
 
-void Session::CheckSilence() {
+void Session::CheckTimers() {
+    if (phase_ == Phase::Connecting && !host_side_ && MsSince(connectStart_) >= ConnectMs)
+        return End("No host answered at " + address_ + ":" + std::to_string(port_));
+    if (host_side_)
+        for (size_t i = 0; i < peers_.size(); ++i)
+            if (peers_[i]->id == 0 && MsSince(peers_[i]->since) >= HelloMs) {
+                Drop(*peers_[i], LeaveReason::BadPacket, "");
+                --i;
+            }
     if (phase_ != Phase::Playing) return;
     const uint32_t t = tick_ + 1;
     if (host_side_) {
@@ -470,6 +599,120 @@ void Session::CheckSilence() {
     }
 }
 
+// ---- Strangers ----------------------------------------------------------------------------------
+
+namespace {
+
+uint32_t Be16(const uint8_t* p) {
+    return uint32_t(p[0]) << 8 | p[1];
+}
+
+uint32_t Be32(const uint8_t* p) {
+    return Be16(p) << 16 | Be16(p + 2);
+}
+
+// Whether an ENet datagram begins a packet longer than any of ours. Walks its commands as ENet
+// does; one it cannot read ends the walk (ENet stops there too).
+bool OversizedFragment(const uint8_t* d, size_t n) {
+    const uint16_t header = uint16_t(Be16(d));
+    if (header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false; // ENet drops those
+    // Each command's fixed size and where its payload's length sits (0: no payload).
+    static const struct {
+        size_t size, length;
+    } commands[ENET_PROTOCOL_COMMAND_COUNT] = {
+        {0, 0},
+        {sizeof(ENetProtocolAcknowledge), 0},
+        {sizeof(ENetProtocolConnect), 0},
+        {sizeof(ENetProtocolVerifyConnect), 0},
+        {sizeof(ENetProtocolDisconnect), 0},
+        {sizeof(ENetProtocolPing), 0},
+        {sizeof(ENetProtocolSendReliable), offsetof(ENetProtocolSendReliable, dataLength)},
+        {sizeof(ENetProtocolSendUnreliable), offsetof(ENetProtocolSendUnreliable, dataLength)},
+        {sizeof(ENetProtocolSendFragment), offsetof(ENetProtocolSendFragment, dataLength)},
+        {sizeof(ENetProtocolSendUnsequenced), offsetof(ENetProtocolSendUnsequenced, dataLength)},
+        {sizeof(ENetProtocolBandwidthLimit), 0},
+        {sizeof(ENetProtocolThrottleConfigure), 0},
+        {sizeof(ENetProtocolSendFragment), offsetof(ENetProtocolSendFragment, dataLength)},
+    };
+    size_t at = header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? 4 : 2;
+    while (at + sizeof(ENetProtocolCommandHeader) <= n) {
+        const uint8_t command = d[at] & ENET_PROTOCOL_COMMAND_MASK;
+        if (command == 0 || command >= ENET_PROTOCOL_COMMAND_COUNT) return false;
+        const auto& c = commands[command];
+        if (at + c.size > n) return false;
+        if ((command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT ||
+             command == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT) &&
+            Be32(d + at + offsetof(ENetProtocolSendFragment, totalLength)) > MaxPacketBytes)
+            return true;
+        at += c.size + (c.length ? Be16(d + at + c.length) : 0);
+    }
+    return false;
+}
+
+} // namespace
+
+int ENET_CALLBACK Session::Intercept(ENetHost* host, ENetEvent*) {
+    const uint8_t* d = host->receivedData;
+    const size_t n = host->receivedDataLength;
+    if (n < 2) return 0; // ENet drops it
+    const uint16_t header = uint16_t(d[0] << 8 | d[1]);
+    const uint16_t peerID =
+        header & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (peerID != ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+        // ENet refuses to assemble a packet beyond our limit but keeps the peer, whose
+        // reliable channel then stalls: such a peer is dropped instead.
+        if (!servicing || servicing->enet_ != host || peerID >= host->peerCount ||
+            !OversizedFragment(d, n))
+            return 0;
+        const ENetPeer& q = host->peers[peerID];
+        if (q.address.host == host->receivedAddress.host &&
+            q.address.port == host->receivedAddress.port)
+            servicing->oversized_.push_back(peerID);
+        return 1;
+    }
+    // A datagram for no peer can only open a connection; ENet ignores anything else in it.
+    const size_t at = header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? 4 : 2;
+    if (header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED || n < at + sizeof(ENetProtocolConnect) ||
+        (d[at] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+        return 1;
+    return servicing && servicing->enet_ == host &&
+                   servicing->AdmitConnect(host->receivedAddress.host)
+               ? 0
+               : 1;
+}
+
+bool Session::AdmitConnect(uint32_t fromHost) {
+    SweepHalfOpen();
+    size_t fromThere = 0;
+    bool free = false;
+    ENetPeer* oldest = nullptr;
+    for (size_t i = 0; i < enet_->peerCount; ++i) {
+        ENetPeer& q = enet_->peers[i];
+        if (q.state == ENET_PEER_STATE_DISCONNECTED) free = true;
+        if (q.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) continue;
+        fromThere += q.address.host == fromHost;
+        if (!oldest || halfOpen_[i].since < halfOpen_[size_t(oldest - enet_->peers)].since)
+            oldest = &q;
+    }
+    if (fromThere >= MaxHalfOpenPerAddress) return false;
+    if (!free && oldest) enet_peer_reset(oldest);
+    return true;
+}
+
+void Session::SweepHalfOpen() {
+    for (size_t i = 0; i < enet_->peerCount && i < halfOpen_.size(); ++i) {
+        ENetPeer& q = enet_->peers[i];
+        if (q.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
+            halfOpen_[i] = {};
+            continue;
+        }
+        if (halfOpen_[i].connectID != q.connectID || halfOpen_[i].since == Clock::time_point{})
+            halfOpen_[i] = {q.connectID, Clock::now()};
+        else if (MsSince(halfOpen_[i].since) >= HalfOpenMs)
+            enet_peer_reset(&q);
+    }
+}
+
 void Session::End(const std::string& message) {
     if (phase_ == Phase::Ended) return;
     phase_ = Phase::Ended;
@@ -478,14 +721,40 @@ void Session::End(const std::string& message) {
 
 // ---- The game -----------------------------------------------------------------------------------
 
+std::optional<net::Refuse> Session::SetRefusal(const std::vector<SetOffer>& sets) const {
+    if (settings_.setFile.empty()) return std::nullopt;
+    const auto it = std::find_if(sets.begin(), sets.end(),
+                                 [&](const SetOffer& o) { return o.file == settings_.setFile; });
+    if (it == sets.end()) return net::Refuse{RefuseReason::NoSet, 0, settings_.setTitle};
+    if (it->hash != settings_.setHash)
+        return net::Refuse{RefuseReason::SetDiffers, 0, settings_.setTitle};
+    return std::nullopt;
+}
+
 void Session::SetSettings(const GameSettings& s) {
     if (!host_side_ || phase_ != Phase::Lobby || s == settings_) return;
+    const bool otherSet = s.setFile != settings_.setFile || s.setHash != settings_.setHash;
     settings_ = s;
+    // A machine without the set now chosen cannot play it: it goes, told why.
+    for (size_t i = 0; otherSet && i < peers_.size(); ++i) {
+        Peer& p = *peers_[i];
+        const auto refusal = p.id ? SetRefusal(p.sets) : std::nullopt;
+        if (!refusal) continue;
+        const uint8_t id = p.id;
+        const std::string who = Who(id);
+        ENetPeer* peer = p.peer;
+        peers_.erase(peers_.begin() + long(i--));
+        std::erase_if(machines_, [&](const Machine& m) { return m.id == id; });
+        for (Slot& slot : slots_)
+            if (slot.owner == id) slot = Slot{0, 0, "", slot.controls};
+        Refuse(peer, *refusal, who);
+    }
     SendLobby();
 }
 
 void Session::StartGame(const GameSettings& settings) {
     if (!host_side_ || phase_ != Phase::Lobby) return;
+    SetSettings(settings);
     // An input sent at tick t must be in everywhere before tick t + D is due: the worst trip
     // between two joiners goes through the host, about one whole round trip.
     uint32_t worst = 0;
@@ -510,6 +779,7 @@ void Session::Store(const Input& in) {
 
 bool Session::TryAdvance(TickInput& out) {
     if (phase_ != Phase::Playing) return false;
+    if (waitingSince_ == Clock::time_point{}) waitingSince_ = Clock::now();
     const uint32_t t = tick_ + 1, delay = start_.delay;
     if (sent_ < t + delay) {
         Input in{me_, t + delay, {}};
@@ -529,32 +799,45 @@ bool Session::TryAdvance(TickInput& out) {
         const auto leave = leaves_.find(m.id);
         if (leave != leaves_.end() && leave->second <= t) continue;
         if (have_[m.id] < t) {
-            if (!host_side_ && peers_.empty()) End("The host left the game.");
+            if (!host_side_ && peers_.empty())
+                End(lost_.empty() ? "The host left the game." : lost_);
             return false;
         }
     }
-    out = TickInput{t, {}, {}};
+    out = TickInput{t, {}, {}, {}};
     for (const auto& [id, tick] : leaves_)
         if (tick == t) out.leaving.push_back(id);
     for (auto& [id, byTick] : inputs_) {
         const auto it = byTick.find(t);
         if (it == byTick.end()) continue;
         out.events.insert(out.events.end(), it->second.begin(), it->second.end());
+        out.senders.insert(out.senders.end(), it->second.size(), id);
         byTick.erase(it);
     }
     tick_ = t;
+    waitingSince_ = {};
     return true;
 }
 
-std::string Session::Awaited() const {
-    if (phase_ != Phase::Playing) return "";
+uint8_t Session::AwaitedMachine() const {
+    if (phase_ != Phase::Playing) return 0;
     for (const Machine& m : machines_) {
         const auto leave = leaves_.find(m.id);
         if (leave != leaves_.end() && leave->second <= tick_ + 1) continue;
         const auto have = have_.find(m.id);
-        if (have == have_.end() || have->second < tick_ + 1) return MachineName(m.id);
+        if (have == have_.end() || have->second < tick_ + 1) return m.id;
     }
-    return "";
+    return 0;
+}
+
+std::string Session::Awaited() const {
+    const uint8_t id = AwaitedMachine();
+    return id ? Who(id) : "";
+}
+
+int Session::WaitingMs() const {
+    if (phase_ != Phase::Playing || waitingSince_ == Clock::time_point{}) return 0;
+    return int(std::min<long long>(MsSince(waitingSince_), 1 << 30));
 }
 
 void Session::NoteDigest(uint32_t tick, uint64_t digest) {
@@ -585,10 +868,11 @@ void Session::CheckDigests(uint32_t tick) {
 
 void Session::Close(int ms) {
     if (!enet_) return;
+    const Servicing guard(nullptr); // nobody new comes in now
     bool any = false;
     for (auto& p : peers_)
         if (p->peer) {
-            enet_peer_disconnect_later(p->peer, 0);
+            enet_peer_disconnect_later(p->peer, ByeData(Bye::Left));
             any = true;
         }
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);

@@ -19,11 +19,25 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
 
 namespace net {
 
 constexpr uint32_t DigestEvery = 32; // ticks between two digests of the play state
-constexpr int SilenceMs = 10000;     // a machine silent this long is gone
+constexpr int SilenceMs = 10000;     // a machine that sends no input this long is gone
+constexpr int DeadMs = 5000;         // a machine whose ENet does not answer this long is gone
+constexpr int HelloMs = 3000;        // a connection that has not said hello this long is closed
+constexpr int ConnectMs = 10000;     // a joiner gives up on a host that does not answer
+// The host's connections: three joiners, up to MaxPending that have not said hello yet (the
+// oldest goes when another comes), and room for ENet's half-open handshakes. Those last at most
+// HalfOpenMs, at most MaxHalfOpenPerAddress from one address, and the oldest makes way when the
+// table is full: forged connect requests can never keep a real joiner out for long.
+constexpr size_t HostPeers = 128;
+constexpr size_t MaxPending = 32;
+constexpr int HalfOpenMs = 1000;
+constexpr size_t MaxHalfOpenPerAddress = 4;
+// Events handled by one Service call: a flood cannot keep the caller from its game.
+constexpr int MaxEventsPerService = 512;
 
 // A session that cannot begin: the port cannot be bound, the address is unknown.
 class SetupError : public std::runtime_error {
@@ -47,6 +61,7 @@ struct TickInput {
     uint32_t tick = 0;
     std::vector<uint8_t> leaving;
     std::vector<Event> events;
+    std::vector<uint8_t> senders; // the machine of each event
 };
 
 class Session {
@@ -62,10 +77,14 @@ class Session {
                                          const std::vector<LocalPlayer>& players,
                                          const engine::ControlTable& controls, Manifest data);
     // Connects to a host; the answer comes through Service(). A host not answering yet is
-    // asked again until the caller gives up. Throws SetupError.
+    // asked again for ConnectMs, then the session ends ("No host answered at ADDRESS:PORT").
+    // `version` is the network version this machine plays (another one only in tests). Throws
+    // SetupError.
     static std::unique_ptr<Session> Join(const std::string& address, uint16_t port,
                                          const std::string& name,
-                                         const std::vector<LocalPlayer>& players, Manifest data);
+                                         const std::vector<LocalPlayer>& players, Manifest data,
+                                         uint16_t version = ProtocolVersion,
+                                         std::vector<SetOffer> sets = {});
 
     // Handles what has arrived, waiting at most `ms` milliseconds for the first packet; checks
     // for silent machines. Never throws.
@@ -78,8 +97,13 @@ class Session {
     const SlotTable& Slots() const { return slots_; }
     // The machine's name, or "machine N" when it has gone.
     std::string MachineName(uint8_t id) const;
-    // Messages for the player since the last call: who joined, left or was refused.
+    // Who a machine is to the players: its players' names ("Bob and Cid"), or the machine's
+    // name when it brings none.
+    std::string Who(uint8_t id) const;
+    // Messages for the player since the last call: who joined, left or was refused, and what
+    // the game announces (Announce).
     std::vector<std::string> TakeNotices();
+    void Announce(const std::string& text) { Notice(text); }
     // Why the session ended (phase Ended); "" when it ended with the game.
     const std::string& EndMessage() const { return end_; }
 
@@ -102,11 +126,16 @@ class Session {
     // Sends this machine's input for the next tick (once), then hands out the next tick when
     // every machine's input for it is in. False while waiting.
     bool TryAdvance(TickInput& out);
-    // The machine whose input the next tick waits for ("" when none).
+    // The machine whose input the next tick waits for ("" or 0 when none).
     std::string Awaited() const;
+    uint8_t AwaitedMachine() const;
+    // How long the next tick has waited so far (0 once it was handed out).
+    int WaitingMs() const;
     // After playing a tick that is a multiple of DigestEvery: this machine's digest. A machine
     // whose digest differs ends the game ("The game went out of step ...").
     void NoteDigest(uint32_t tick, uint64_t digest);
+    // Host: removes a machine from the game, as if it had left ("The host dropped NAME").
+    void DropMachine(uint8_t id);
     // Ends the session: the peers get what was queued, then a disconnect, within `ms`.
     void Close(int ms = 1000);
 
@@ -116,24 +145,47 @@ class Session {
     void Handle(ENetPeer* peer, std::string_view bytes);
     void HostHandle(Peer& from, const Packet& p);
     void JoinHandle(const Packet& p);
+    struct Lookup;
+    void Resolve();
+    void CheckLookup();
     void Connect();
-    void Connected(ENetPeer* peer);
-    void Disconnected(ENetPeer* peer);
+    void Connected(ENetPeer* peer, uint32_t data);
+    void Disconnected(ENetPeer* peer, uint32_t data);
     void Drop(Peer& peer, LeaveReason reason, const std::string& why);
-    void Refuse(ENetPeer* peer, net::Refuse r, const std::string& who);
+    void Dismiss(ENetPeer* peer, uint32_t data);
+    void Refuse(ENetPeer* peer, net::Refuse r, const std::string& who,
+                uint16_t theirs = ProtocolVersion);
+    static int Intercept(ENetHost* host, ENetEvent* event);
+    bool AdmitConnect(uint32_t fromHost);
+    void SweepHalfOpen();
     void Send(ENetPeer* peer, const Packet& p);
     void Broadcast(const Packet& p, const Peer* except = nullptr);
     void SendLobby();
+    // Why a machine with these level sets cannot play the host's, if it cannot.
+    std::optional<net::Refuse> SetRefusal(const std::vector<SetOffer>& sets) const;
     void Store(const Input& in);
     void CheckDigests(uint32_t tick);
     void End(const std::string& message);
-    void CheckSilence();
+    void CheckTimers();
     void Notice(const std::string& text) { notices_.push_back(text); }
     Peer* PeerOf(ENetPeer* p);
 
     ENetHost* enet_ = nullptr;
     std::string address_; // a joiner's host
     uint16_t port_ = 0;
+    uint16_t version_ = ProtocolVersion;
+    std::chrono::steady_clock::time_point connectStart_{};
+    uint32_t hostIp_ = 0;
+    std::shared_ptr<Lookup> lookup_; // a joiner's look-up of the host's name, while it runs
+    std::chrono::steady_clock::time_point waitingSince_{};
+    std::string lost_; // a joiner's: why the host's connection ended, told when its ticks run out
+    // The host's ENet peers in their handshake: since when, for which connect request.
+    struct HalfOpen {
+        uint32_t connectID = 0;
+        std::chrono::steady_clock::time_point since{};
+    };
+    std::vector<HalfOpen> halfOpen_;
+    std::vector<size_t> oversized_; // peers that began a packet beyond MaxPacketBytes
     bool host_side_ = false;
     Phase phase_ = Phase::Connecting;
     uint8_t me_ = 0;
@@ -141,6 +193,7 @@ class Session {
     std::vector<LocalPlayer> players_;
     engine::ControlTable controls_{};
     Manifest data_;
+    std::vector<SetOffer> sets_; // a joiner's level sets
     std::vector<Machine> machines_;
     SlotTable slots_{};
     std::vector<std::unique_ptr<Peer>> peers_; // the host's joiners, or the joiner's host

@@ -247,7 +247,19 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithTheirFault) {
         {replaced("trainer 0", "colour 3"), "unknown line \"colour\""},
         {good + "more\n", "text after \"end\""},
         {replaced("Ann the", "Ann\rthe"), "line 10: a carriage return inside the line"},
+        {replaced("3 key 38", "3 leave 5"), "expected a number from 1 to 4"},
+        {replaced("resolution-notice 0\n", "resolution-notice 0\nticks 0\n"),
+         "expected a number from 1 to 1"},
     };
+    // A network game's record: it counts ticks, and a worm leaves with its machine.
+    Replay ticks = r;
+    ticks.Ticks = 1;
+    ticks.Events.push_back({4, ReplayEvent::Action::Leave, 2});
+    const std::string ticked = ReplayText(ticks);
+    EXPECT_NE(ticked.find("\nticks 1\n"), std::string::npos);
+    EXPECT_NE(ticked.find("\n4 leave 2\n"), std::string::npos);
+    EXPECT_EQ(ParseReplay(ticked, "t.qrp"), ticks);
+    EXPECT_EQ(good.find("ticks"), std::string::npos); // other records stay as they were
     for (const Case& c : cases) {
         try {
             ParseReplay(c.text, "g.qrp");

@@ -22,10 +22,18 @@ SlotTable TwoMachines() {
 
 TEST(Packets, EveryKindSurvivesTheTripThroughBytes) {
     const Packet packets[] = {
-        Hello{ProtocolVersion, "box", {{"Ann", 0, 2}, {"cpu", 1, 0}}, {{0, 5}, {1, ~0ull}}},
-        net::Refuse{RefuseReason::DataDiffers, 7},
-        Lobby{2, {{1, "host", 0}, {2, "box", 103}}, TwoMachines(), {5, 2, 0, 1, 1, 0, 12}},
-        Start{{~0ull, 5, 1, 1, 0, 1, 99}, 3, TwoMachines()},
+        Hello{ProtocolVersion,
+              "box",
+              {{"Ann", 0, 2}, {"cpu", 1, 0}},
+              {{0, 5}, {1, ~0ull}},
+              {{"mine.grpa", 7}, {"b.grpa", 0}}},
+        net::Refuse{RefuseReason::NoSet, 0, "My Levels"},
+        net::Refuse{RefuseReason::DataDiffers, 7, {}},
+        Lobby{2,
+              {{1, "host", 0}, {2, "box", 103}},
+              TwoMachines(),
+              {5, 2, 0, 1, 1, 0, 12, "mine.grpa", "My Levels", 99}},
+        Start{{~0ull, 5, 1, 1, 0, 1, 99, "", "", 0}, 3, TwoMachines()},
         Input{2, 123456, {{Action::Key, 2, 'W'}, {Action::Pause, 0, 0}, {Action::QuitConfirm}}},
         Input{4, 1, {}},
         Digest{3, 64, 0x0123456789abcdefull},
@@ -42,15 +50,19 @@ TEST(Packets, EveryKindSurvivesTheTripThroughBytes) {
 
 TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
     const std::string input = Encode(Input{2, 9, {{Action::Key, 2, 'W'}}});
-    const std::string hello = Encode(Hello{ProtocolVersion, "box", {{"Ann", 0, 0}}, {{0, 5}}});
+    const std::string hello = Encode(Hello{ProtocolVersion, "box", {{"Ann", 0, 0}}, {{0, 5}}, {}});
     std::string longName = hello;
-    longName[3] = char(MaxNameBytes + 1); // the machine name's length byte
+    longName[5] = char(MaxNameBytes + 1); // the machine name's length byte
     std::string control = hello;
-    control[4] = '\n';
+    control[6] = '\n';
+    // A name that turns the direction of what follows it on a terminal: U+202E.
+    const std::string override = Encode(Hello{ProtocolVersion, "ab\xe2\x80\xae", {}, {}, {}});
     std::string manyEvents = input.substr(0, 6) + char(MaxEventsPerTick + 1);
-    std::string badOrder = Encode(Hello{ProtocolVersion, "", {}, {{3, 1}, {2, 1}}});
+    std::string badOrder = Encode(Hello{ProtocolVersion, "", {}, {{3, 1}, {2, 1}}, {}});
     std::string delayZero = Encode(Start{{}, 1, TwoMachines()});
-    delayZero[1 + 8 + 5 + 2] = 0;
+    delayZero[1 + 8 + 5 + 2 + 1 + 1 + 8] = 0; // after the settings and their empty set
+    // A level set is a file of the "levels" folder, never a path.
+    const std::string escape = Encode(Start{{1, 3, 0, 0, 1, 0, 1, "../x.grpa", "X", 1}, 1, {}});
     const struct {
         std::string bytes;
         const char* fault;
@@ -62,16 +74,83 @@ TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
         {std::string(MaxPacketBytes + 1, '\x05'), "too long"},
         {longName, "the machine's name too long"},
         {control, "control character"},
+        {override, "the machine's name holds a control character"},
         {manyEvents, "the number of events out of range"},
         {std::string("\x05\x05") + std::string(5, '\0'), "a machine number out of range"},
         {badOrder, "out of order"},
         {delayZero, "the input delay out of range"},
+        {escape, "a level set's file names no level set"},
         {std::string("\x07\x02\x01\x00\x00\x00\x09", 7), "the reason out of range"},
     };
     for (const auto& c : cases) {
         std::string fault;
         EXPECT_FALSE(Decode(c.bytes, fault).has_value()) << c.fault;
         EXPECT_NE(fault.find(c.fault), std::string::npos) << c.fault << " / " << fault;
+    }
+}
+
+TEST(Packets, AHellosFirstBytesNameTheGameAndVersionWhateverFollows) {
+    const std::string hello = Encode(Hello{ProtocolVersion, "box", {}, {}, {}});
+    std::string newer = hello;
+    newer[3] = char(ProtocolVersion + 1);
+    newer += "fields of a later version";
+    std::string stranger = hello;
+    stranger[1] ^= 0x40;
+    EXPECT_EQ(HelloVersion(hello), ProtocolVersion);
+    EXPECT_EQ(HelloVersion(newer), ProtocolVersion + 1);
+    EXPECT_EQ(HelloVersion(stranger), std::nullopt);
+    EXPECT_EQ(HelloVersion(Encode(Input{2, 1, {}})), std::nullopt);
+    std::string fault;
+    EXPECT_FALSE(Decode(newer, fault));
+    EXPECT_EQ(fault, "network version " + std::to_string(ProtocolVersion + 1));
+    EXPECT_FALSE(Decode(stranger, fault));
+    EXPECT_EQ(fault, "no hello of this game");
+    EXPECT_EQ(ConnectData(7) >> 16, Magic);
+    EXPECT_EQ(ConnectData(7) & 0xffff, 7u);
+}
+
+TEST(Packets, EveryWayAConnectionEndsIsToldInWords) {
+    const struct {
+        uint32_t data;
+        const char* text;
+    } cases[] = {
+        {0, "The host stopped answering."},
+        {ByeData(Bye::Left), "You were removed: the host closed the game."},
+        {ByeData(Bye::TooFarAhead), "You were removed: your inputs ran too far ahead."},
+        {ByeData(Bye::Silent), "You were removed: this machine did not answer for 10 s."},
+        {ByeData(Bye::Dropped), "You were removed: the host dropped this machine."},
+        {ByeData(net::Refuse{RefuseReason::Version, 9, {}}),
+         "The host plays network version 9; this machine plays version 4."},
+        {ByeData(net::Refuse{RefuseReason::Full, 0, {}}), "The game already has four machines."},
+        {0x0902, "The host ended the connection."}, // a refusal of a reason unknown here
+        {0xee, "The host ended the connection."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ByeText(c.data, 4), c.text) << c.data;
+    EXPECT_EQ(LeaveText("Bob", LeaveReason::Died), "Bob stopped answering");
+    EXPECT_EQ(LeaveText("Bob", LeaveReason::Dropped), "The host dropped Bob");
+}
+
+TEST(Packets, NamesThatWouldTurnOrBreakTheTextAreRefusedOrCleaned) {
+    const struct {
+        std::string name;
+        bool safe;
+        std::string clean;
+    } cases[] = {
+        {"Bob", true, "Bob"},
+        {"Zo\xc3\xab \xe2\x82\xac", true, "Zo\xc3\xab \xe2\x82\xac"}, // UTF-8 letters stay
+        {"a\tb", false, "a?b"},
+        {"\xe2\x80\xae"
+         "evil",
+         false, "?evil"},                        // right-to-left override
+        {"x\xe2\x81\xa7y", false, "x?y"},        // first strong isolate
+        {"\xe2\x80\x8fm\xd8\x9c", false, "?m?"}, // marks
+        {std::string(40, 'n'), true, std::string(MaxNameBytes, 'n')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SafeName(c.name), c.safe) << c.name;
+        EXPECT_EQ(CleanName(c.name), c.clean) << c.name;
+        EXPECT_TRUE(SafeName(CleanName(c.name))) << c.name;
     }
 }
 

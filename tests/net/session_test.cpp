@@ -20,7 +20,8 @@ using nettest::PumpUntil;
 const Manifest Data = {{0, 11}, {1, 12}, {2, 13}};
 
 bool SameTick(const TickInput& a, const TickInput& b) {
-    return a.tick == b.tick && a.leaving == b.leaving && a.events == b.events;
+    return a.tick == b.tick && a.leaving == b.leaving && a.events == b.events &&
+           a.senders == b.senders;
 }
 
 bool HasNotice(const std::vector<std::string>& notices, const std::string& part) {
@@ -107,7 +108,7 @@ TEST_F(Sessions, EveryMachineGetsTheSameTicksWithEachKeyDelayedAlike) {
     EXPECT_EQ(slots[4].computer, 1);
     EXPECT_EQ(slots[3].owner, 0);
 
-    host_->StartGame({77, 5, 0, 1, 1, 0, 2});
+    host_->StartGame({77, 5, 0, 1, 1, 0, 2, "", "", 0});
     ASSERT_TRUE(PumpUntil({host_.get(), a.get(), b.get()}, [&] {
         return a->phase() == Phase::Playing && b->phase() == Phase::Playing;
     }));
@@ -177,6 +178,49 @@ TEST_F(Sessions, JoinersThatCannotPlayAreRefusedWithTheReason) {
     EXPECT_EQ(late->EndMessage(), "The game has already begun.");
 }
 
+TEST_F(Sessions, TheHostsLevelSetTravelsWithTheSettingsAndJoinersWithoutItAreRefused) {
+    GameSettings mine;
+    mine.level = 3;
+    mine.setFile = "mine.grpa";
+    mine.setTitle = "My Levels";
+    mine.setHash = 5;
+    host_->SetSettings(mine);
+    const Manifest otherLevels = {{0, 11}, {1, 99}}; // its own levels are not played
+    const struct {
+        Manifest data;
+        std::vector<SetOffer> sets;
+        const char* ending; // "" when it joins
+    } cases[] = {
+        {Data, {}, "This machine does not have the level set My Levels."},
+        {Data, {{"other.grpa", 5}}, "This machine does not have the level set My Levels."},
+        {Data, {{"mine.grpa", 6}}, "This machine's level set My Levels differs from the host's."},
+        {{{0, 10}}, {{"mine.grpa", 5}}, "This machine's tile table differs from the host's."},
+        {otherLevels, {{"other.grpa", 1}, {"mine.grpa", 5}}, ""},
+    };
+    std::unique_ptr<Session> in;
+    for (const auto& c : cases) {
+        auto j = Session::Join("127.0.0.1", port_, "j", {}, c.data, ProtocolVersion, c.sets);
+        ASSERT_TRUE(PumpUntil({host_.get(), j.get()}, [&] {
+            return j->phase() == Phase::Ended || j->phase() == Phase::Lobby;
+        })) << c.ending;
+        EXPECT_EQ(j->EndMessage(), c.ending);
+        if (j->phase() == Phase::Lobby) in = std::move(j);
+    }
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->Settings(), mine); // the lobby shows the set and the level
+    EXPECT_EQ(host_->Machines().size(), 2u);
+
+    // The host turns to a set the joiner lacks: it is told so and leaves the lobby.
+    GameSettings other = mine;
+    other.setFile = "other.grpa";
+    other.setTitle = "Other";
+    other.setHash = 2;
+    host_->SetSettings(other);
+    ASSERT_TRUE(PumpUntil({host_.get(), in.get()}, [&] { return in->phase() == Phase::Ended; }));
+    EXPECT_EQ(in->EndMessage(), "This machine's level set Other differs from the host's.");
+    EXPECT_EQ(host_->Machines().size(), 1u);
+}
+
 TEST_F(Sessions, AMachineThatLeavesTakesItsWormsAtTheSameTickEverywhere) {
     auto a = Join("a", {{"Bob", false, 2}});
     auto b = Join("b", {{"Cid", false, 3}});
@@ -194,8 +238,8 @@ TEST_F(Sessions, AMachineThatLeavesTakesItsWormsAtTheSameTickEverywhere) {
         leaves += logs_[0][t].leaving == std::vector<uint8_t>{gone};
     }
     EXPECT_EQ(leaves, 1);
-    EXPECT_TRUE(HasNotice(host_->TakeNotices(), "a left the game: its worms leave the field."));
-    EXPECT_TRUE(HasNotice(b->TakeNotices(), "a left the game: its worms leave the field."));
+    EXPECT_TRUE(HasNotice(host_->TakeNotices(), "Bob left the game: its worms leave the field."));
+    EXPECT_TRUE(HasNotice(b->TakeNotices(), "Bob left the game: its worms leave the field."));
 
     // The host leaving ends the game for the others, once they run out of its input.
     host_.reset();
@@ -204,7 +248,27 @@ TEST_F(Sessions, AMachineThatLeavesTakesItsWormsAtTheSameTickEverywhere) {
         b->TryAdvance(in);
         return b->phase() == Phase::Ended;
     }));
-    EXPECT_EQ(b->EndMessage(), "The host left the game.");
+    EXPECT_EQ(b->EndMessage(), "You were removed: the host closed the game.");
+}
+
+TEST_F(Sessions, AMachineTheHostDropsIsToldSoAndTheOthersPlayOn) {
+    auto a = Join("a", {{"Bob", false, 2}});
+    auto b = Join("b", {{"Cid", false, 3}});
+    ASSERT_NO_FATAL_FAILURE(StartWith(a.get(), b.get()));
+    Play({host_.get(), a.get(), b.get()}, 10);
+    host_->DropMachine(a->Me());
+    TickInput in;
+    ASSERT_TRUE(PumpUntil({host_.get(), a.get(), b.get()}, [&] {
+        a->TryAdvance(in);
+        return a->phase() == Phase::Ended;
+    }));
+    EXPECT_EQ(a->EndMessage(), "You were removed: the host dropped this machine.");
+    logs_.clear();
+    Play({host_.get(), b.get()}, 20);
+    ASSERT_EQ(logs_[1].size(), 20u);
+    EXPECT_TRUE(
+        HasNotice(host_->TakeNotices(), "The host dropped Bob: its worms leave the field."));
+    EXPECT_TRUE(HasNotice(b->TakeNotices(), "The host dropped Bob: its worms leave the field."));
 }
 
 TEST_F(Sessions, AMachineThatSpeaksForAnotherIsDroppedAndTheGameGoesOn) {
@@ -222,7 +286,7 @@ TEST_F(Sessions, AMachineThatSpeaksForAnotherIsDroppedAndTheGameGoesOn) {
                 EXPECT_NE(e.slot, 1) << "tick " << t.tick;
     EXPECT_TRUE(
         HasNotice(host_->TakeNotices(),
-                  "a sent a malformed packet (a key for player 1, whom it does not steer)"));
+                  "Bob sent a malformed packet (a key for player 1, whom it does not steer)"));
 
     // Bytes that are no packet from a machine that never said hello: dropped too.
     ENetHost* raw = enet_host_create(nullptr, 1, 1, 0, 0);
@@ -230,7 +294,7 @@ TEST_F(Sessions, AMachineThatSpeaksForAnotherIsDroppedAndTheGameGoesOn) {
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = port_;
-    ENetPeer* peer = enet_host_connect(raw, &address, 1, 0);
+    ENetPeer* peer = enet_host_connect(raw, &address, 1, ConnectData());
     ENetEvent ev{};
     bool connected = false, dropped = false;
     ASSERT_TRUE(PumpUntil({host_.get()}, [&] {
@@ -248,6 +312,14 @@ TEST_F(Sessions, AMachineThatSpeaksForAnotherIsDroppedAndTheGameGoesOn) {
     EXPECT_TRUE(connected);
     enet_host_destroy(raw);
     EXPECT_EQ(host_->phase(), Phase::Playing);
+}
+
+TEST_F(Sessions, AHostsNameIsLookedUpWhileTheCallerGoesOn) {
+    // The look-up runs beside the session: Join returns before it, still connecting.
+    auto a = Session::Join("localhost", port_, "a", {}, Data);
+    EXPECT_EQ(a->phase(), Phase::Connecting);
+    ASSERT_TRUE(PumpUntil({host_.get(), a.get()}, [&] { return a->phase() != Phase::Connecting; }));
+    EXPECT_EQ(a->phase(), Phase::Lobby) << a->EndMessage();
 }
 
 TEST_F(Sessions, DigestsThatDifferStopTheGameOnEveryMachine) {

@@ -27,16 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// sim's JSON without the tick counts.
-std::string StateOnly(const std::string& json) {
-    auto j = nlohmann::json::parse(json, nullptr, false);
-    if (j.is_discarded()) return "not JSON: " + json;
-    j.erase("steps");
-    for (auto& e : j["events"])
-        e.erase("step");
-    return j.dump();
-}
-
 // A quoxtool process of its own, its output in files of the scratch folder.
 struct Process {
     pid_t pid = -1;
@@ -203,7 +193,9 @@ TEST_F(NetworkSim, ASlowLossyNetworkPlaysTheSameGame) {
 }
 
 TEST_F(NetworkSim, AJoinerKilledMidGameLeavesTheOthersPlaying) {
-    Process host = Start("host", Host(2, "1", 600));
+    std::vector<std::string> hostArgs = Host(2, "1", 600);
+    hostArgs.insert(hostArgs.end(), {"--record", "host.qrp"});
+    Process host = Start("host", hostArgs);
     Process doomed = Start("doomed", Join("2", 600));
     Process stays = Start("stays", Join("3", 600));
     ASSERT_TRUE(ErrSays(host, " joined.", 2)) << core::ReadFileBytes(host.err.string());
@@ -213,12 +205,64 @@ TEST_F(NetworkSim, AJoinerKilledMidGameLeavesTheOthersPlaying) {
     ASSERT_EQ(h.code, 0) << h.err;
     ASSERT_EQ(s.code, 0) << s.err;
     EXPECT_EQ(h.out, s.out);
-    EXPECT_NE(h.err.find("its worms leave the field."), std::string::npos) << h.err;
-    EXPECT_NE(s.err.find("its worms leave the field."), std::string::npos) << s.err;
+    // A machine that died is told apart from one that left.
+    EXPECT_NE(h.err.find(" stopped answering: its worms leave the field."), std::string::npos)
+        << h.err;
+    EXPECT_NE(s.err.find(" stopped answering: its worms leave the field."), std::string::npos)
+        << s.err;
     const auto j = nlohmann::json::parse(h.out);
     EXPECT_FALSE(j["players"][1]["alive"].get<bool>()) << h.out;
     EXPECT_EQ(j["players"][1]["length"], 0); // gone from the field
     if (!j["menuRequest"].get<bool>()) EXPECT_EQ(j["steps"], 600);
+    // The replay plays the worm's leaving where it happened.
+    const clitest::Result replayed = Tool("sim --data data --replay host.qrp");
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, h.out);
+}
+
+TEST_F(NetworkSim, AJoinerIsToldWhyItsGameEnded) {
+    Process host = Start("host", Host(1, "1", 60));
+    Process joiner = Start("join", Join("2", 100000));
+    const clitest::Result h = Finish(host), j = Finish(joiner);
+    ASSERT_EQ(h.code, 0) << h.err;
+    EXPECT_EQ(j.code, 1);
+    EXPECT_NE(j.err.find("quoxtool sim: You were removed: the host closed the game. (this "
+                         "machine was at tick "),
+              std::string::npos)
+        << j.err;
+}
+
+TEST_F(NetworkSim, TheHostsLevelSetIsPlayedOnEveryMachineThatHasIt) {
+    // Its levels in the other order: not the game's own.
+    ASSERT_EQ(Tool("levelset data/levels/duo.grpa --data data --title Duo --seed 3 "
+                   "data/stage/maps/level02.qmf data/stage/maps/level01.qmf")
+                  .code,
+              0);
+    clitest::MakeTwoLevelData(dir_ / "bare");
+    std::vector<std::string> host = Host(1, "1");
+    host.insert(host.end(), {"--set", "data/levels/duo.grpa", "--level", "2"});
+    Process h = Start("host", host);
+    std::vector<std::string> bare = Join("2");
+    bare[2] = "bare";
+    Process refused = Start("bare", bare);
+    const clitest::Result r = Finish(refused);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "quoxtool sim: This machine does not have the level set Duo.\n");
+    Process j = Start("join", Join("2"));
+    const clitest::Result played = Finish(h), joined = Finish(j);
+    ASSERT_EQ(played.code, 0) << played.err;
+    ASSERT_EQ(joined.code, 0) << joined.err;
+    EXPECT_EQ(joined.out, played.out);
+    const auto json = nlohmann::json::parse(played.out);
+    EXPECT_EQ(json["level"], 2);
+    // The set's level 2 with its own password, as one machine plays it; not the game's own.
+    const auto first = [&](const std::string& args) {
+        const clitest::Result r = Tool("sim --data data --computer 1 --steps 1 " + args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return nlohmann::json::parse(r.out)["events"][0]["lines"];
+    };
+    EXPECT_EQ(json["events"][0]["lines"], first("--set data/levels/duo.grpa --level 2"));
+    EXPECT_NE(json["events"][0]["lines"], first("--level 2"));
 }
 
 TEST_F(NetworkSim, AJoinerWithAChangedMapIsRefused) {
@@ -278,9 +322,8 @@ TEST_F(NetworkSim, EachMachinesReplayPlaysBackToItsGame) {
     for (const char* file : {"host.qrp", "join.qrp"}) {
         const clitest::Result replayed = Tool(std::string("sim --data data --replay ") + file);
         ASSERT_EQ(replayed.code, 0) << replayed.err;
-        // The ticks in which a window waited for its answer are not kept: the game's state and
-        // what it showed are compared, not the ticks.
-        EXPECT_EQ(StateOnly(replayed.out), StateOnly(played.out)) << file;
+        // Exactly the game played: the ticks a window waited for its answer are kept too.
+        EXPECT_EQ(replayed.out, played.out) << file;
     }
 }
 
@@ -291,6 +334,8 @@ TEST_F(NetworkSim, BadNetworkCommandLinesAreRefused) {
         {"sim --data data --join 127.0.0.1:1 --level 2",
          "a joiner plays the host's settings: leave out --level", 2},
         {"sim --data data --join 24780", "--join needs ADDRESS:PORT, found \"24780\"", 2},
+        {"sim --data data --join 127.0.0.1:1 --set x.grpa",
+         "a joiner plays the host's settings: leave out --set", 2},
         {"sim --data data --host 1 --join 127.0.0.1:1", "--host and --join go one at a time", 2},
         {"sim --data data --host 127.0.0.1:1 --map m.qmf", "a network game takes no --map", 2},
         {"sim --data data --host 127.0.0.1:70000", "--host's port must be a number from 0 to 65535",

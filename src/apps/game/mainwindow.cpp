@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <algorithm>
 
@@ -83,7 +84,44 @@ TQuoxelMain::TQuoxelMain(Program& program)
     StepTimer->setObjectName("Timer1");
     StepTimer->setInterval(50);
     connect(StepTimer, &QTimer::timeout, this, &TQuoxelMain::StepTimerTimer);
+    ButtonDrop = platform::FlatButton(this, "ButtonDrop", "Drop", QRect(0, 0, 120, 25));
+    ButtonLeave = platform::FlatButton(this, "ButtonLeave", "Leave", QRect(0, 0, 80, 25));
+    for (QPushButton* b : {ButtonDrop, ButtonLeave}) {
+        // The keys stay with the game: a click is the only way to press these.
+        b->setFocusPolicy(Qt::NoFocus);
+        b->hide();
+    }
+    connect(ButtonDrop, &QPushButton::clicked, this, [this] { program_.DropAwaitedMachine(); });
+    connect(ButtonLeave, &QPushButton::clicked, this, [this] { program_.LeaveNetworkGame(); });
     StepTimer->start();
+}
+
+void TQuoxelMain::ShowStallButtons(bool leave, const QString& drop) {
+    if (!drop.isEmpty()) ButtonDrop->setText("Drop " + drop);
+    ButtonDrop->setVisible(leave && !drop.isEmpty());
+    ButtonLeave->setVisible(leave);
+    PlaceStallButtons();
+}
+
+void TQuoxelMain::PlaceStallButtons() {
+    // Just under the banner, which lies across the middle of the field.
+    const QRect field = GroundImg->ImageRect().translated(GroundImg->pos());
+    const int below = field.top() + field.height() / 2 + std::max(12, field.height() / 30) + 8;
+    ButtonDrop->adjustSize();
+    ButtonDrop->resize(std::max(120, ButtonDrop->width() + 16), 25);
+    const int gap = 12;
+    const int width =
+        (ButtonDrop->isVisible() ? ButtonDrop->width() + gap : 0) + ButtonLeave->width();
+    // Inside the window, however small it is.
+    int x = std::max(0, field.center().x() - width / 2);
+    const int top = std::clamp(below, 0, std::max(0, height() - 25));
+    if (ButtonDrop->isVisible()) {
+        ButtonDrop->move(x, top);
+        x += ButtonDrop->width() + gap;
+    }
+    ButtonLeave->move(x, top);
+    ButtonDrop->raise();
+    ButtonLeave->raise();
 }
 
 void TQuoxelMain::StepTimerTimer() {
@@ -237,6 +275,7 @@ void TQuoxelMain::mousePressEvent(QMouseEvent* e) {
 
 void TQuoxelMain::resizeEvent(QResizeEvent*) {
     GroundImg->setGeometry(rect());
+    PlaceStallButtons();
     program_.ApplyShellScale();
 }
 

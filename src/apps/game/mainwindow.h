@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QPushButton;
+
 namespace quoxel {
 
 class Program;
@@ -33,6 +35,12 @@ class TQuoxelMain : public QWidget {
     explicit TQuoxelMain(Program& program);
     QTimer* StepTimer;
     GroundView* GroundImg;
+    // Under a network game's "Waiting for NAME..." banner: the host's "Drop NAME" and "Leave".
+    QPushButton* ButtonDrop;
+    QPushButton* ButtonLeave;
+    // Shows the two buttons under the banner (Drop only when `drop` names a machine), or hides
+    // them when `leave` is false.
+    void ShowStallButtons(bool leave, const QString& drop);
 
     void StepTimerTimer();
     // The key handler with the key's virtual-key code (0: a key without one).
@@ -58,6 +66,7 @@ class TQuoxelMain : public QWidget {
     void resizeEvent(QResizeEvent*) override;
 
   private:
+    void PlaceStallButtons();
     Program& program_;
 };
 

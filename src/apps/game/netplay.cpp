@@ -7,8 +7,11 @@
 #include "apps/game/networkwindow.h"
 #include "apps/game/program.h"
 #include "core/error.h"
+#include "core/leveltables.h"
+#include "engine/levelset.h"
 #include "platform/look.h"
 
+#include <QLineEdit>
 #include <QSysInfo>
 #include <algorithm>
 #include <chrono>
@@ -39,8 +42,21 @@ net::GameSettings Program::MenuNetworkSettings() const {
         s.sounds = b.Sounds;
         s.trainer = b.Trainer;
     }
-    s.level = 1;
+    const int level = PasswordLevel();
+    s.level = uint16_t(level > 0 ? level : 1);
+    const engine::GameState& g = state.game;
+    if (!g.LevelSetFile.empty()) {
+        s.setFile = g.LevelSetFile;
+        s.setTitle = g.LevelSetTitle;
+        s.setHash = net::DigestValue(g.LevelSetHash);
+    }
     return s;
+}
+
+int Program::PasswordLevel() const {
+    if (!NetworkWindow) return 0;
+    return core::MatchPassword(state.game.Passwords,
+                               NetworkWindow->PasswordEdit->text().trimmed().toStdString());
 }
 
 bool Program::OpenNetwork(bool host, const QString& address, int port) {
@@ -51,7 +67,18 @@ bool Program::OpenNetwork(bool host, const QString& address, int port) {
             {MenuPlayerName(n), state.Computer[size_t(n)] != 0, uint8_t(host ? n : 0)});
     const std::string name = QSysInfo::machineHostName().toStdString();
     try {
-        const net::Manifest data = net::DataManifest(state.game);
+        // A joiner is compared by the game's own levels, whichever set its menu chose: the
+        // host's set is compared by its hash.
+        engine::GameState& g = state.game;
+        net::Manifest data;
+        if (!host && !g.LevelSetFile.empty() && !state.OwnLevels.Archive.empty()) {
+            const engine::LevelSet chosen = engine::CurrentLevelSet(g);
+            engine::UseLevelSet(g, state.OwnLevels);
+            data = net::DataManifest(g);
+            engine::UseLevelSet(g, chosen);
+        } else {
+            data = net::DataManifest(g);
+        }
         if (host) {
             std::random_device device;
             netSeed_ = (uint64_t(device()) << 32 | device()) ^
@@ -64,8 +91,8 @@ bool Program::OpenNetwork(bool host, const QString& address, int port) {
                 platform::ShowMessage(NetworkWindow, "Type the address of the host to join.");
                 return false;
             }
-            netSession =
-                net::Session::Join(address.toStdString(), uint16_t(port), name, players, data);
+            netSession = net::Session::Join(address.toStdString(), uint16_t(port), name, players,
+                                            data, net::ProtocolVersion, net::LevelSetOffers());
         }
     } catch (const net::SetupError& e) {
         platform::ShowMessage(NetworkWindow, QString::fromStdString(e.what()));
@@ -80,6 +107,20 @@ void Program::CloseNetwork() {
     netSession.reset(); // says goodbye to the other machines
     netWaiting.clear();
     netNotice.clear();
+    // The banner and its buttons go with the game.
+    if (QuoxelMain) {
+        QuoxelMain->ShowStallButtons(false, "");
+        QuoxelMain->GroundImg->update();
+    }
+}
+
+void Program::DropAwaitedMachine() {
+    if (!netSession || !netSession->IsHost()) return;
+    netSession->DropMachine(netSession->AwaitedMachine());
+}
+
+void Program::LeaveNetworkGame() {
+    if (netSession) EndNetworkGame("");
 }
 
 void Program::BeginNetworkGame() {
@@ -89,6 +130,11 @@ void Program::BeginNetworkGame() {
     state.MenuControls = g.ControlsChanged ? g.ControlsBackup : g.Controls;
     state.MenuDifficulty = g.Difficulty;
     state.MenuComputer = g.Computer;
+    state.MenuLevels = engine::CurrentLevelSet(g);
+    // The host's own levels, when this machine's menu chose a set (NetGame takes the host's set).
+    if (netSession->Started().settings.setFile.empty() && !g.LevelSetFile.empty() &&
+        !state.OwnLevels.Archive.empty())
+        engine::UseLevelSet(g, state.OwnLevels);
     // This machine's players steer with the keys of this menu, whichever slots they got: the
     // host's keep their numbers, a joiner's take the slots it was given in order.
     std::vector<std::pair<uint8_t, engine::ControlRow>> keys;
@@ -132,20 +178,31 @@ void Program::NetworkTick() {
         EndNetworkGame("");
         return;
     }
-    const QString waiting =
-        stepped ? QString()
-                : "Waiting for " + QString::fromStdString(netSession->Awaited()) + "...";
+    // A short wait is the network's ordinary jitter; a second means someone is stuck.
+    const bool stalled = !stepped && netSession->WaitingMs() >= 1000;
+    const QString awaited = QString::fromStdString(netSession->Awaited());
+    const QString waiting = stalled && !awaited.isEmpty() ? "Waiting for " + awaited + "..." : "";
     if (waiting != netWaiting || !netNotice.isEmpty()) {
         netWaiting = waiting;
-        if (QuoxelMain) QuoxelMain->GroundImg->update();
+        if (QuoxelMain) {
+            QuoxelMain->ShowStallButtons(!waiting.isEmpty(),
+                                         netSession->IsHost() ? awaited : QString());
+            QuoxelMain->GroundImg->update();
+        }
     }
-    // The windows close as their answer reaches the game, on every machine at once.
-    if (InfoWindow && InfoWindow->isVisible() && !g.InfoShown) InfoWindow->hide();
-    if (ChoiceWindow && ChoiceWindow->isVisible() && !netGame->QuitOpen()) ChoiceWindow->hide();
-    if (stepped && (InfoWindow->isHidden() && ChoiceWindow->isHidden()) && QuoxelMain &&
-        !QuoxelMain->isActiveWindow() && (!NetworkWindow || NetworkWindow->isHidden()))
-        QuoxelMain->activateWindow();
-    if (g.MenuRequest) EndNetworkGame("");
+    // The windows close as their answer reaches the game, on every machine at once; the play
+    // window then takes the keys back, as it would at one keyboard.
+    bool closed = false;
+    if (InfoWindow && InfoWindow->isVisible() && !g.InfoShown) {
+        InfoWindow->hide();
+        closed = true;
+    }
+    if (ChoiceWindow && ChoiceWindow->isVisible() && !netGame->QuitOpen()) {
+        ChoiceWindow->hide();
+        closed = true;
+    }
+    if (closed && QuoxelMain) QuoxelMain->activateWindow();
+    if (g.MenuRequest) EndNetworkGame(QString::fromStdString(netGame->EndedBy()));
 }
 
 void Program::EndNetworkGame(const QString& message) {
@@ -157,6 +214,7 @@ void Program::EndNetworkGame(const QString& message) {
     g.ControlsChanged = 0;
     g.Difficulty = state.MenuDifficulty;
     g.Computer = state.MenuComputer;
+    if (!state.MenuLevels.Archive.empty()) engine::UseLevelSet(g, state.MenuLevels);
     if (InfoWindow) InfoWindow->hide();
     if (ChoiceWindow) ChoiceWindow->hide();
     if (!message.isEmpty()) platform::ShowMessage(QuoxelMain, message);

@@ -20,6 +20,7 @@ namespace {
 QString SettingsText(const net::GameSettings& s) {
     static const char* const names[6] = {"", "Easiest", "Easy", "Moderate", "Difficult", "Inhuman"};
     QString t = QString("Level %1, %2").arg(s.level).arg(names[s.difficulty % 6]);
+    if (!s.setFile.empty()) t += ", " + platform::FromCodePage(s.setTitle);
     if (s.fight) t += ", Fight";
     if (s.ilmatch) t += ", ILmatch";
     if (s.trainer) t += ", Trainer";
@@ -76,12 +77,20 @@ TNetworkWindow::TNetworkWindow(Program& program)
     LabelSettings = platform::WhiteLabel(this, "LabelSettings", "", font, QRect(16, 192, 329, 16));
     LabelStatus = platform::WhiteLabel(this, "LabelStatus", "", font, QRect(16, 212, 329, 32));
     LabelStatus->setWordWrap(true);
+    PasswordEdit = new QLineEdit(this);
+    PasswordEdit->setObjectName("PasswordEdit");
+    PasswordEdit->setPlaceholderText("password of a level");
+    PasswordEdit->setMaxLength(8);
+    PasswordEdit->setGeometry(16, 254, 177, 21);
+    PasswordEdit->setStyleSheet("QLineEdit { background: white; color: black; }"
+                                "QLineEdit:disabled { background: #606060; }");
     ButtonStart = platform::FlatButton(this, "ButtonStart", "Start", QRect(208, 252, 65, 25));
     ButtonClose = platform::FlatButton(this, "ButtonClose", "Close", QRect(280, 252, 65, 25));
     LobbyTimer = new QTimer(this);
     LobbyTimer->setObjectName("LobbyTimer");
     LobbyTimer->setInterval(20);
     connect(JoinButton, &QRadioButton::toggled, AddressEdit, &QLineEdit::setEnabled);
+    connect(JoinButton, &QRadioButton::toggled, this, [this] { ShowLobby(); });
     connect(ButtonConnect, &QPushButton::clicked, this, &TNetworkWindow::ConnectClick);
     connect(ButtonStart, &QPushButton::clicked, this, &TNetworkWindow::StartClick);
     connect(ButtonClose, &QPushButton::clicked, this, &TNetworkWindow::CloseClick);
@@ -112,6 +121,13 @@ void TNetworkWindow::StartClick() {
 
 void TNetworkWindow::CloseClick() {
     LobbyTimer->stop();
+    if (program_.netSession && program_.netSession->phase() == net::Phase::Connecting) {
+        // Cancel: the address may be typed again.
+        program_.CloseNetwork();
+        LabelStatus->clear();
+        ShowLobby();
+        return;
+    }
     program_.CloseNetwork();
     hide();
     if (program_.QuoxelMenu) program_.QuoxelMenu->ShowMenu();
@@ -152,7 +168,11 @@ void TNetworkWindow::ShowLobby() {
         w->setEnabled(!open);
     AddressEdit->setEnabled(!open && JoinButton->isChecked());
     ButtonStart->setVisible(!open || s->IsHost());
-    ButtonStart->setEnabled(open && s->IsHost() && s->phase() == net::Phase::Lobby);
+    PasswordEdit->setVisible(!open || s->IsHost());
+    PasswordEdit->setEnabled(HostButton->isChecked() || (open && s->IsHost()));
+    // A password no level has starts nothing.
+    const bool known = PasswordEdit->text().trimmed().isEmpty() || program_.PasswordLevel() > 0;
+    ButtonStart->setEnabled(open && s->IsHost() && s->phase() == net::Phase::Lobby && known);
     QStringList rows;
     if (open) {
         for (const net::Machine& m : s->Machines()) {
@@ -170,7 +190,11 @@ void TNetworkWindow::ShowLobby() {
             if (m.id != 1) row += QString(", %1 ms").arg(m.rtt);
             rows << row;
         }
-        LabelSettings->setText(SettingsText(s->Settings()));
+        // Nothing is known of the host's settings before its lobby arrives.
+        const bool connecting = s->phase() == net::Phase::Connecting;
+        LabelSettings->setText(connecting ? QString()
+                               : known    ? SettingsText(s->Settings())
+                                          : QString("No level has this password."));
         if (LabelStatus->text().isEmpty() || s->phase() == net::Phase::Connecting)
             LabelStatus->setText(
                 s->phase() == net::Phase::Connecting ? "Connecting..."
@@ -180,6 +204,7 @@ void TNetworkWindow::ShowLobby() {
     } else {
         LabelSettings->clear();
     }
+    ButtonClose->setText(open && s->phase() == net::Phase::Connecting ? "Cancel" : "Close");
     QStringList shown;
     for (int i = 0; i < MachineList->count(); ++i)
         shown << MachineList->item(i)->text();

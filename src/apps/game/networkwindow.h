@@ -30,8 +30,11 @@ class TNetworkWindow : public platform::ShellWindow {
     QListWidget* MachineList;
     QLabel* LabelSettings;
     QLabel* LabelStatus;
+    // The host's: a level's password starts the game (and its level set) there, as the
+    // Password window does at one keyboard; empty: level 1.
+    QLineEdit* PasswordEdit;
     QPushButton* ButtonStart; // the host's "Start"
-    QPushButton* ButtonClose; // leaves the lobby and goes back to the menu
+    QPushButton* ButtonClose; // "Close" (or "Cancel" while connecting): back to the menu
     QTimer* LobbyTimer;
 
     // Shows the window with no session open.

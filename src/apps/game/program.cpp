@@ -473,7 +473,9 @@ bool Program::PlaybackAdvance(bool hurry) {
         1000 / std::max(1, engine::StepInterval[size_t(std::clamp<int>(g.Difficulty, 1, 5))]);
     try {
         while (p.Due(g)) {
-            const bool window = p.Next().action != engine::ReplayEvent::Action::Key;
+            const engine::ReplayEvent::Action next = p.Next().action;
+            const bool window = next != engine::ReplayEvent::Action::Key &&
+                                next != engine::ReplayEvent::Action::Leave;
             if (window && !hurry && state.PlaybackHold < hold) {
                 ++state.PlaybackHold;
                 return false;
@@ -488,6 +490,7 @@ bool Program::PlaybackAdvance(bool hurry) {
         }
         const bool step = p.Steps(g);
         if (step) engine::OneGameStep(g);
+        p.TickDone();
         if (p.Done(g)) {
             state.PlaybackEnded = true;
             const bool same = p.ReachedFinal(g);

@@ -60,7 +60,7 @@ struct AppState {
     int32_t SlideCount = 0;
     int32_t ScoreSlide = -1;
     // The game's own levels as start-up loaded them, and the set the menu had chosen when a
-    // replay (which may play another) began.
+    // replay or a network game (which may play another) began.
     engine::LevelSet OwnLevels;
     engine::LevelSet MenuLevels;
     // The play window fills the screen (else a normal window); "[FULLSCREEN]" of the settings.
@@ -193,8 +193,9 @@ class Program : public engine::Shell {
     // through it; null while there is none.
     std::unique_ptr<net::Session> netSession;
     std::unique_ptr<net::NetGame> netGame;
-    // Shown over the field: "Waiting for NAME..." while a tick waits, and the last notice
-    // (a machine left) for a few seconds.
+    // Shown over the field: "Waiting for NAME..." once a tick has waited a second (with the
+    // buttons Drop NAME on the host and Leave), and the last notice (a machine left) for a few
+    // seconds.
     QString netWaiting;
     QString netNotice;
     int netNoticeTicks = 0;
@@ -203,14 +204,21 @@ class Program : public engine::Shell {
     // `address`:`port`. A message and false when it cannot.
     bool OpenNetwork(bool host, const QString& address, int port);
     void CloseNetwork();
-    // What a network game hosted here starts with: the menu's difficulty and options, level 1.
+    // What a network game hosted here starts with: the menu's difficulty, options and level
+    // set, at the level whose password the Network window holds (level 1 without one).
     net::GameSettings MenuNetworkSettings() const;
+    // The level of the set played whose password the Network window holds; 0 when none has it.
+    int PasswordLevel() const;
     // The session has started its game: plays it in the play window, recorded as a replay.
     void BeginNetworkGame();
     // The play window's timer tick in a network game.
     void NetworkTick();
     // Back to the menu with the player's own settings; a message first when there is one.
     void EndNetworkGame(const QString& message);
+    // The stalled game's buttons: the host drops the machine it waits for; Leave ends the game
+    // here (the others hear that this machine left).
+    void DropAwaitedMachine();
+    void LeaveNetworkGame();
 
     // Opens the help's first page in the desktop's browser; a missing page gives a message.
     void OpenHelp();

@@ -109,8 +109,8 @@ NetOptions ReadOptions(const Parsed& p) {
     for (const char* own : {"--map", "--keys", "--replay", "--password"})
         if (p.Given(own)) throw UsageError(std::string("a network game takes no ") + own);
     if (!o.host)
-        for (const char* own :
-             {"--level", "--difficulty", "--fight", "--ilmatch", "--sounds", "--seed", "--wait"})
+        for (const char* own : {"--level", "--set", "--difficulty", "--fight", "--ilmatch",
+                                "--sounds", "--seed", "--wait"})
             if (p.Given(own))
                 throw UsageError(std::string("a joiner plays the host's settings: leave out ") +
                                  own);
@@ -131,7 +131,8 @@ std::unique_ptr<net::Session> OpenSession(const NetOptions& o, const Parsed& p,
         return o.host ? net::Session::Host(o.address, o.port, MachineName(), players, g.Controls,
                                            net::DataManifest(g))
                       : net::Session::Join(o.address, o.port, MachineName(), players,
-                                           net::DataManifest(g));
+                                           net::DataManifest(g), net::ProtocolVersion,
+                                           net::LevelSetOffers());
     } catch (const net::SetupError& e) {
         throw Failure(e.what());
     }
@@ -158,8 +159,11 @@ void WaitInLobby(net::Session& session, const NetOptions& o, const std::string& 
     }
 }
 
-net::GameSettings HostSettings(const Parsed& p) {
+net::GameSettings HostSettings(const Parsed& p, const engine::GameState& g) {
     net::GameSettings settings;
+    settings.setFile = g.LevelSetFile;
+    settings.setTitle = g.LevelSetFile.empty() ? std::string() : g.LevelSetTitle;
+    settings.setHash = g.LevelSetHash.empty() ? 0 : net::DigestValue(g.LevelSetHash);
     settings.seed = std::strtoull(p.Value("--seed").c_str(), nullptr, 10);
     settings.difficulty = uint8_t(p.Int("--difficulty"));
     settings.ilmatch = p.Flag("--ilmatch");
@@ -211,8 +215,10 @@ int RunNetworkSim(const Parsed& p, const StateText& json) {
     headless.Load(p.Value("--data"), p.Value("--set"));
     engine::GameState& g = headless.state();
     const std::unique_ptr<net::Session> session = OpenSession(o, p, g);
+    // Joiners are checked against the set as they come.
+    if (o.host) session->SetSettings(HostSettings(p, g));
     WaitInLobby(*session, o, p.Value("--join"));
-    if (o.host) session->StartGame(HostSettings(p));
+    if (o.host) session->StartGame(HostSettings(p, g));
 
     net::NetGame game(*session, g);
     engine::Replay recorded;

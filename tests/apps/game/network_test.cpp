@@ -8,8 +8,10 @@
 #include "apps/game/networkwindow.h"
 #include "core/archive.h"
 #include "core/fileio.h"
+#include "core/levelset.h"
 #include "core/leveltables.h"
 #include "core/mapfile.h"
+#include "core/random.h"
 #include "core/sprites.h"
 #include "engine/replay.h"
 #include "fixture.h"
@@ -46,11 +48,72 @@ bool HasYellow(const QImage& image) {
     return false;
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 class NetworkTest : public QObject {
     Q_OBJECT
     QString previous_ = QDir::currentPath();
+
+    // The level of two worms in the fixture's archive, player 1 ticked in the menu.
+    static void TwoWormData(GameFixture& f) {
+        engine::GameState& g = f.g();
+        g.ArchiveName = f.dir.filePath("quoxel.grpa").toStdString();
+        core::WriteFileAtomic(g.ArchiveName,
+                              core::EncodeArchive({{"maps\\level01.qmf", TwoWormLevel()},
+                                                   {"maps\\chksum.dat", "sums"}}));
+        g.Checksums[1] = core::MapChecksum(TwoWormLevel());
+        f.program->QuoxelMenu->Playing[1]->setChecked(true);
+    }
+    // Hosts through the Network window on `port`, lets "friend" join and starts the game with
+    // the mouse; the joiner, playing.
+    static std::unique_ptr<net::Session> HostAGame(GameFixture& f, uint16_t port) {
+        quoxel::Program& p = *f.program;
+        p.QuoxelMenu->ShowMenu();
+        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        w.PortSpin->selectAll();
+        QTest::keyClicks(w.PortSpin, QString::number(port));
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        auto joiner = net::Session::Join("127.0.0.1", port, "friend", {{"Bob", false, 0}},
+                                         net::DataManifest(f.g()));
+        if (!QTest::qWaitFor(
+                [&] {
+                    joiner->Service(0);
+                    return w.MachineList->count() == 2;
+                },
+                20000))
+            return nullptr;
+        QTest::mouseClick(w.ButtonStart, Qt::LeftButton);
+        if (!QTest::qWaitFor(
+                [&] {
+                    joiner->Service(0);
+                    return joiner->phase() == net::Phase::Playing;
+                },
+                20000))
+            return nullptr;
+        return joiner;
+    }
+    // Clicks the play window where the button shows: the window passes the click on to the
+    // widget under the pointer, as it does a player's.
+    static bool ClickOnField(QWidget* window, QWidget* button) {
+        const QPoint at = button->geometry().center();
+        if (!button->isVisible() || window->childAt(at) != button || !window->windowHandle())
+            return false;
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        return true;
+    }
 
     // Runs the play window's timer and the joiner until the host has played `ticks` more
     // ticks; the joiner's ticks go into `log`.
@@ -80,12 +143,7 @@ class NetworkTest : public QObject {
         QVERIFY(QDir::setCurrent(f.dir.path()));
         engine::GameState& g = f.g();
         quoxel::Program& p = *f.program;
-        g.ArchiveName = f.dir.filePath("quoxel.grpa").toStdString();
-        core::WriteFileAtomic(g.ArchiveName,
-                              core::EncodeArchive({{"maps\\level01.qmf", TwoWormLevel()},
-                                                   {"maps\\chksum.dat", "sums"}}));
-        g.Checksums[1] = core::MapChecksum(TwoWormLevel());
-        p.QuoxelMenu->Playing[1]->setChecked(true);
+        TwoWormData(f);
         p.QuoxelMenu->ShowMenu();
 
         QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
@@ -120,10 +178,14 @@ class NetworkTest : public QObject {
                                   20000);
         const uint32_t d = joiner->Started().delay;
 
-        // The joiner lags: after the first D ticks the host waits for it, and says so.
+        // The joiner lags: after the first D ticks the host waits for it, and after a second
+        // says so.
         for (uint32_t t = 0; t <= d; ++t)
             p.QuoxelMain->StepTimerTimer();
-        QCOMPARE(p.netWaiting, QString("Waiting for friend..."));
+        QCOMPARE(p.netSession->Tick(), d);
+        QCOMPARE(p.netWaiting, QString());
+        QTRY_COMPARE_WITH_TIMEOUT((p.QuoxelMain->StepTimerTimer(), p.netWaiting),
+                                  QString("Waiting for Bob..."), 20000);
         QCOMPARE(p.netSession->Tick(), d);
         QVERIFY(HasYellow(p.QuoxelMain->GroundImg->grab().toImage()));
 
@@ -146,12 +208,22 @@ class NetworkTest : public QObject {
         QCOMPARE(int(g.Players[1].DX), 1);
         QVERIFY(g.Players[2].Alive);
 
+        // The joiner pauses and resumes: the host's field names the player who did.
+        joiner->Queue({net::Action::Pause, 0, 0});
+        QVERIFY(Play(p, joiner.get(), d + 2, log));
+        QCOMPARE(p.netNotice, QString("Bob paused"));
+        QVERIFY(!g.Running);
+        joiner->Queue({net::Action::Pause, 0, 0});
+        QVERIFY(Play(p, joiner.get(), d + 2, log));
+        QCOMPARE(p.netNotice, QString("Bob resumed"));
+        QVERIFY(g.Running);
+
         // The joiner leaves: its worm leaves the field and the host plays on.
         joiner.reset();
         QVERIFY(Play(p, nullptr, 5, log));
         QVERIFY(!g.Players[2].Alive);
         QVERIFY(g.Players[1].Alive);
-        QVERIFY2(p.netNotice.startsWith("friend left the game"), qPrintable(p.netNotice));
+        QVERIFY2(p.netNotice.startsWith("Bob left the game"), qPrintable(p.netNotice));
 
         // Escape asks on every machine; Quit ends the game, kept as a replay.
         QTest::keyClick(p.QuoxelMain, Qt::Key_Escape);
@@ -161,10 +233,208 @@ class NetworkTest : public QObject {
         QVERIFY(Play(p, nullptr, d + 1, log));
         QVERIFY(!p.InNetworkGame());
         QVERIFY(p.QuoxelMenu->isVisible());
-        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.messages, QStringList{"Player 1 ended the game."});
         const std::vector<std::string> saved = engine::ListReplays("replays");
         QCOMPARE(saved.size(), size_t(1));
         QCOMPARE(engine::ReadReplay(saved[0]).Playing[2], uint8_t(1));
+    }
+
+    void aStalledGameSaysWhomItWaitsForAndTheHostDropsItWithTheMouse() {
+        GameFixture f;
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        quoxel::Program& p = *f.program;
+        TwoWormData(f);
+        auto joiner = HostAGame(f, nettest::FreeUdpPort());
+        QVERIFY(joiner);
+        p.QuoxelMain->ShowPlayWindow();
+        // The joiner answers ENet but plays no tick: after a second the host shows the banner
+        // with its buttons, and the game stays where it is.
+        QTRY_VERIFY_WITH_TIMEOUT((p.QuoxelMain->StepTimerTimer(), joiner->Service(0),
+                                  p.QuoxelMain->ButtonDrop->isVisible()),
+                                 20000);
+        QCOMPARE(p.netWaiting, QString("Waiting for Bob..."));
+        QCOMPARE(p.QuoxelMain->ButtonDrop->text(), QString("Drop Bob"));
+        QVERIFY(p.QuoxelMain->ButtonLeave->isVisible());
+        QVERIFY(HasYellow(p.QuoxelMain->grab().toImage()));
+        const uint32_t stuck = p.netSession->Tick();
+
+        QVERIFY(ClickOnField(p.QuoxelMain, p.QuoxelMain->ButtonDrop));
+        std::vector<net::TickInput> log;
+        QVERIFY(Play(p, nullptr, 5, log));
+        QVERIFY(p.netSession->Tick() > stuck);
+        QCOMPARE(p.netWaiting, QString());
+        QVERIFY(!p.QuoxelMain->ButtonDrop->isVisible());
+        QVERIFY(!p.QuoxelMain->ButtonLeave->isVisible());
+        QVERIFY2(p.netNotice.startsWith("The host dropped Bob"), qPrintable(p.netNotice));
+        QVERIFY(!f.g().Players[2].Alive);
+        net::TickInput in;
+        QTRY_COMPARE_WITH_TIMEOUT((joiner->Service(0), joiner->TryAdvance(in), joiner->phase()),
+                                  net::Phase::Ended, 20000);
+        QCOMPARE(joiner->EndMessage(),
+                 std::string("You were removed: the host dropped this machine."));
+    }
+
+    void aJoinerLeavesAStalledGameWithTheMouseAndTheBannerGoes() {
+        GameFixture f;
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        quoxel::Program& p = *f.program;
+        TwoWormData(f);
+        const uint16_t port = nettest::FreeUdpPort();
+        auto host = net::Session::Host("127.0.0.1", port, "host", {{"Ann", false, 2}},
+                                       engine::DefaultControls(), net::DataManifest(f.g()));
+        p.QuoxelMenu->ShowMenu();
+        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        QTest::mouseClick(w.JoinButton, Qt::LeftButton);
+        QTest::keyClicks(w.AddressEdit, "127.0.0.1");
+        w.PortSpin->selectAll();
+        QTest::keyClicks(w.PortSpin, QString::number(port));
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT((host->Service(0), host->Machines().size()), size_t(2), 20000);
+        host->StartGame({});
+        // The host plays no tick after the start: this machine waits for it.
+        QTRY_VERIFY_WITH_TIMEOUT((host->Service(0), p.InNetworkGame()), 20000);
+        p.QuoxelMain->ShowPlayWindow();
+        QTRY_VERIFY_WITH_TIMEOUT((p.QuoxelMain->StepTimerTimer(), host->Service(0),
+                                  p.QuoxelMain->ButtonLeave->isVisible()),
+                                 20000);
+        QCOMPARE(p.netWaiting, QString("Waiting for Ann..."));
+        QVERIFY(!p.QuoxelMain->ButtonDrop->isVisible()); // only the host drops machines
+        QVERIFY(HasYellow(p.QuoxelMain->GroundImg->grab().toImage()));
+
+        QCoreApplication::processEvents();
+        PaintCounter painted;
+        p.QuoxelMain->GroundImg->installEventFilter(&painted);
+        QVERIFY(ClickOnField(p.QuoxelMain, p.QuoxelMain->ButtonLeave));
+        QVERIFY(!p.InNetworkGame());
+        QVERIFY(p.QuoxelMenu->isVisible());
+        QVERIFY(!p.QuoxelMain->ButtonLeave->isVisible());
+        // The field on screen is drawn again without the banner.
+        QTRY_VERIFY(painted.paints > 0);
+        QVERIFY(!HasYellow(p.QuoxelMain->GroundImg->grab().toImage()));
+        QTRY_VERIFY_WITH_TIMEOUT((host->Service(0), p.netSession == nullptr &&
+                                                        host->Machines().size() == 2 &&
+                                                        host->Tick() == 0),
+                                 20000);
+        std::vector<std::string> notices;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                host->Service(0);
+                for (const std::string& n : host->TakeNotices())
+                    notices.push_back(n);
+                return std::any_of(notices.begin(), notices.end(), [](const std::string& n) {
+                    return n.find(" left the game") != std::string::npos;
+                });
+            },
+            20000));
+        QCOMPARE(f.messages, QStringList());
+    }
+
+    void thePlayWindowTakesTheKeysOnlyWhenItIsActivated() {
+        GameFixture f;
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        quoxel::Program& p = *f.program;
+        TwoWormData(f);
+        auto joiner = HostAGame(f, nettest::FreeUdpPort());
+        QVERIFY(joiner);
+        p.QuoxelMain->ShowPlayWindow();
+        const uint32_t d = joiner->Started().delay;
+        std::vector<net::TickInput> log;
+        QTest::mouseClick(p.InfoWindow->ButtonOK, Qt::LeftButton);
+        QVERIFY(Play(p, joiner.get(), d + 2, log));
+        QVERIFY(!p.InfoWindow->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), p.QuoxelMain); // the window closed: keys back
+
+        // Another window the player turns to keeps the keyboard while the game goes on.
+        QWidget other;
+        other.setObjectName("other");
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(Play(p, joiner.get(), 20, log));
+        QTest::qWait(20);
+        QCOMPARE(QApplication::activeWindow(), &other);
+    }
+
+    void joiningWhereNobodyListensSaysSoAndCanBeCancelled() {
+        GameFixture f;
+        quoxel::Program& p = *f.program;
+        const uint16_t port = nettest::FreeUdpPort();
+        p.QuoxelMenu->ShowMenu();
+        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        QTest::mouseClick(w.JoinButton, Qt::LeftButton);
+        QTest::keyClicks(w.AddressEdit, "127.0.0.1");
+        w.PortSpin->selectAll();
+        QTest::keyClicks(w.PortSpin, QString::number(port));
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        QVERIFY(p.netSession);
+        QCOMPARE(w.LabelStatus->text(), QString("Connecting..."));
+        QCOMPARE(w.LabelSettings->text(), QString()); // no host has said what it plays
+        QCOMPARE(w.ButtonClose->text(), QString("Cancel"));
+
+        QTest::mouseClick(w.ButtonClose, Qt::LeftButton);
+        QVERIFY(!p.netSession);
+        QVERIFY(w.isVisible()); // the address may be typed again
+        QVERIFY(w.ButtonConnect->isEnabled());
+        QCOMPARE(w.ButtonClose->text(), QString("Close"));
+
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        QVERIFY(p.netSession);
+        const QString none = QString("No host answered at 127.0.0.1:%1").arg(port);
+        QTRY_COMPARE_WITH_TIMEOUT(w.LabelStatus->text(), none, 30000);
+        QVERIFY(!p.netSession);
+        QCOMPARE(w.LabelSettings->text(), QString());
+        QCOMPARE(w.ButtonClose->text(), QString("Close"));
+    }
+
+    void theHostsLevelSetStartsAtTheLevelOfAPasswordAndTheJoinerSeesIt() {
+        GameFixture f;
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        quoxel::Program& p = *f.program;
+        engine::GameState& g = f.g();
+        TwoWormData(f);
+        core::WriteFileAtomic("a.qmf", TwoWormLevel());
+        core::WriteFileAtomic("b.qmf", TwoWormLevel());
+        core::Random random(3);
+        core::MakeLevelSet("levels/pair.grpa", {"Pair", "Ann"}, {"a.qmf", "b.qmf"}, random);
+        QVERIFY(p.SelectLevelSet("pair.grpa", true));
+        p.QuoxelMenu->ShowMenu();
+        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        const uint16_t port = nettest::FreeUdpPort();
+        w.PortSpin->selectAll();
+        QTest::keyClicks(w.PortSpin, QString::number(port));
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        QVERIFY(p.netSession);
+        QVERIFY(w.PasswordEdit->isVisible() && w.PasswordEdit->isEnabled());
+
+        // A password no level of the set has starts nothing; level 2's does, there.
+        QTest::mouseClick(w.PasswordEdit, Qt::LeftButton);
+        QTest::keyClicks(w.PasswordEdit, "11111111");
+        QTRY_COMPARE(w.LabelSettings->text(), QString("No level has this password."));
+        QVERIFY(!w.ButtonStart->isEnabled());
+        w.PasswordEdit->selectAll();
+        QTest::keyClicks(w.PasswordEdit,
+                         QString::fromStdString(core::PasswordText(g.Passwords[2])));
+        QTRY_VERIFY(w.LabelSettings->text().startsWith("Level 2, Moderate, Pair"));
+        QVERIFY(w.ButtonStart->isEnabled());
+
+        auto joiner =
+            net::Session::Join("127.0.0.1", port, "friend", {{"Bob", false, 0}},
+                               net::DataManifest(g), net::ProtocolVersion, net::LevelSetOffers());
+        QTRY_VERIFY_WITH_TIMEOUT((joiner->Service(0), joiner->phase() == net::Phase::Lobby &&
+                                                          joiner->Settings().level == 2),
+                                 20000);
+        QCOMPARE(joiner->Settings().setTitle, std::string("Pair"));
+        QCOMPARE(joiner->Settings().setFile, std::string("pair.grpa"));
+        QTest::mouseClick(w.ButtonStart, Qt::LeftButton);
+        QVERIFY(p.InNetworkGame());
+        QCOMPARE(int(g.Level), 2);
+        QCOMPARE(g.LevelSetFile, std::string("pair.grpa"));
+        QTRY_COMPARE_WITH_TIMEOUT((joiner->Service(0), joiner->phase()), net::Phase::Playing,
+                                  20000);
+        QCOMPARE(joiner->Started().settings.level, uint16_t(2));
     }
 
     void aRefusedJoinSaysWhy() {
