@@ -3,6 +3,7 @@
 // and the menu's ways of starting a game.
 #include "core/text.h"
 #include "engine/game.h"
+#include "engine/keys.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
 
@@ -99,11 +100,11 @@ void KeyDown(GameState& g, uint32_t virtualKey) {
                 QueueCommand(g, k, commands[j]);
                 break;
             }
-    if (virtualKey == 19) {
+    if (virtualKey == keys::Pause) {
         g.Running = g.Running ? 0 : 1;
         ShowGameMessage(g, "Game paused", g.Running ? Black : Red);
     }
-    if (virtualKey == 27) {
+    if (virtualKey == keys::Escape) {
         g.Running = 0;
         if (g.shell) g.shell->ShowQuitConfirmation();
     }

@@ -1,6 +1,7 @@
 // Reading a map into the play field and the level sequence out of the archive.
 #include "core/archive.h"
 #include "core/fileio.h"
+#include "core/levelset.h"
 #include "core/leveltables.h"
 #include "core/mapfile.h"
 #include "core/sounds.h"
@@ -150,7 +151,7 @@ void LoadLevel(GameState& g, int n, bool start) {
         g.MenuRequest = 1;
         return;
     }
-    const std::string entry = "maps\\level" + core::PaddedLeft(core::IntToText(n), '0', 2) + ".qmf";
+    const std::string entry = core::LevelEntryName(n);
     if (!core::ArchiveContains(g.ArchiveName, entry)) {
         if (start) NoteMap(g, n, {}, true);
         g.MenuRequest = 1;

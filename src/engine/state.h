@@ -6,6 +6,7 @@
 #include "core/field.h"
 #include "core/random.h"
 #include "core/tiles.h"
+#include "engine/keys.h"
 #include "engine/shell.h"
 #include "engine/surface.h"
 
@@ -138,10 +139,10 @@ enum ControlIndex { CtrlUp = 0, CtrlDown = 1, CtrlLeft = 2, CtrlRight = 3 };
 inline ControlTable DefaultControls() {
     return {{
         {0, 0, 0, 0},
-        {0x26, 0x28, 0x25, 0x27}, // arrow keys
-        {'W', 'S', 'A', 'D'},     //
-        {'I', 'K', 'J', 'L'},     //
-        {0x68, 0x65, 0x64, 0x66}, // numeric pad 8 5 4 6
+        {keys::Up, keys::Down, keys::Left, keys::Right},
+        {'W', 'S', 'A', 'D'}, //
+        {'I', 'K', 'J', 'L'}, //
+        {keys::Pad8, keys::Pad5, keys::Pad4, keys::Pad6},
     }};
 }
 

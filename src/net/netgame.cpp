@@ -4,9 +4,11 @@
 
 #include "core/archive.h"
 #include "core/fileio.h"
+#include "core/levelset.h"
 #include "core/text.h"
 #include "engine/computer.h"
 #include "engine/game.h"
+#include "engine/keys.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -65,8 +67,7 @@ Manifest DataManifest(const engine::GameState& g) {
          ("quoxel-net-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".qmf"))
             .string();
     for (int n = 1; n <= engine::MaxLevels; ++n) {
-        const std::string entry =
-            "maps\\level" + core::PaddedLeft(core::IntToText(n), '0', 2) + ".qmf";
+        const std::string entry = core::LevelEntryName(n);
         if (!core::ArchiveContains(g.ArchiveName, entry)) continue;
         core::ArchiveExtract(g.ArchiveName, entry, scratch);
         std::string bytes;
@@ -133,8 +134,8 @@ void NetGame::Begin(engine::Replay& record) {
 }
 
 void NetGame::Key(uint32_t code) {
-    if (code == 19) return session_.Queue({Action::Pause, 0, 0});
-    if (code == 27) return session_.Queue({Action::Escape, 0, 0});
+    if (code == engine::keys::Pause) return session_.Queue({Action::Pause, 0, 0});
+    if (code == engine::keys::Escape) return session_.Queue({Action::Escape, 0, 0});
     const SlotTable& slots = session_.Started().table;
     for (const auto& [slot, row] : localKeys_) {
         if (slot < 1 || slot > MaxSlots) continue;
@@ -158,12 +159,12 @@ void NetGame::Apply(const Event& e) {
         engine::KeyDown(g_, e.code);
         break;
     case Action::Pause:
-        if (!quitOpen_ && !g_.InfoShown) engine::KeyDown(g_, 19);
+        if (!quitOpen_ && !g_.InfoShown) engine::KeyDown(g_, engine::keys::Pause);
         break;
     case Action::Escape:
         if (!quitOpen_ && !g_.InfoShown) {
             quitOpen_ = true;
-            engine::KeyDown(g_, 27);
+            engine::KeyDown(g_, engine::keys::Escape);
         }
         break;
     case Action::InfoOk:

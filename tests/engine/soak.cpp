@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "core/text.h"
 #include "engine/headless.h"
+#include "engine/keys.h"
 
 #include <algorithm>
 #include <array>
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
             for (int n = 1; n <= engine::MaxPlayers; ++n)
                 if (s.playing[size_t(n)] && !s.computer[size_t(n)] && pick.Below(6) == 0)
                     keys.push_back(g.Controls[size_t(n)][size_t(pick.Below(4))]);
-            if (pick.Below(5000) == 0) keys.push_back(27);
+            if (pick.Below(5000) == 0) keys.push_back(engine::keys::Escape);
             std::array<uint8_t, 5> lives{};
             for (int n = 1; n <= engine::MaxPlayers; ++n)
                 lives[size_t(n)] = g.Players[size_t(n)].Lives;
