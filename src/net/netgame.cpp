@@ -7,6 +7,7 @@
 #include "core/levelset.h"
 #include "core/text.h"
 #include "engine/computer.h"
+#include "engine/digest.h"
 #include "engine/game.h"
 #include "engine/keys.h"
 
@@ -219,8 +220,7 @@ bool NetGame::Tick(const std::function<void()>& beforeInputs) {
         engine::PressComputerKeys(g_);
         engine::OneGameStep(g_);
     }
-    if (in.tick % DigestEvery == 0)
-        session_.NoteDigest(in.tick, DigestValue(engine::StateDigest(g_)));
+    if (in.tick % DigestEvery == 0) session_.NoteDigest(in.tick, engine::PlayDigest(g_));
     return true;
 }
 

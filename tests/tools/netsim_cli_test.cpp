@@ -32,6 +32,9 @@ std::string StateOnly(const std::string& json) {
     auto j = nlohmann::json::parse(json, nullptr, false);
     if (j.is_discarded()) return "not JSON: " + json;
     j.erase("steps");
+    // A replay presses the computer players' keys from its file: their memory, which the digest
+    // holds, is not played back.
+    j.erase("digest");
     for (auto& e : j["events"])
         e.erase("step");
     return j.dump();
