@@ -4,6 +4,7 @@
 #include "core/sounds.h"
 #include "core/sprites.h"
 #include "core/text.h"
+#include "engine/render.h"
 #include "engine/rules.h"
 
 namespace engine {
@@ -310,7 +311,7 @@ void OneGameStep(GameState& g) {
         }
         ClearOccupants(g);
         PlaceCoin(g, 0);
-        if (g.surface) g.surface->Repaint();
+        if (Painting(g)) Emit(g, PaintRepaint{});
         int alive = 0, last = 0;
         for (int k = 1; k <= MaxPlayers; ++k)
             if (g.Players[size_t(k)].Alive) ++alive, last = k;
@@ -321,7 +322,7 @@ void OneGameStep(GameState& g) {
         if (g.Fight && alive < 2)
             ShowVictorious(g, last ? g.Players[size_t(last)].Name : std::string());
     }
-    if (g.Running && g.surface) g.surface->Flip();
+    if (g.Running && Painting(g)) Emit(g, PaintFlip{});
 }
 
 } // namespace engine

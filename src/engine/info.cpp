@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "engine/game.h"
 #include "engine/keys.h"
+#include "engine/render.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
 
@@ -14,7 +15,7 @@ namespace {
 void Show(GameState& g, InfoMessage message) {
     g.Info = std::move(message);
     g.InfoShown = 1;
-    if (g.shell) g.shell->ShowInfo(g.Info);
+    if (g.Record || g.shell) Emit(g, ShowWindow{g.Info});
 }
 
 InfoMessage Message(const char* method, bool resume, bool menu) {
@@ -106,7 +107,7 @@ void KeyDown(GameState& g, uint32_t virtualKey) {
     }
     if (virtualKey == keys::Escape) {
         g.Running = 0;
-        if (g.shell) g.shell->ShowQuitConfirmation();
+        if (g.Record || g.shell) Emit(g, ShowQuitWindow{});
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
+#include "engine/render.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
 
@@ -127,7 +128,7 @@ bool FindSprite(const GameState& g, int n, int& x, int& y) {
 }
 
 void PlaySound(GameState& g, int n) {
-    if (g.Sounds && g.shell && core::sounds::IsSound(n)) g.shell->PlaySound(n);
+    if (g.Sounds && core::sounds::IsSound(n) && (g.Record || g.shell)) Emit(g, PlaySoundEvent{n});
 }
 
 void ReadMapBytes(GameState& g, std::string_view bytes) {

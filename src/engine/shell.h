@@ -2,25 +2,12 @@
 // Everything the engine routes to the game shell: message windows, sounds, the menu's player
 // boxes, the password entry and the step timer. The game implements it with its windows;
 // tests and quoxtool sim implement it with a scripted shell.
+#include "engine/infomessage.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace engine {
-
-// One message of the message window: which method showed it, the lines it draws (white
-// "Courier New", size 9, at x = 10) and what closing it does.
-struct InfoMessage {
-    std::string method; // "InfoNextLevel", "InfoResolution", "ShowDeadPlayers", "ShowVictorious",
-                        // "InfoBadChksum"
-    struct Line {
-        int y;
-        std::string text;
-    };
-    std::vector<Line> lines;
-    bool resumeOnClose = false; // closing sets Running
-    bool menuOnClose = false;   // closing sets MenuRequest
-};
 
 class Shell {
   public:

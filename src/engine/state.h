@@ -19,6 +19,7 @@ namespace engine {
 
 struct Replay;
 class ReplayPlayer;
+struct StepRecord;
 
 constexpr int MaxPlayers = 4;
 constexpr int MaxSegments = 255;
@@ -242,6 +243,10 @@ struct Session {
     Replay* Recording = nullptr;
     ReplayPlayer* Playback = nullptr;
     int32_t StepsDone = 0;
+
+    // While set (during a tick's step), what would be drawn, played or opened is appended here
+    // for the caller to carry out; while null it is carried out at once. Not owned.
+    StepRecord* Record = nullptr;
 };
 
 // One program's game: the rules' state and the session, whose fields the operations name
