@@ -6,6 +6,7 @@
 // line, "name value" lines, then one "STEP ACTION [CODE]" line per event, then "end STEPS".
 #include "engine/game.h"
 #include "engine/state.h"
+#include "engine/tick.h"
 
 #include <array>
 #include <cstdint>
@@ -138,6 +139,9 @@ class ReplayPlayer {
     // One timer tick: the events due, then a step when the game runs. False once the record
     // is played out (or the game ended) and nothing more will happen. Throws as Start does.
     bool Tick(GameState& g);
+    // A tick's input with no presses that steps as the replay does: up to its number of steps,
+    // the computer players' keys coming from the file.
+    TickInput StepInput() const;
     bool Done(const GameState& g) const;
     // Whether the game now is in the state recorded at the end (true when none was recorded).
     bool ReachedFinal(const GameState& g) const;

@@ -10,6 +10,7 @@
 #include "engine/digest.h"
 #include "engine/game.h"
 #include "engine/keys.h"
+#include "engine/tick.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -216,10 +217,9 @@ bool NetGame::Tick(const std::function<void()>& beforeInputs) {
     // A window that has closed may be answered again when it opens next.
     infoAnswered_ = infoAnswered_ && g_.InfoShown;
     quitAnswered_ = quitAnswered_ && quitOpen_;
-    if (g_.Running) {
-        engine::PressComputerKeys(g_);
-        engine::OneGameStep(g_);
-    }
+    // The events above were this tick's input, applied in order; the computer players and
+    // the step follow.
+    engine::TickAndCarryOut(g_, {});
     if (in.tick % DigestEvery == 0) session_.NoteDigest(in.tick, engine::PlayDigest(g_));
     return true;
 }

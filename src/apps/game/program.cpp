@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "engine/keys.h"
 #include "engine/scores.h"
+#include "engine/tick.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
 #include "platform/icon.h"
@@ -430,7 +431,7 @@ bool Program::PlaybackAdvance(bool hurry) {
             }
         }
         const bool step = p.Steps(g);
-        if (step) engine::OneGameStep(g);
+        if (step) engine::TickAndCarryOut(g, p.StepInput());
         if (p.Done(g)) {
             state.PlaybackEnded = true;
             const bool same = p.ReachedFinal(g);
