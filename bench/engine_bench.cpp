@@ -9,6 +9,7 @@
 #include "core/sprites.h"
 #include "engine/game.h"
 #include "engine/headless.h"
+#include "engine/tick.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,8 +143,9 @@ void BM_CopyAndEightStepsFourWormsNoPicture(benchmark::State& state) {
     auto copy = std::make_unique<engine::GameState>();
     for (auto _ : state) {
         copy->Play() = g.Play();
+        // As a rollback re-steps: a tick each, its record (no paints: no surface) dropped.
         for (int i = 0; i < 8; ++i)
-            engine::OneGameStep(*copy);
+            benchmark::DoNotOptimize(engine::Tick(*copy, {}).events.size());
         benchmark::DoNotOptimize(copy->Players.data());
     }
     int alive = 0;
