@@ -114,6 +114,7 @@ uint64_t PlayDigest(const PlayState& g) {
         f.Byte(v);
     f.Small(g.Level);
     f.Small(uint32_t(g.MessageSteps));
+    f.Small(g.MessageColour);
     f.Text(g.MessageText);
     f.Text(g.DeadList);
     f.Text(g.MapName);

@@ -2,7 +2,6 @@
 // Each call notes what it draws, with the values drawn, in the step's record (engine/render.h
 // paints it); outside a step it is painted at once.
 #include "core/text.h"
-#include "engine/fielddraw.h"
 #include "engine/game.h"
 #include "engine/render.h"
 #include "engine/rules.h"
@@ -20,18 +19,6 @@ bool FieldCell(int x, int y) {
 }
 
 } // namespace
-
-void ScaleTiles(GameState& g) {
-    if (g.TilesScaled || !g.surface) return;
-    const int w = g.surface->Width();
-    const int h = g.surface->Height();
-    g.FieldWidth = w;
-    g.FieldHeight = h - TitleHeight - StatusHeight;
-    g.TileSize = uint16_t(TileSizeFor(w, h));
-    // The catalogue's own pictures stay as loaded: the rules and other views share them.
-    if (g.TileSize != core::TileSide) g.TilesAsDrawn = engine::ScaledTiles(*g.Tiles, g.TileSize);
-    g.TilesScaled = 1;
-}
 
 void DrawCell(GameState& g, int x, int y) {
     if (!Painting(g) || !FieldCell(x, y)) return;
@@ -124,7 +111,8 @@ void EraseWorm(GameState& g, int number, int from, int to) {
 void DrawStatus(GameState& g, int number) {
     if (!Painting(g) || !detail::ValidPlayer(number)) return;
     const TPlayer& p = g.Players[size_t(number)];
-    Emit(g, PaintStatus{p.StatusX, p.StatusY, p.Name, p.Colour, p.Coins, p.Points, p.Lives});
+    Emit(g,
+         PaintStatus{number, p.StatusX, p.StatusY, p.Name, p.Colour, p.Coins, p.Points, p.Lives});
 }
 
 void DrawTitle(GameState& g) {
@@ -148,6 +136,7 @@ void ShowGameMessage(GameState& g, const std::string& text, uint32_t colour) {
     g.MessageFaded = 0;
     g.MessageShown = 1;
     g.MessageText = text;
+    g.MessageColour = colour;
     if (Painting(g)) Emit(g, PaintMessage{text, colour, false});
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
+#include "engine/shell.h"
 
 namespace engine {
 

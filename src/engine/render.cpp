@@ -8,7 +8,10 @@
 #include "engine/fielddraw.h"
 #include "engine/game.h"
 #include "engine/rules.h"
+#include "engine/shell.h"
+#include "engine/surface.h"
 
+#include <array>
 #include <type_traits>
 
 namespace engine {
@@ -72,6 +75,7 @@ void Paint(GameState& g, Surface& s, const PaintCopyCell& e) {
 }
 
 void Paint(GameState& g, Surface& s, const PaintStatus& e) {
+    if (e.number >= 1 && e.number <= MaxPlayers) g.StatusDrawn[size_t(e.number)] = 1;
     const int y0 = TitleHeight + core::FieldRows * g.TileSize + e.y;
     const int x0 = e.x;
     s.Line(x0 - 2, y0 + 7, x0 + 300, y0 + 7, StatusLineGrey);
@@ -82,7 +86,8 @@ void Paint(GameState& g, Surface& s, const PaintStatus& e) {
     s.Text(x0 + 270, y0, "liv:" + core::IntToText(e.lives), f, e.colour);
 }
 
-void Paint(GameState&, Surface& s, const PaintTitle& e) {
+void Paint(GameState& g, Surface& s, const PaintTitle& e) {
+    g.StatusDrawn.fill(0);
     s.FillRect(0, 0, s.Width(), s.Height(), Black);
     DrawTitleStrip(s, e.text);
 }
@@ -123,6 +128,18 @@ void Paint(GameState&, Surface& s, const PaintFlip&) {
 
 } // namespace
 
+void ScaleTiles(GameState& g) {
+    if (g.TilesScaled || !g.surface) return;
+    const int w = g.surface->Width();
+    const int h = g.surface->Height();
+    g.FieldWidth = w;
+    g.FieldHeight = h - TitleHeight - StatusHeight;
+    g.TileSize = uint16_t(TileSizeFor(w, h));
+    // The catalogue's own pictures stay as loaded: the rules and other views share them.
+    if (g.TileSize != core::TileSide) g.TilesAsDrawn = engine::ScaledTiles(*g.Tiles, g.TileSize);
+    g.TilesScaled = 1;
+}
+
 void CarryOut(GameState& g, const StepEvent& event) {
     std::visit(
         [&](const auto& e) {
@@ -133,6 +150,10 @@ void CarryOut(GameState& g, const StepEvent& event) {
                 if (g.shell) g.shell->ShowInfo(e.message);
             } else if constexpr (std::is_same_v<E, ShowQuitWindow>) {
                 if (g.shell) g.shell->ShowQuitConfirmation();
+            } else if constexpr (std::is_same_v<E, StepIntervalEvent>) {
+                if (g.shell) g.shell->SetStepInterval(e.milliseconds);
+            } else if constexpr (std::is_same_v<E, PasswordEntryEvent>) {
+                if (g.shell) g.shell->SetPasswordEntry(e.text);
             } else if constexpr (std::is_same_v<E, LoadLevelRequest>) {
                 LoadLevel(g, e.level, true);
                 CoinLife(g, e.player);
@@ -141,6 +162,34 @@ void CarryOut(GameState& g, const StepEvent& event) {
             }
         },
         event);
+}
+
+void RedrawAll(GameState& g) {
+    if (!g.surface) return;
+    ScaleTiles(g);
+    Surface& s = *g.surface;
+    StepRecord* kept = g.Record;
+    g.Record = nullptr;
+    const std::array<uint8_t, MaxPlayers + 1> statuses = g.StatusDrawn;
+    // Painted at once, as the game paints a level it begins: title, field, coin, worms.
+    DrawTitle(g);
+    Paint(g, s, PaintField{});
+    if (g.CoinX >= 1) DrawCoin(g, g.CoinX, g.CoinY);
+    for (int k = 1; k <= MaxPlayers; ++k) {
+        const TPlayer& p = g.Players[size_t(k)];
+        if (p.Alive) DrawSegments(g, k, 1, p.Length);
+    }
+    for (int k = 1; k <= MaxPlayers; ++k)
+        if (g.Players[size_t(k)].Alive || statuses[size_t(k)]) DrawStatus(g, k);
+    DrawKeyRing(g);
+    if (g.MessageShown) {
+        if (g.MessageFaded)
+            Paint(g, s, PaintMessage{g.MessageText, Silver, true});
+        else
+            Paint(g, s, PaintMessage{g.MessageText, g.MessageColour, false});
+    }
+    g.Record = kept;
+    s.Repaint();
 }
 
 void CarryOut(GameState& g, StepRecord& record) {

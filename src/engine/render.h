@@ -13,6 +13,10 @@ void CarryOut(GameState& g, const StepEvent& e);
 // core::IoError (the work file cannot be written or read back); the events after it are then
 // dropped.
 void CarryOut(GameState& g, StepRecord& record);
+// The whole picture from the state alone, painted at once: title strip, field, coin, worms,
+// status lines, key ring and the message line as it stands (after a rollback, a resize). Only
+// the status line of a worm that ran out of lives on this level comes from what was painted.
+void RedrawAll(GameState& g);
 // Appends to g.Record while one is set, else carries the event out at once.
 void Emit(GameState& g, StepEvent e);
 // Whether anything would take a paint: a record that keeps paints, or a surface to paint on.

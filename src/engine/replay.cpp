@@ -6,6 +6,8 @@
 #include "core/fileio.h"
 #include "core/text.h"
 #include "engine/levelset.h"
+#include "engine/shell.h"
+#include "engine/surface.h"
 #include "engine/tick.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "core/archive.h"
 #include "core/levelset.h"
 #include "core/text.h"
+#include "engine/surface.h"
 
 #include <algorithm>
 

@@ -1,14 +1,13 @@
 #pragma once
 // Everything one game holds: the rules' state (PlayState), the session around it and the seams
-// to the surface and the shell. One instance per program; every test builds a fresh one. Widths
-// are kept where wrap-arounds are rules (uint8_t lengths grow modulo 256). Arrays indexed by a
-// game number are sized one larger and [0] is unused.
+// to the surface and the shell (only named here: the rules never reach them). One instance per
+// program; every test builds a fresh one. Widths are kept where wrap-arounds are rules (uint8_t
+// lengths grow modulo 256). Arrays indexed by a game number are sized one larger and [0] is unused.
 #include "core/field.h"
 #include "core/random.h"
 #include "core/tiles.h"
+#include "engine/infomessage.h"
 #include "engine/keys.h"
-#include "engine/shell.h"
-#include "engine/surface.h"
 
 #include <array>
 #include <cstdint>
@@ -17,6 +16,8 @@
 
 namespace engine {
 
+class Shell;
+class Surface;
 struct Replay;
 class ReplayPlayer;
 struct StepRecord;
@@ -194,6 +195,7 @@ struct PlayState {
 
     // Message line of the title strip.
     std::string MessageText;
+    uint32_t MessageColour = 0; // as shown, before any fade
     uint8_t MessageShown = 0;
     uint8_t MessageFaded = 0;
     int32_t MessageSteps = 0;
@@ -236,6 +238,9 @@ struct Session {
     int32_t FieldHeight = 0;
     uint8_t TilesScaled = 0;
     std::unique_ptr<core::TileTable> TilesAsDrawn;
+    // The status lines on the surface since the title strip was drawn, kept by the renderer
+    // ([1..4]): a worm out of lives keeps its line until the next level begins.
+    std::array<uint8_t, MaxPlayers + 1> StatusDrawn{};
 
     // Replays (engine/replay.h): the record being made of this game, or the one being played
     // back into it, which checks every map loaded; neither owned, null while none is. Game steps

@@ -28,6 +28,7 @@ struct PaintCopyCell { // one cell's picture copied onto another cell
     int fromX = 0, fromY = 0, toX = 0, toY = 0;
 };
 struct PaintStatus { // one worm's status line
+    int number = 0;
     int x = 0, y = 0;
     std::string name;
     uint32_t colour = 0;
@@ -56,6 +57,12 @@ struct ShowWindow { // the message window
     InfoMessage message;
 };
 struct ShowQuitWindow {};
+struct StepIntervalEvent { // the play window's timer, in milliseconds
+    int milliseconds = 0;
+};
+struct PasswordEntryEvent { // the password window's entry: the level that begins
+    std::string text;
+};
 // The ninth coin of a level: load `level` and start it, then give `player` the life its coin
 // may have earned (that comes after the new level is drawn).
 struct LoadLevelRequest {
@@ -63,9 +70,10 @@ struct LoadLevelRequest {
     int player = 0;
 };
 
-using StepEvent = std::variant<PaintCell, PaintTileUnder, PaintCopyCell, PaintStatus, PaintTitle,
-                               PaintField, PaintKeyRing, PaintMessage, PaintRepaint, PaintFlip,
-                               PlaySoundEvent, ShowWindow, ShowQuitWindow, LoadLevelRequest>;
+using StepEvent =
+    std::variant<PaintCell, PaintTileUnder, PaintCopyCell, PaintStatus, PaintTitle, PaintField,
+                 PaintKeyRing, PaintMessage, PaintRepaint, PaintFlip, PlaySoundEvent, ShowWindow,
+                 ShowQuitWindow, StepIntervalEvent, PasswordEntryEvent, LoadLevelRequest>;
 
 struct StepRecord {
     std::vector<StepEvent> events;

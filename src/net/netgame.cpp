@@ -10,6 +10,7 @@
 #include "engine/digest.h"
 #include "engine/game.h"
 #include "engine/keys.h"
+#include "engine/shell.h"
 #include "engine/tick.h"
 
 #include <atomic>

@@ -81,6 +81,7 @@ TEST(PlayState, TheDigestCoversEverythingTheStepReads) {
         {"message shown", [](PlayState& s) { s.MessageShown ^= 1; }},
         {"message faded", [](PlayState& s) { s.MessageFaded ^= 1; }},
         {"message text", [](PlayState& s) { s.MessageText += "x"; }},
+        {"message colour", [](PlayState& s) { s.MessageColour += 1; }},
         {"coin", [](PlayState& s) { s.CoinX += 1; }},
         {"coin number", [](PlayState& s) { s.CoinNumber += 1; }},
         {"coin counter", [](PlayState& s) { s.CoinStepCounter += 1; }},
