@@ -13,8 +13,6 @@ HeadlessGame::HeadlessGame(int width, int height) {
     if (width > 0 && height > 0) {
         surface_ = std::make_unique<PixelSurface>(width, height);
         g_->surface = surface_.get();
-        // Message-line texts drawn before a sound or a window are recorded first.
-        shell_.surface = surface_.get();
     }
     g_->shell = &shell_;
 }
@@ -117,8 +115,6 @@ std::string HeadlessGame::RecordedReplay() {
 
 void HeadlessGame::Collect() {
     if (!surface_) return;
-    shell_.CollectMessages(*surface_);
-    // What was drawn is in the events now; a long game would otherwise keep every text.
     shell_.ForgetTexts(*surface_);
 }
 

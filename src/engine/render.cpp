@@ -159,6 +159,8 @@ void CarryOut(GameState& g, const StepEvent& event) {
                 CoinLife(g, e.player);
             } else {
                 if (g.surface) Paint(g, *g.surface, e);
+                if constexpr (std::is_same_v<E, PaintMessage>)
+                    if (g.shell) g.shell->MessageLine(e.text, e.colour);
             }
         },
         event);

@@ -26,6 +26,12 @@ class Shell {
     virtual std::string MenuPlayerName(int player) const = 0;
     // The play window's timer interval in milliseconds.
     virtual void SetStepInterval(int milliseconds) = 0;
+    // The title strip's message line was painted with this text, in this colour (a fade: the
+    // colour it fades to). The windows need nothing more than the picture; tools list it.
+    virtual void MessageLine(const std::string& text, uint32_t colour) {
+        (void)text;
+        (void)colour;
+    }
 };
 
 } // namespace engine

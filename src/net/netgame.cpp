@@ -31,6 +31,7 @@ class SlotShell : public engine::Shell {
     void PlaySound(int n) override { Pass(&Shell::PlaySound, n); }
     void SetPasswordEntry(const std::string& t) override { Pass(&Shell::SetPasswordEntry, t); }
     void SetStepInterval(int ms) override { Pass(&Shell::SetStepInterval, ms); }
+    void MessageLine(const std::string& t, uint32_t c) override { Pass(&Shell::MessageLine, t, c); }
     bool MenuPlayerChecked(int n) const override {
         return n >= 1 && n <= MaxSlots && slots_[size_t(n)].owner != 0;
     }
