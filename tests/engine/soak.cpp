@@ -7,8 +7,8 @@
 // Usage: soak STEPS [DATA_DIR [FIRST_GAME]]   (the data folder defaults to the build's; a
 // failure names the game to start from to see it again at once)
 #include "core/archive.h"
+#include "core/levelset.h"
 #include "core/random.h"
-#include "core/text.h"
 #include "engine/headless.h"
 #include "engine/keys.h"
 
@@ -133,9 +133,7 @@ int main(int argc, char** argv) {
 
     int levels = 0;
     while (levels < engine::MaxLevels &&
-           core::ArchiveContains(
-               "quoxel.grpa",
-               "maps\\level" + core::PaddedLeft(core::IntToText(levels + 1), '0', 2) + ".qmf"))
+           core::ArchiveContains("quoxel.grpa", core::LevelEntryName(levels + 1)))
         ++levels;
     if (levels == 0) {
         std::fprintf(stderr, "soak: the archive holds no levels\n");
