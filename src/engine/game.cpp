@@ -206,9 +206,9 @@ void NewGame(GameState& g) {
     const int statusY[5] = {0, 0, 20, 0, 20};
     for (int k = 1; k <= MaxPlayers; ++k) {
         TPlayer& p = g.Players[size_t(k)];
-        // Who plays and their names: the menu's boxes (taken above), and in the level sequence
-        // the worms still alive.
-        // A worm whose start or direction cell the map lacks has nowhere to be: it sits out.
+        // Who plays, with their names: the menu's boxes (taken above), or in the level sequence
+        // the worms still alive. A worm whose start or direction cell the map lacks has nowhere
+        // to be: it sits out.
         if (!p.Alive || !found[size_t(k)]) {
             p.Alive = 0;
             continue;
