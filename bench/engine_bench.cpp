@@ -1,6 +1,7 @@
 // The engine's speed targets: a game step with four worms on a busy level (under 50 us), a whole
 // RedrawField of an 800 x 600 surface (within five times one plain copy of the surface's bytes)
-// and loading a level out of the archive.
+// and loading a level out of the archive. Beside the step: copying the whole play state, and a
+// copy stepped 8 times with no picture, as a rollback re-steps (well under 1 ms).
 #include "core/archive.h"
 #include "core/fileio.h"
 #include "core/leveltables.h"
@@ -8,6 +9,7 @@
 #include "core/sprites.h"
 #include "engine/game.h"
 #include "engine/headless.h"
+#include "engine/tick.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,6 +116,44 @@ void BM_OneGameStepFourWorms(benchmark::State& state) {
     if (alive != 4 || g.DeathThisStep) state.SkipWithError("a worm died: the loop is not a loop");
 }
 BENCHMARK(BM_OneGameStepFourWorms);
+
+void BM_CopyPlayState(benchmark::State& state) {
+    Game game;
+    engine::GameState& g = *game.g;
+    engine::ReadMapBytes(g, BusyLevel(*g.Tiles));
+    engine::NewGame(g);
+    auto copy = std::make_unique<engine::GameState>();
+    for (auto _ : state) {
+        copy->Play() = g.Play();
+        benchmark::DoNotOptimize(copy->Cells.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyPlayState);
+
+// A copy of the running game, then 8 steps of its four worms with no surface and no shell.
+void BM_CopyAndEightStepsFourWormsNoPicture(benchmark::State& state) {
+    Game game;
+    engine::GameState& g = *game.g;
+    engine::ReadMapBytes(g, BusyLevel(*g.Tiles));
+    engine::NewGame(g);
+    for (int i = 0; i < 20; ++i)
+        engine::OneGameStep(g);
+    game.headless.shell().ForgetTexts(game.surface);
+    auto copy = std::make_unique<engine::GameState>();
+    for (auto _ : state) {
+        copy->Play() = g.Play();
+        // As a rollback re-steps: a tick each, its record (no paints: no surface) dropped.
+        for (int i = 0; i < 8; ++i)
+            benchmark::DoNotOptimize(engine::Tick(*copy, {}).events.size());
+        benchmark::DoNotOptimize(copy->Players.data());
+    }
+    int alive = 0;
+    for (int n = 1; n <= 4; ++n)
+        alive += copy->Players[size_t(n)].Alive;
+    if (alive != 4 || copy->DeathThisStep) state.SkipWithError("a worm died in the copy");
+}
+BENCHMARK(BM_CopyAndEightStepsFourWormsNoPicture);
 
 void BM_RedrawField800x600(benchmark::State& state) {
     Game game;

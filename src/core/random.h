@@ -19,6 +19,8 @@ class Random {
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
+    // Where the stream stands: equal states give equal streams from here on.
+    uint64_t State() const { return state_; }
     // 0 .. n-1 (0 when n <= 0).
     int32_t Below(int32_t n) { return n <= 0 ? 0 : int32_t(Next() % uint64_t(n)); }
 

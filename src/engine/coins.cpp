@@ -3,6 +3,7 @@
 #include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
+#include "engine/render.h"
 #include "engine/rules.h"
 
 #include <vector>
@@ -188,6 +189,8 @@ void CoinStep(GameState& g, int number) {
             g.MenuRequest = 1;
         } else {
             g.Level += 1;
+            // In a tick the load waits for the step to end; the caller carries it out.
+            if (g.Record) return Emit(g, LoadLevelRequest{g.Level, number});
             LoadLevel(g, g.Level, true);
         }
     } else {
@@ -221,6 +224,13 @@ void CoinStep(GameState& g, int number) {
         p.OnSwitch = onSwitch;
         PlaceCoin(g, n);
     }
+    CoinLife(g, number);
+}
+
+void CoinLife(GameState& g, int number) {
+    if (!detail::ValidPlayer(number)) return;
+    TPlayer& p = g.Players[size_t(number)];
+    const int d = detail::Difficulty(g);
     if (p.Coins % LifeEvery[size_t(d)] == 0) {
         p.Lives += 1;
         ShowGameMessage(g, "Plr " + core::IntToText(number) + " liv+", Red);

@@ -1,41 +1,18 @@
 // Drawing of the field, worms, coins, key ring, status lines, title strip and message line.
-// Everything is painted straight onto the surface; nothing is kept besides the surface itself.
+// Each call notes what it draws, with the values drawn, in the step's record (engine/render.h
+// paints it); outside a step it is painted at once.
 #include "core/text.h"
-#include "engine/fielddraw.h"
 #include "engine/game.h"
+#include "engine/render.h"
 #include "engine/rules.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace engine {
 
 namespace {
-
-constexpr int TileSide = core::TileSide;
-
-Font MessageFont(bool bold) {
-    Font f;
-    f.bold = bold;
-    return f;
-}
-
-Font TitleFont() {
-    Font f;
-    f.fixedPitch = true;
-    return f;
-}
-
-// The pictures as drawn: scaled to TileSize once ScaleTiles has run.
-const core::TileTable& Drawn(const GameState& g) {
-    return g.TilesAsDrawn ? *g.TilesAsDrawn : *g.Tiles;
-}
-
-// Tile record 0 is transparent throughout, so a missing layer reads as see-through.
-const core::TTile& TileOrBlank(const core::TileTable& tiles, uint32_t number) {
-    const core::TTile* t = tiles.Get(number);
-    return t ? *t : tiles.Tiles[0];
-}
 
 bool FieldCell(int x, int y) {
     return core::InField(x, y);
@@ -43,39 +20,14 @@ bool FieldCell(int x, int y) {
 
 } // namespace
 
-void ScaleTiles(GameState& g) {
-    if (g.TilesScaled || !g.surface) return;
-    const int w = g.surface->Width();
-    const int h = g.surface->Height();
-    g.FieldWidth = w;
-    g.FieldHeight = h - TitleHeight - StatusHeight;
-    g.TileSize = uint16_t(TileSizeFor(w, h));
-    // The catalogue's own pictures stay as loaded: the rules and other views share them.
-    if (g.TileSize != TileSide) g.TilesAsDrawn = engine::ScaledTiles(*g.Tiles, g.TileSize);
-    g.TilesScaled = 1;
-}
-
 void DrawCell(GameState& g, int x, int y) {
-    if (!g.surface || !FieldCell(x, y)) return;
-    const int t = g.TileSize;
-    DrawCellLayers(*g.surface, Drawn(g), g.Cells[size_t(x)][size_t(y)], CellLeft(x, t),
-                   CellTop(y, t), t);
+    if (!Painting(g) || !FieldCell(x, y)) return;
+    Emit(g, PaintCell{x, y, g.Cells[size_t(x)][size_t(y)]});
 }
 
 void DrawTileUnder(GameState& g, int px, int py, uint32_t t, uint32_t u) {
-    const core::TileTable& tiles = Drawn(g);
-    const core::TTile* tile = tiles.Get(t);
-    if (!g.surface || !tile) return;
-    const core::TTile& under = TileOrBlank(tiles, u);
-    const int size = g.TileSize;
-    for (int i = 0; i < size; ++i)
-        for (int j = 0; j < size; ++j) {
-            const size_t k = size_t(i * TileSide + j);
-            const uint32_t colour = tile->Pixels[k];
-            if (colour == core::TransparentColour) continue;
-            if (under.Pixels[k] != core::TransparentColour) continue;
-            g.surface->SetPixel(px + i, py + TitleHeight + j, colour);
-        }
+    if (!Painting(g)) return;
+    Emit(g, PaintTileUnder{px, py, t, u});
 }
 
 void DrawTile(GameState& g, int px, int py, uint32_t t) {
@@ -83,16 +35,15 @@ void DrawTile(GameState& g, int px, int py, uint32_t t) {
 }
 
 void RedrawField(GameState& g) {
-    for (int x = 1; x <= core::FieldColumns; ++x)
-        for (int y = 1; y <= core::FieldRows; ++y)
-            g.Cells[size_t(x)][size_t(y)].Mark = 0;
-    if (!g.surface) return;
-    DrawField(*g.surface, Drawn(g), g.Cells, g.TileSize);
-    // Mark is the redraw's scratch flag: every cell has now been drawn.
+    // Mark is the redraw's scratch flag: every cell is drawn now, whatever paints it, so the
+    // state does not depend on there being a picture.
     for (int x = 1; x <= core::FieldColumns; ++x)
         for (int y = 1; y <= core::FieldRows; ++y)
             g.Cells[size_t(x)][size_t(y)].Mark = 1;
-    g.surface->Repaint();
+    if (!Painting(g)) return;
+    // Kept for later, the field as it is now; painted now, the field itself.
+    Emit(g, PaintField{g.Record ? std::make_shared<const core::CellGrid>(g.Cells) : nullptr});
+    Emit(g, PaintRepaint{});
 }
 
 void DrawWormTileAt(GameState& g, int number, int x, int y) {
@@ -135,7 +86,6 @@ void EraseWorm(GameState& g, int number, int from, int to) {
     to = std::min(to, MaxSegments);
     const TPlayer& p = g.Players[size_t(number)];
     std::array<bool, MaxSegments + 1> handled{};
-    const int t = g.TileSize;
     for (int i = from; i <= to; ++i) {
         if (handled[size_t(i)]) continue;
         handled[size_t(i)] = true;
@@ -151,70 +101,34 @@ void EraseWorm(GameState& g, int number, int from, int to) {
             if (!drawn) continue;
             const core::TCell& ca = g.Cells[a.x][a.y];
             if (ca.Ground == cb.Ground && ca.Builds == cb.Builds && ca.Cover == cb.Cover) {
-                if (g.surface)
-                    g.surface->CopyRect((a.x - 1) * t, (a.y - 1) * t + TitleHeight, t, t,
-                                        (b.x - 1) * t, (b.y - 1) * t + TitleHeight);
+                if (Painting(g)) Emit(g, PaintCopyCell{a.x, a.y, b.x, b.y});
                 handled[size_t(j)] = true;
             }
         }
     }
 }
 
-namespace {
-
-// "c:" begins 142 pixels right of the name: a few pixels stay free between them.
-constexpr int StatusNameWidth = 138;
-
-// The longest start of `text` at most `width` pixels wide.
-std::string ClippedTo(const Surface& s, const std::string& text, const Font& f, int width) {
-    if (s.TextWidth(text, f) <= width) return text;
-    size_t fits = 0, tooWide = text.size();
-    while (tooWide - fits > 1) {
-        const size_t mid = (fits + tooWide) / 2;
-        (s.TextWidth(text.substr(0, mid), f) <= width ? fits : tooWide) = mid;
-    }
-    return text.substr(0, fits);
-}
-
-} // namespace
-
 void DrawStatus(GameState& g, int number) {
-    if (!g.surface || !detail::ValidPlayer(number)) return;
+    if (!Painting(g) || !detail::ValidPlayer(number)) return;
     const TPlayer& p = g.Players[size_t(number)];
-    const int y0 = TitleHeight + core::FieldRows * g.TileSize + p.StatusY;
-    const int x0 = p.StatusX;
-    Surface& s = *g.surface;
-    s.Line(x0 - 2, y0 + 7, x0 + 300, y0 + 7, StatusLineGrey);
-    const Font f = MessageFont(true);
-    // A long name (the settings file keeps any length) stops short of "c:".
-    s.Text(x0, y0, ClippedTo(s, p.Name, f, StatusNameWidth), f, p.Colour);
-    s.Text(x0 + 142, y0, "c:" + core::IntToText(p.Coins), f, p.Colour);
-    s.Text(x0 + 180, y0, "pts:" + core::IntToText(p.Points), f, p.Colour);
-    s.Text(x0 + 270, y0, "liv:" + core::IntToText(p.Lives), f, p.Colour);
+    Emit(g,
+         PaintStatus{number, p.StatusX, p.StatusY, p.Name, p.Colour, p.Coins, p.Points, p.Lives});
 }
 
 void DrawTitle(GameState& g) {
-    if (!g.surface) return;
-    Surface& s = *g.surface;
-    s.FillRect(0, 0, s.Width(), s.Height(), Black);
+    if (!Painting(g)) return;
     std::string text = "level ";
     text += g.LevelSequence ? core::IntToText(g.Level) : g.MapPath;
     if (!g.MapName.empty()) text += ": " + g.MapName;
-    DrawTitleStrip(s, text);
+    Emit(g, PaintTitle{text});
 }
 
 void DrawKeyRing(GameState& g) {
-    if (!g.surface) return;
-    Surface& s = *g.surface;
-    const int w = s.Width();
-    const int left = s.TextWidth("QUOXEL", TitleFont()) / 2 + w / 2 + 2;
-    s.FillRect(left, 0, left + w, TitleHeight, Black);
-    int x = w;
-    for (int k = 1; k <= KeyKinds; ++k) {
-        if (g.KeyRing[size_t(k)].Count <= 0) continue;
-        x -= g.TileSize + 2;
-        DrawTile(g, x, -16, uint32_t(g.KeyRing[size_t(k)].Tile));
-    }
+    if (!Painting(g)) return;
+    PaintKeyRing ring;
+    for (int k = 1; k <= KeyKinds; ++k)
+        if (g.KeyRing[size_t(k)].Count > 0) ring.tiles.push_back(g.KeyRing[size_t(k)].Tile);
+    Emit(g, std::move(ring));
 }
 
 void ShowGameMessage(GameState& g, const std::string& text, uint32_t colour) {
@@ -222,20 +136,13 @@ void ShowGameMessage(GameState& g, const std::string& text, uint32_t colour) {
     g.MessageFaded = 0;
     g.MessageShown = 1;
     g.MessageText = text;
-    if (!g.surface) return;
-    const Font f = MessageFont(true);
-    g.surface->Text(g.surface->Width() - g.surface->TextWidth(text, f), 1, text, f, colour);
+    g.MessageColour = colour;
+    if (Painting(g)) Emit(g, PaintMessage{text, colour, false});
 }
 
 void FadeGameMessage(GameState& g, uint32_t colour) {
     g.MessageShown = 1;
-    if (g.surface) {
-        Surface& s = *g.surface;
-        const Font bold = MessageFont(true);
-        const Font normal = MessageFont(false);
-        s.Text(s.Width() - s.TextWidth(g.MessageText, bold), 1, g.MessageText, bold, Black);
-        s.Text(s.Width() - s.TextWidth(g.MessageText, normal), 1, g.MessageText, normal, colour);
-    }
+    if (Painting(g)) Emit(g, PaintMessage{g.MessageText, colour, true});
     if (colour == Black) DrawKeyRing(g);
 }
 

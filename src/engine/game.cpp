@@ -4,6 +4,7 @@
 #include "core/sounds.h"
 #include "core/sprites.h"
 #include "core/text.h"
+#include "engine/render.h"
 #include "engine/rules.h"
 
 namespace engine {
@@ -192,6 +193,7 @@ void NewGame(GameState& g) {
     // game ended) must not hold this one's keys.
     g.InfoShown = g.QuitShown = 0;
     ScaleTiles(g);
+    if (!g.LevelSequence) SetPlayers(g);
     // Each worm's start cell and the direction cell it points away from.
     std::array<int, MaxPlayers + 1> sx{}, sy{}, px{}, py{};
     std::array<bool, MaxPlayers + 1> found{};
@@ -200,20 +202,21 @@ void NewGame(GameState& g) {
         const bool direction = FindSprite(g, core::sprites::WormDirection(int(k)), px[k], py[k]);
         found[k] = start && direction;
     }
-    const int half = g.surface ? g.surface->Width() / 2 : 400;
+    // The surface's width, as ScaleTiles took it; 800 without a surface.
+    const int half = g.FieldWidth ? g.FieldWidth / 2 : 400;
     static const char* const tileNames[5] = {"", "worm100", "worm200", "worm300", "worm400"};
     const int statusX[5] = {0, 0, 0, half, half};
     const int statusY[5] = {0, 0, 20, 0, 20};
     for (int k = 1; k <= MaxPlayers; ++k) {
         TPlayer& p = g.Players[size_t(k)];
-        const bool plays =
-            g.LevelSequence ? p.Alive != 0 : (g.shell && g.shell->MenuPlayerChecked(k));
-        // A worm whose start or direction cell the map lacks has nowhere to be: it sits out.
-        if (!plays || !found[size_t(k)]) {
+        // Who plays, with their names: the menu's boxes (taken above), or in the level sequence
+        // the worms still alive. A worm whose start or direction cell the map lacks has nowhere
+        // to be: it sits out.
+        if (!p.Alive || !found[size_t(k)]) {
             p.Alive = 0;
             continue;
         }
-        const std::string name = g.LevelSequence ? p.Name : g.shell->MenuPlayerName(k);
+        const std::string name = p.Name;
         InitPlayer(g, k, sx[size_t(k)], sy[size_t(k)], core::SignOf(sx[size_t(k)] - px[size_t(k)]),
                    core::SignOf(sy[size_t(k)] - py[size_t(k)]), tileNames[k], 3, p.Lives, name,
                    statusX[k], statusY[k]);
@@ -227,11 +230,11 @@ void NewGame(GameState& g) {
     }
     g.CoinNumber = 0;
     PlaceCoin(g, 0);
-    if (g.shell) g.shell->SetStepInterval(StepInterval[size_t(detail::Difficulty(g))]);
+    Emit(g, StepIntervalEvent{StepInterval[size_t(detail::Difficulty(g))]});
     g.Running = 1;
     if (!g.ResolutionChecked) {
         g.ResolutionChecked = 1;
-        if (g.surface && g.surface->Width() < 780) {
+        if (g.FieldWidth && g.FieldWidth < 780) {
             g.Running = 0;
             InfoResolution(g);
         }
@@ -241,7 +244,7 @@ void NewGame(GameState& g) {
         const int32_t pw = g.Level <= MaxLevels ? g.Passwords[g.Level] : 0;
         const std::string text = core::IntToText(pw);
         InfoNextLevel(g, text);
-        if (g.shell) g.shell->SetPasswordEntry(text);
+        Emit(g, PasswordEntryEvent{text});
     }
 }
 
@@ -313,7 +316,7 @@ void OneGameStep(GameState& g) {
         }
         ClearOccupants(g);
         PlaceCoin(g, 0);
-        if (g.surface) g.surface->Repaint();
+        if (Painting(g)) Emit(g, PaintRepaint{});
         int alive = 0, last = 0;
         for (int k = 1; k <= MaxPlayers; ++k)
             if (g.Players[size_t(k)].Alive) ++alive, last = k;
@@ -324,7 +327,7 @@ void OneGameStep(GameState& g) {
         if (g.Fight && alive < 2)
             ShowVictorious(g, last ? g.Players[size_t(last)].Name : std::string());
     }
-    if (g.Running && g.surface) g.surface->Flip();
+    if (g.Running && Painting(g)) Emit(g, PaintFlip{});
 }
 
 } // namespace engine

@@ -54,6 +54,9 @@ void ToggleSwitchTiles(GameState& g, int x, int y);
 // Blocked flags around the worm's head: up, right, down, left.
 std::array<bool, 4> CoinNeighbours(const GameState& g, int number, bool strict);
 void CoinStep(GameState& g, int number);
+// The life every LifeEvery coins bring, looked at after each coin taken (after the next level
+// has begun, for a ninth coin).
+void CoinLife(GameState& g, int number);
 // Places coin n + 1 (n = 0: coin 1; a random 2..8 in a Fight game).
 void PlaceCoin(GameState& g, int n);
 // round(PointFactor[d] * a) and round(GrowthFactor[d] * a), formed exactly, halves to even.

@@ -1,4 +1,5 @@
 #include "engine/gamepad.h"
+#include "engine/keys.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -106,9 +107,9 @@ uint32_t PadKeyCode(const GameState& g, const PadPress& press) {
     case PadCommand::Right:
         return own[CtrlRight];
     case PadCommand::Pause:
-        return 19;
+        return keys::Pause;
     case PadCommand::Escape:
-        return 27;
+        return keys::Escape;
     case PadCommand::None:
         break;
     }

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "engine/computer.h"
 #include "engine/levelset.h"
+#include "engine/tick.h"
 
 #include <filesystem>
 
@@ -12,8 +13,6 @@ HeadlessGame::HeadlessGame(int width, int height) {
     if (width > 0 && height > 0) {
         surface_ = std::make_unique<PixelSurface>(width, height);
         g_->surface = surface_.get();
-        // Message-line texts drawn before a sound or a window are recorded first.
-        shell_.surface = surface_.get();
     }
     g_->shell = &shell_;
 }
@@ -62,14 +61,16 @@ void HeadlessGame::Start(const HeadlessOptions& o) {
 bool HeadlessGame::Tick(const std::vector<uint32_t>& keys, const std::function<void()>& steer) {
     GameState& g = *g_;
     shell_.step += 1;
-    shell_.CloseWindows(g);
-    for (uint32_t code : keys)
-        Press(code);
-    if (g.Running) {
-        if (steer) steer();
-        PressComputerKeys(g);
-        OneGameStep(g);
+    // The shell's open windows are answered first, as a player pressing "OK" or "Back" would.
+    TickInput in;
+    if (shell_.infoOpen) in.presses.push_back({TickPress::Kind::InfoOk, 0});
+    if (shell_.quitOpen) in.presses.push_back({TickPress::Kind::QuitBack, 0});
+    shell_.infoOpen = shell_.quitOpen = false;
+    for (uint32_t code : keys) {
+        presses_.push_back({shell_.step, code});
+        in.presses.push_back({TickPress::Kind::Key, code});
     }
+    TickAndCarryOut(g, in, steer);
     Collect();
     if (g.MenuRequest && !menuNoted_) {
         menuNoted_ = true;
@@ -114,8 +115,6 @@ std::string HeadlessGame::RecordedReplay() {
 
 void HeadlessGame::Collect() {
     if (!surface_) return;
-    shell_.CollectMessages(*surface_);
-    // What was drawn is in the events now; a long game would otherwise keep every text.
     shell_.ForgetTexts(*surface_);
 }
 

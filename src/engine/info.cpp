@@ -3,8 +3,11 @@
 // and the menu's ways of starting a game.
 #include "core/text.h"
 #include "engine/game.h"
+#include "engine/keys.h"
+#include "engine/render.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
+#include "engine/shell.h"
 
 namespace engine {
 
@@ -13,7 +16,7 @@ namespace {
 void Show(GameState& g, InfoMessage message) {
     g.Info = std::move(message);
     g.InfoShown = 1;
-    if (g.shell) g.shell->ShowInfo(g.Info);
+    if (g.Record || g.shell) Emit(g, ShowWindow{g.Info});
 }
 
 InfoMessage Message(const char* method, bool resume, bool menu) {
@@ -125,14 +128,14 @@ void KeyDown(GameState& g, uint32_t virtualKey) {
                 QueueCommand(g, k, commands[j]);
                 break;
             }
-    if (virtualKey == 19) {
+    if (virtualKey == keys::Pause) {
         g.Running = g.Running ? 0 : 1;
         ShowGameMessage(g, "Game paused", g.Running ? Black : Red);
     }
-    if (virtualKey == 27) {
+    if (virtualKey == keys::Escape) {
         g.Running = 0;
         g.QuitShown = 1;
-        if (g.shell) g.shell->ShowQuitConfirmation();
+        if (g.Record || g.shell) Emit(g, ShowQuitWindow{});
     }
 }
 

@@ -1,12 +1,14 @@
 // Reading a map into the play field and the level sequence out of the archive.
 #include "core/archive.h"
 #include "core/fileio.h"
+#include "core/levelset.h"
 #include "core/leveltables.h"
 #include "core/mapfile.h"
 #include "core/sounds.h"
 #include "core/sprites.h"
 #include "core/text.h"
 #include "engine/game.h"
+#include "engine/render.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
 
@@ -126,7 +128,7 @@ bool FindSprite(const GameState& g, int n, int& x, int& y) {
 }
 
 void PlaySound(GameState& g, int n) {
-    if (g.Sounds && g.shell && core::sounds::IsSound(n)) g.shell->PlaySound(n);
+    if (g.Sounds && core::sounds::IsSound(n) && (g.Record || g.shell)) Emit(g, PlaySoundEvent{n});
 }
 
 void ReadMapBytes(GameState& g, std::string_view bytes) {
@@ -162,7 +164,7 @@ void LoadLevel(GameState& g, int n, bool start) {
         g.MenuRequest = 1;
         return;
     }
-    const std::string entry = "maps\\level" + core::PaddedLeft(core::IntToText(n), '0', 2) + ".qmf";
+    const std::string entry = core::LevelEntryName(n);
     if (!core::ArchiveContains(g.ArchiveName, entry)) {
         if (start) NoteMap(g, n, {}, true);
         g.MenuRequest = 1;

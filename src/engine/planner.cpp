@@ -3,6 +3,7 @@
 
 #include "core/sprites.h"
 #include "engine/game.h"
+#include "engine/keys.h"
 #include "engine/rules.h"
 #include "engine/trailerforecast.h"
 
@@ -53,7 +54,7 @@ bool CanSteer(const GameState& s, int worm) {
 // playing worm shares would steer that one too, and Pause and Escape keys do more than steer.
 bool KeyUsable(const GameState& g, int worm, int d) {
     const uint32_t key = g.Controls[size_t(worm)][size_t(d)];
-    if (key == 0 || key == 19 || key == 27) return false;
+    if (key == 0 || key == keys::Pause || key == keys::Escape) return false;
     const ControlRow& own = g.Controls[size_t(worm)];
     for (int j = 0; j < d; ++j)
         if (own[size_t(j)] == key) return false; // the earlier direction would be taken

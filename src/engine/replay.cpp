@@ -6,6 +6,9 @@
 #include "core/fileio.h"
 #include "core/text.h"
 #include "engine/levelset.h"
+#include "engine/shell.h"
+#include "engine/surface.h"
+#include "engine/tick.h"
 
 #include <algorithm>
 #include <charconv>
@@ -612,11 +615,39 @@ bool ReplayPlayer::Done(const GameState& g) const {
 }
 
 bool ReplayPlayer::Tick(GameState& g) {
-    while (Due(g))
-        ApplyNext(g);
-    if (Steps(g)) OneGameStep(g);
+    TickInput in = StepInput();
+    // Every event due now is of this tick: the steps count does not move before the step.
+    for (; Due(g); ++next_) {
+        const ReplayEvent& e = replay_.Events[next_];
+        switch (e.action) {
+        case ReplayEvent::Action::Key:
+            in.presses.push_back({TickPress::Kind::Key, e.code});
+            break;
+        case ReplayEvent::Action::InfoOk:
+            in.presses.push_back({TickPress::Kind::InfoOk, 0});
+            break;
+        case ReplayEvent::Action::QuitBack:
+            in.presses.push_back({TickPress::Kind::QuitBack, 0});
+            break;
+        case ReplayEvent::Action::QuitConfirm:
+            in.presses.push_back({TickPress::Kind::QuitConfirm, 0});
+            break;
+        case ReplayEvent::Action::Leave:
+            in.presses.push_back({TickPress::Kind::Leave, e.code});
+            break;
+        }
+    }
+    TickAndCarryOut(g, in);
     TickDone();
     return !Done(g);
+}
+
+TickInput ReplayPlayer::StepInput() const {
+    TickInput in;
+    in.computer = false; // the computer players' presses are in the file
+    // A record that counts ticks stops stepping at its last tick, whatever the steps done.
+    in.stepLimit = replay_.Ticks ? (ticks_ < replay_.Steps ? -1 : 0) : replay_.Steps;
+    return in;
 }
 
 bool ReplayPlayer::ReachedFinal(const GameState& g) const {

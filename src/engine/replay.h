@@ -6,6 +6,7 @@
 // line, "name value" lines, then one "STEP ACTION [CODE]" line per event, then "end STEPS".
 #include "engine/game.h"
 #include "engine/state.h"
+#include "engine/tick.h"
 
 #include <array>
 #include <cstdint>
@@ -146,6 +147,9 @@ class ReplayPlayer {
     bool Tick(GameState& g);
     // A timer tick's events and step are through (a record that counts ticks counts it).
     void TickDone() { ticks_ += replay_.Ticks ? 1 : 0; }
+    // A tick's input with no presses that steps as the replay does: up to its number of steps,
+    // the computer players' keys coming from the file.
+    TickInput StepInput() const;
     bool Done(const GameState& g) const;
     // Whether the game now is in the state recorded at the end (true when none was recorded).
     bool ReachedFinal(const GameState& g) const;

@@ -1,8 +1,9 @@
 #include "engine/scores.h"
 
 #include "core/archive.h"
+#include "core/levelset.h"
 #include "core/text.h"
-#include "engine/startup.h"
+#include "engine/surface.h"
 
 #include <algorithm>
 
@@ -15,9 +16,8 @@ namespace {
 uint16_t LevelReached(const GameState& g) {
     int level = std::clamp(int(g.Level), 1, MaxLevels + 1);
     if (level > 1) {
-        const std::string entry = std::string(LevelEntryPrefix) +
-                                  core::PaddedLeft(core::IntToText(level), '0', 2) + ".qmf";
-        if (level > MaxLevels || !core::ArchiveContains(g.ArchiveName, entry)) --level;
+        if (level > MaxLevels || !core::ArchiveContains(g.ArchiveName, core::LevelEntryName(level)))
+            --level;
     }
     return uint16_t(level);
 }

@@ -7,7 +7,6 @@
 namespace engine {
 
 void ScriptedShell::ShowInfo(const InfoMessage& message) {
-    if (surface) CollectMessages(*surface);
     ShellEvent e{ShellEvent::Kind::Window, step, 0, message.method, 0, {}};
     for (const auto& line : message.lines)
         e.lines.push_back(line.text);
@@ -16,7 +15,6 @@ void ScriptedShell::ShowInfo(const InfoMessage& message) {
 }
 
 void ScriptedShell::ShowQuitConfirmation() {
-    if (surface) CollectMessages(*surface);
     events.push_back({ShellEvent::Kind::Quit,
                       step,
                       0,
@@ -27,7 +25,6 @@ void ScriptedShell::ShowQuitConfirmation() {
 }
 
 void ScriptedShell::PlaySound(int n) {
-    if (surface) CollectMessages(*surface);
     events.push_back({ShellEvent::Kind::Sound, step, n, "", 0, {}});
 }
 
@@ -52,26 +49,12 @@ void ScriptedShell::CloseWindows(GameState& g) {
     }
 }
 
-void ScriptedShell::CollectMessages(const PixelSurface& drawn) {
-    const auto& texts = drawn.texts;
-    const int w = drawn.Width();
-    for (size_t i = textsSeen_; i < texts.size(); ++i) {
-        const auto& t = texts[i];
-        // The message line: proportional text at row 1, right-aligned.
-        if (t.y != 1 || t.font.fixedPitch) continue;
-        if (t.x + drawn.TextWidth(t.text, t.font) != w) continue;
-        // A fade first wipes the bold text in black, then redraws it in normal weight.
-        const bool fadeWipe = t.font.bold && t.colour == 0 && i + 1 < texts.size() &&
-                              texts[i + 1].text == t.text && !texts[i + 1].font.bold;
-        if (fadeWipe) continue;
-        events.push_back({ShellEvent::Kind::Message, step, 0, t.text, t.colour, {}});
-    }
-    textsSeen_ = texts.size();
+void ScriptedShell::MessageLine(const std::string& text, uint32_t colour) {
+    events.push_back({ShellEvent::Kind::Message, step, 0, text, colour, {}});
 }
 
 void ScriptedShell::ForgetTexts(PixelSurface& drawn) {
     drawn.texts.clear();
-    textsSeen_ = 0;
 }
 
 } // namespace engine

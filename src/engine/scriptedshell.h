@@ -33,14 +33,12 @@ class ScriptedShell : public Shell {
     bool MenuPlayerChecked(int player) const override;
     std::string MenuPlayerName(int player) const override;
     void SetStepInterval(int milliseconds) override { stepInterval = milliseconds; }
+    // Shown messages and their faded redraws, each with its colour.
+    void MessageLine(const std::string& text, uint32_t colour) override;
 
     // Closes every open window: the message window with "OK", the quit confirmation with "Back".
     void CloseWindows(GameState& g);
-    // Records the message-line texts drawn on the surface since the last call: shown messages and
-    // their faded redraws, each with its colour. The bold black wipe that starts a fade is left
-    // out.
-    void CollectMessages(const PixelSurface& drawn);
-    // Clears the surface's record of texts drawn, all of them collected already.
+    // Clears the surface's record of texts drawn: a long game would otherwise keep every text.
     void ForgetTexts(PixelSurface& drawn);
     void RecordMenuRequest() { events.push_back({ShellEvent::Kind::Menu, step, 0, "", 0, {}}); }
 
@@ -50,14 +48,8 @@ class ScriptedShell : public Shell {
     std::array<std::string, 5> names{"", "Player 1", "Player 2", "Player 3", "Player 4"};
     std::string passwordEntry;
     int stepInterval = 0;
-    // When set, message-line texts drawn before a sound or window are recorded first, so that
-    // events keep the order in which the game made them.
-    const PixelSurface* surface = nullptr;
     bool infoOpen = false;
     bool quitOpen = false;
-
-  private:
-    size_t textsSeen_ = 0;
 };
 
 } // namespace engine

@@ -2,25 +2,12 @@
 // Everything the engine routes to the game shell: message windows, sounds, the menu's player
 // boxes, the password entry and the step timer. The game implements it with its windows;
 // tests and quoxtool sim implement it with a scripted shell.
+#include "engine/infomessage.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace engine {
-
-// One message of the message window: which method showed it, the lines it draws (white
-// "Courier New", size 9, at x = 10) and what closing it does.
-struct InfoMessage {
-    std::string method; // "InfoNextLevel", "InfoResolution", "ShowDeadPlayers", "ShowVictorious",
-                        // "InfoBadChksum"
-    struct Line {
-        int y;
-        std::string text;
-    };
-    std::vector<Line> lines;
-    bool resumeOnClose = false; // closing sets Running
-    bool menuOnClose = false;   // closing sets MenuRequest
-};
 
 class Shell {
   public:
@@ -39,6 +26,12 @@ class Shell {
     virtual std::string MenuPlayerName(int player) const = 0;
     // The play window's timer interval in milliseconds.
     virtual void SetStepInterval(int milliseconds) = 0;
+    // The title strip's message line was painted with this text, in this colour (a fade: the
+    // colour it fades to). The windows need nothing more than the picture; tools list it.
+    virtual void MessageLine(const std::string& text, uint32_t colour) {
+        (void)text;
+        (void)colour;
+    }
 };
 
 } // namespace engine

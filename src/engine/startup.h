@@ -15,7 +15,6 @@ inline constexpr const char* IniFileName = "quoxel.ini";
 inline constexpr const char* ArchiveFileName = "quoxel.grpa";
 inline constexpr const char* ChecksumEntry = "maps\\chksum.dat";
 inline constexpr const char* PasswordEntry = "password.dat";
-inline constexpr const char* LevelEntryPrefix = "maps\\level";
 inline constexpr const char* NoMapName = "map_noname";
 inline constexpr const char* InitProblemsText = "Quoxel will be closed due to init problems.";
 

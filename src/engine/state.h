@@ -1,13 +1,13 @@
 #pragma once
 // Everything one game holds: the rules' state (PlayState), the session around it and the seams
-// to the surface and the shell. One instance per program; every test builds a fresh one. Widths
-// are kept where wrap-arounds are rules (uint8_t lengths grow modulo 256). Arrays indexed by a
-// game number are sized one larger and [0] is unused.
+// to the surface and the shell (only named here: the rules never reach them). One instance per
+// program; every test builds a fresh one. Widths are kept where wrap-arounds are rules (uint8_t
+// lengths grow modulo 256). Arrays indexed by a game number are sized one larger and [0] is unused.
 #include "core/field.h"
 #include "core/random.h"
 #include "core/tiles.h"
-#include "engine/shell.h"
-#include "engine/surface.h"
+#include "engine/infomessage.h"
+#include "engine/keys.h"
 
 #include <array>
 #include <cstdint>
@@ -16,8 +16,11 @@
 
 namespace engine {
 
+class Shell;
+class Surface;
 struct Replay;
 class ReplayPlayer;
+struct StepRecord;
 
 constexpr int MaxPlayers = 4;
 constexpr int MaxSegments = 255;
@@ -138,10 +141,10 @@ enum ControlIndex { CtrlUp = 0, CtrlDown = 1, CtrlLeft = 2, CtrlRight = 3 };
 inline ControlTable DefaultControls() {
     return {{
         {0, 0, 0, 0},
-        {0x26, 0x28, 0x25, 0x27}, // arrow keys
-        {'W', 'S', 'A', 'D'},     //
-        {'I', 'K', 'J', 'L'},     //
-        {0x68, 0x65, 0x64, 0x66}, // numeric pad 8 5 4 6
+        {keys::Up, keys::Down, keys::Left, keys::Right},
+        {'W', 'S', 'A', 'D'}, //
+        {'I', 'K', 'J', 'L'}, //
+        {keys::Pad8, keys::Pad5, keys::Pad4, keys::Pad6},
     }};
 }
 
@@ -192,6 +195,7 @@ struct PlayState {
 
     // Message line of the title strip.
     std::string MessageText;
+    uint32_t MessageColour = 0; // as shown, before any fade
     uint8_t MessageShown = 0;
     uint8_t MessageFaded = 0;
     int32_t MessageSteps = 0;
@@ -236,6 +240,9 @@ struct Session {
     int32_t FieldHeight = 0;
     uint8_t TilesScaled = 0;
     std::unique_ptr<core::TileTable> TilesAsDrawn;
+    // The status lines on the surface since the title strip was drawn, kept by the renderer
+    // ([1..4]): a worm out of lives keeps its line until the next level begins.
+    std::array<uint8_t, MaxPlayers + 1> StatusDrawn{};
 
     // Replays (engine/replay.h): the record being made of this game, or the one being played
     // back into it, which checks every map loaded; neither owned, null while none is. Game steps
@@ -243,6 +250,10 @@ struct Session {
     Replay* Recording = nullptr;
     ReplayPlayer* Playback = nullptr;
     int32_t StepsDone = 0;
+
+    // While set (during a tick's step), what would be drawn, played or opened is appended here
+    // for the caller to carry out; while null it is carried out at once. Not owned.
+    StepRecord* Record = nullptr;
 };
 
 // One program's game: the rules' state and the session, whose fields the operations name

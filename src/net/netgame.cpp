@@ -5,10 +5,15 @@
 #include "core/archive.h"
 #include "core/error.h"
 #include "core/fileio.h"
+#include "core/levelset.h"
 #include "core/text.h"
 #include "engine/computer.h"
+#include "engine/digest.h"
 #include "engine/game.h"
+#include "engine/keys.h"
 #include "engine/levelset.h"
+#include "engine/shell.h"
+#include "engine/tick.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -28,6 +33,7 @@ class SlotShell : public engine::Shell {
     void PlaySound(int n) override { Pass(&Shell::PlaySound, n); }
     void SetPasswordEntry(const std::string& t) override { Pass(&Shell::SetPasswordEntry, t); }
     void SetStepInterval(int ms) override { Pass(&Shell::SetStepInterval, ms); }
+    void MessageLine(const std::string& t, uint32_t c) override { Pass(&Shell::MessageLine, t, c); }
     bool MenuPlayerChecked(int n) const override {
         return n >= 1 && n <= MaxSlots && slots_[size_t(n)].owner != 0;
     }
@@ -80,8 +86,7 @@ Manifest DataManifest(const engine::GameState& g) {
          ("quoxel-net-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".qmf"))
             .string();
     for (int n = 1; n <= engine::MaxLevels; ++n) {
-        const std::string entry =
-            "maps\\level" + core::PaddedLeft(core::IntToText(n), '0', 2) + ".qmf";
+        const std::string entry = core::LevelEntryName(n);
         if (!core::ArchiveContains(g.ArchiveName, entry)) continue;
         core::ArchiveExtract(g.ArchiveName, entry, scratch);
         std::string bytes;
@@ -139,8 +144,8 @@ void NetGame::Begin(engine::Replay& record) {
 }
 
 void NetGame::Key(uint32_t code) {
-    if (code == 19) return session_.Queue({Action::Pause, 0, 0});
-    if (code == 27) return session_.Queue({Action::Escape, 0, 0});
+    if (code == engine::keys::Pause) return session_.Queue({Action::Pause, 0, 0});
+    if (code == engine::keys::Escape) return session_.Queue({Action::Escape, 0, 0});
     const SlotTable& slots = session_.Started().table;
     for (const auto& [slot, row] : localKeys_) {
         if (slot < 1 || slot > MaxSlots) continue;
@@ -165,14 +170,14 @@ void NetGame::Apply(const Event& e, uint8_t sender) {
         break;
     case Action::Pause:
         if (!quitOpen_ && !g_.InfoShown) {
-            engine::KeyDown(g_, 19);
+            engine::KeyDown(g_, engine::keys::Pause);
             session_.Announce(session_.Who(sender) + (g_.Running ? " resumed" : " paused"));
         }
         break;
     case Action::Escape:
         if (!quitOpen_ && !g_.InfoShown) {
             quitOpen_ = true;
-            engine::KeyDown(g_, 27);
+            engine::KeyDown(g_, engine::keys::Escape);
         }
         break;
     case Action::InfoOk:
@@ -227,18 +232,16 @@ bool NetGame::Tick(const std::function<void()>& beforeInputs) {
     // A window that has closed may be answered again when it opens next.
     infoAnswered_ = infoAnswered_ && g_.InfoShown;
     quitAnswered_ = quitAnswered_ && quitOpen_;
-    if (g_.Running) {
-        engine::PressComputerKeys(g_);
-        engine::OneGameStep(g_);
-    }
+    // The events above were this tick's input, applied in order; the computer players and
+    // the step follow.
+    engine::TickAndCarryOut(g_, {});
     // What came in this tick is stamped with the ticks before it, whatever the game's steps.
     if (record && g_.Recording == record) {
         for (size_t i = recorded; i < record->Events.size(); ++i)
             record->Events[i].step = int32_t(in.tick - 1);
         record->Steps = int32_t(in.tick);
     }
-    if (in.tick % DigestEvery == 0)
-        session_.NoteDigest(in.tick, DigestValue(engine::StateDigest(g_)));
+    if (in.tick % DigestEvery == 0) session_.NoteDigest(in.tick, engine::PlayDigest(g_));
     return true;
 }
 

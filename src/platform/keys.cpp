@@ -1,4 +1,5 @@
 #include "platform/keys.h"
+#include "engine/keys.h"
 
 #include <QKeyEvent>
 #include <array>
@@ -30,7 +31,7 @@ int PadKey(int qtKey) {
     case Qt::Key_Slash:
         return 0x6F;
     case Qt::Key_Enter:
-        return 0x0D;
+        return engine::keys::Enter;
     // With NumLock off the pad sends navigation keys; they keep those codes.
     default:
         return -1;
@@ -80,7 +81,7 @@ int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
         return 0x0C;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 0x0D;
+        return engine::keys::Enter;
     case Qt::Key_Shift:
         return 0x10;
     case Qt::Key_Control:
@@ -89,13 +90,13 @@ int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_AltGr:
         return 0x12;
     case Qt::Key_Pause:
-        return 0x13;
+        return engine::keys::Pause;
     case Qt::Key_CapsLock:
         return 0x14;
     case Qt::Key_Escape:
-        return 0x1B;
+        return engine::keys::Escape;
     case Qt::Key_Space:
-        return 0x20;
+        return engine::keys::Space;
     case Qt::Key_PageUp:
         return 0x21;
     case Qt::Key_PageDown:
@@ -105,13 +106,13 @@ int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Home:
         return 0x24;
     case Qt::Key_Left:
-        return 0x25;
+        return engine::keys::Left;
     case Qt::Key_Up:
-        return 0x26;
+        return engine::keys::Up;
     case Qt::Key_Right:
-        return 0x27;
+        return engine::keys::Right;
     case Qt::Key_Down:
-        return 0x28;
+        return engine::keys::Down;
     case Qt::Key_Select:
         return 0x29;
     case Qt::Key_Print: // Print Screen, the key that exists; 0x2A is the rare Print key

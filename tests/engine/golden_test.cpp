@@ -252,6 +252,27 @@ TEST(GoldenHarness, SameArgumentsGiveTheSameJsonAndThePngHasTheSurfaceSize) {
     fs::remove_all(data);
 }
 
+// The digest stands for the whole state printed: another seed, another random stream, gives
+// another.
+TEST(GoldenHarness, TheDigestIsSixteenHexDigitsOfTheStatePrinted) {
+    const std::string name = CaseNames().front();
+    const fs::path caseDir = fs::path(CasesDir) / name;
+    const fs::path data = TempDir("digest");
+    MakeDataFolder(caseDir, data);
+    const std::string args = core::SplitLines(Slurp((caseDir / "args").string()))[0];
+    auto digest = [&](const std::string& more) {
+        const RunResult r = RunSim(caseDir, data, args + more);
+        EXPECT_EQ(r.status, 0) << r.out;
+        return Parse(r.out).value("digest", "");
+    };
+    const std::string a = digest(" --seed 9");
+    EXPECT_EQ(a.size(), 16u);
+    EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos) << a;
+    EXPECT_EQ(digest(" --seed 9"), a);
+    EXPECT_NE(digest(" --seed 10"), a);
+    fs::remove_all(data);
+}
+
 TEST(GoldenHarness, TextsComeOutAsUtf8) {
     const fs::path caseDir = fs::path(CasesDir) / "push_and_sink";
     const fs::path data = TempDir("utf8");

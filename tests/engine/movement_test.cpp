@@ -245,14 +245,14 @@ TEST(Deaths, FightEndsWithTheLastWormStanding) {
 TEST(Keys, PauseAndEscape) {
     Game t;
     t.g.Running = 1;
-    KeyDown(t.g, 19);
+    KeyDown(t.g, keys::Pause);
     EXPECT_EQ(t.g.Running, 0);
     EXPECT_EQ(t.surface.texts.back().text, "Game paused");
     EXPECT_EQ(t.surface.texts.back().colour, Red);
-    KeyDown(t.g, 19);
+    KeyDown(t.g, keys::Pause);
     EXPECT_EQ(t.g.Running, 1);
     EXPECT_EQ(t.surface.texts.back().colour, Black);
-    KeyDown(t.g, 27);
+    KeyDown(t.g, keys::Escape);
     EXPECT_EQ(t.g.Running, 0);
     EXPECT_EQ(t.shell.quits, 1);
     QuitBack(t.g);

@@ -80,11 +80,11 @@ Replay PlayAndRecord(Game& t, const GameModeBoxes& boxes, const std::string& map
             KeyDown(t.g, t.g.Controls[size_t(k)][size_t(want)]);
         }
         if (tick % 97 == 50) {
-            KeyDown(t.g, 19);
-            KeyDown(t.g, 19);
+            KeyDown(t.g, keys::Pause);
+            KeyDown(t.g, keys::Pause);
         }
         if (tick % 151 == 75) {
-            KeyDown(t.g, 27);
+            KeyDown(t.g, keys::Escape);
             QuitBack(t.g);
         }
         if (t.g.Running) OneGameStep(t.g);

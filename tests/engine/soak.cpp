@@ -7,9 +7,10 @@
 // Usage: soak STEPS [DATA_DIR [FIRST_GAME]]   (the data folder defaults to the build's; a
 // failure names the game to start from to see it again at once)
 #include "core/archive.h"
+#include "core/levelset.h"
 #include "core/random.h"
-#include "core/text.h"
 #include "engine/headless.h"
+#include "engine/keys.h"
 
 #include <algorithm>
 #include <array>
@@ -132,9 +133,7 @@ int main(int argc, char** argv) {
 
     int levels = 0;
     while (levels < engine::MaxLevels &&
-           core::ArchiveContains(
-               "quoxel.grpa",
-               "maps\\level" + core::PaddedLeft(core::IntToText(levels + 1), '0', 2) + ".qmf"))
+           core::ArchiveContains("quoxel.grpa", core::LevelEntryName(levels + 1)))
         ++levels;
     if (levels == 0) {
         std::fprintf(stderr, "soak: the archive holds no levels\n");
@@ -192,7 +191,7 @@ int main(int argc, char** argv) {
             for (int n = 1; n <= engine::MaxPlayers; ++n)
                 if (s.playing[size_t(n)] && !s.computer[size_t(n)] && pick.Below(6) == 0)
                     keys.push_back(g.Controls[size_t(n)][size_t(pick.Below(4))]);
-            if (pick.Below(5000) == 0) keys.push_back(27);
+            if (pick.Below(5000) == 0) keys.push_back(engine::keys::Escape);
             std::array<uint8_t, 5> lives{};
             for (int n = 1; n <= engine::MaxPlayers; ++n)
                 lives[size_t(n)] = g.Players[size_t(n)].Lives;

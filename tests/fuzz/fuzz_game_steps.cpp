@@ -2,6 +2,7 @@
 // may touch no cell outside the field but the trigger cell, whatever the map's sprites and tags.
 #include "core/mapfile.h"
 #include "engine/game.h"
+#include "engine/shell.h"
 #include "engine/surface.h"
 
 #include <memory>

@@ -21,6 +21,9 @@ std::string WithoutTicks(const std::string& json) {
     nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
     if (j.is_discarded() || !j.contains("events")) return "not sim's JSON: " + json;
     j.erase("steps");
+    // A replay presses the computer players' keys from its file: their memory, which the digest
+    // holds, is not played back.
+    j.erase("digest");
     for (auto& e : j["events"])
         e.erase("step");
     return j.dump();

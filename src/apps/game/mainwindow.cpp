@@ -6,6 +6,7 @@
 #include "apps/game/program.h"
 #include "core/error.h"
 #include "engine/computer.h"
+#include "engine/tick.h"
 #include "platform/keys.h"
 #include "platform/look.h"
 
@@ -138,8 +139,7 @@ void TQuoxelMain::StepTimerTimer() {
         try {
             // Keys pressed since the last tick are queued already; the computer players press
             // theirs now.
-            engine::PressComputerKeys(g);
-            engine::OneGameStep(g);
+            engine::TickAndCarryOut(g, {});
         } catch (const core::IoError& e) {
             // The ninth coin's next level could not be loaded: this game ends with the message
             // and the menu comes back.

@@ -12,6 +12,7 @@
 #include "core/archive.h"
 #include "core/error.h"
 #include "core/fileio.h"
+#include "core/levelset.h"
 #include "core/text.h"
 #include "engine/fielddraw.h"
 #include "engine/levelset.h"
@@ -551,9 +552,7 @@ int TQuoxelMenu::ChooseSlideLevel() {
         for (int attempt = 0; attempt < 301; ++attempt) {
             int l = 1 + g.Random.Below(engine::MaxLevels);
             if (shown[size_t(l)] == 0) {
-                std::string entry = std::string(engine::LevelEntryPrefix) +
-                                    core::PaddedLeft(core::IntToText(l), '0', 2) + ".qmf";
-                if (core::ArchiveContains(g.ArchiveName, entry)) return l;
+                if (core::ArchiveContains(g.ArchiveName, core::LevelEntryName(l))) return l;
             }
             if (!anyUnshown) break;
         }

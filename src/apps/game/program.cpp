@@ -13,7 +13,9 @@
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/settings.h"
+#include "engine/keys.h"
 #include "engine/scores.h"
+#include "engine/tick.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
 #include "platform/icon.h"
@@ -489,7 +491,7 @@ bool Program::PlaybackAdvance(bool hurry) {
             }
         }
         const bool step = p.Steps(g);
-        if (step) engine::OneGameStep(g);
+        if (step) engine::TickAndCarryOut(g, p.StepInput());
         p.TickDone();
         if (p.Done(g)) {
             state.PlaybackEnded = true;
@@ -515,14 +517,14 @@ void Program::PlaybackTick() {
 void Program::PlaybackKey(int virtualKey) {
     if (!InPlayback()) return;
     switch (virtualKey) {
-    case 27: // Escape
+    case engine::keys::Escape:
         EndPlayback();
         break;
-    case 32: // Space, or Pause (a pad's Start) as in a game
-    case 19:
+    case engine::keys::Space: // or Pause (a pad's Start), as in a game
+    case engine::keys::Pause:
         state.PlaybackPaused = !state.PlaybackPaused;
         break;
-    case 0x27: // Right: on to the next step, through any window on the way
+    case engine::keys::Right: // on to the next step, through any window on the way
         if (!state.PlaybackPaused) break;
         while (InPlayback() && !state.PlaybackEnded && !PlaybackAdvance(true)) {
         }

@@ -5,6 +5,7 @@
 
 #include "core/archive.h"
 #include "core/error.h"
+#include "core/levelset.h"
 #include "core/sprites.h"
 #include "core/text.h"
 #include "engine/headless.h"
@@ -129,7 +130,7 @@ int Run(const Parsed& p) {
     std::vector<Row> rows;
     for (int level = 1; level <= engine::MaxLevels; ++level) {
         const std::string number = core::PaddedLeft(core::IntToText(level), '0', 2);
-        if (!core::ArchiveContains(archive, "maps\\level" + number + ".qmf")) break;
+        if (!core::ArchiveContains(archive, core::LevelEntryName(level))) break;
         const Walk walk = ReadWalk(fs::path(walks) / ("level" + number + ".keys"));
         rows.push_back(Play(data, set, level, walk));
     }

@@ -9,6 +9,7 @@
 #include "core/leveltables.h"
 #include "core/png.h"
 #include "core/text.h"
+#include "engine/digest.h"
 #include "engine/headless.h"
 
 #include <nlohmann/json.hpp>
@@ -118,6 +119,7 @@ std::string StateJson(const engine::GameState& g, const engine::ScriptedShell& s
     for (int k = 1; k <= engine::KeyKinds; ++k)
         keyRing.push_back(g.KeyRing[size_t(k)].Count);
     j["keyRing"] = keyRing;
+    j["digest"] = engine::PlayDigestHex(g);
     Json controls = Json::array();
     for (int n = 1; n <= engine::MaxPlayers; ++n)
         controls.push_back(g.Controls[size_t(n)]);

@@ -195,7 +195,6 @@ int PlayTicks(net::Session& session, net::NetGame& game, engine::HeadlessGame& h
             break;
         }
         done = s;
-        shell.CollectMessages(*headless.surface());
         if (headless.state().MenuRequest) {
             shell.RecordMenuRequest();
             break;
@@ -223,7 +222,6 @@ int RunNetworkSim(const Parsed& p, const StateText& json) {
     net::NetGame game(*session, g);
     engine::Replay recorded;
     game.Begin(recorded);
-    headless.shell().CollectMessages(*headless.surface());
     std::string fault;
     const int done = PlayTicks(*session, game, headless, o.steps, fault);
     engine::EndRecording(g);
