@@ -6,6 +6,7 @@
 #include "engine/computer.h"
 #include "platform/keys.h"
 #include "platform/look.h"
+#include "platform/present.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,9 +27,8 @@ GroundView::GroundView(Program& program, QWidget* parent) : QWidget(parent), pro
 
 QRect GroundView::ImageRect() const {
     if (!program_.surface) return {};
-    QSize image(program_.surface->Width(), program_.surface->Height());
-    QSize fitted = image.scaled(size(), Qt::KeepAspectRatio);
-    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    return platform::PresentedRect(QSize(program_.surface->Width(), program_.surface->Height()),
+                                   size(), program_.state.Scaling);
 }
 
 void GroundView::paintEvent(QPaintEvent*) {
@@ -36,11 +36,7 @@ void GroundView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::black);
     if (!program_.surface) return;
     QRect target = ImageRect();
-    // Whole-number enlargements stay crisp; anything else is smoothed a little.
-    const QImage& image = program_.surface->Image();
-    bool whole = target.width() % image.width() == 0 && target.height() % image.height() == 0;
-    p.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
-    p.drawImage(target, image);
+    platform::PresentImage(p, target, program_.surface->Image(), program_.state.Scaling);
     // A network game's word over the field, never into the game's own picture.
     const QString word = program_.netWaiting.isEmpty() ? program_.netNotice : program_.netWaiting;
     if (!word.isEmpty()) {

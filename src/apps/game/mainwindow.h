@@ -11,7 +11,8 @@ namespace quoxel {
 
 class Program;
 
-// Presents the surface's image, scaled to fit with the aspect kept, black around it.
+// Presents the surface's image, scaled to fit with the aspect kept as the scaling setting says,
+// black around it.
 class GroundView : public QWidget {
     Q_OBJECT
   public:

@@ -222,6 +222,25 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     ComboLevelSet->setToolTip("Levels");
     connect(ComboLevelSet, &QComboBox::activated, this, &TQuoxelMenu::LevelSetChange);
 
+    // Beside the title, where the designed menu has room.
+    LabelScaling =
+        platform::WhiteLabel(this, "LabelScaling", "Scaling",
+                             platform::ShellFont("MS Sans Serif", 11), QRect(12, 14, 54, 14));
+    ComboScaling = new QComboBox(this);
+    ComboScaling->setObjectName("ComboScaling");
+    ComboScaling->setGeometry(12, 30, 56, 18);
+    ComboScaling->setFont(platform::ShellFont("MS Sans Serif", 11));
+    ComboScaling->setStyleSheet(ComboLevelSet->styleSheet());
+    ComboScaling->addItem("Sharp", int(core::ScalingMode::Sharp));
+    ComboScaling->addItem("Smooth", int(core::ScalingMode::Smooth));
+    ComboScaling->addItem("Whole", int(core::ScalingMode::Whole));
+    ComboScaling->setItemData(0, "Crisp pixels at any window size", Qt::ToolTipRole);
+    ComboScaling->setItemData(1, "Smoothed all the way", Qt::ToolTipRole);
+    ComboScaling->setItemData(2, "The largest whole enlargement, black around it", Qt::ToolTipRole);
+    connect(ComboScaling, &QComboBox::activated, this, [this](int index) {
+        program_.SetScaling(core::ScalingMode(ComboScaling->itemData(index).toInt()));
+    });
+
     PanelCommands = platform::BlackPanel(this, "Panel3", QRect(16, 184, 329, 41), true);
     auto command = [this](const char* name, const char* text, int x, int width) {
         return platform::FlatButton(PanelCommands, name, text, QRect(x, 8, width, 25));
@@ -282,6 +301,7 @@ core::Settings TQuoxelMenu::CurrentSettings() const {
     s.Sounds = CheckBoxSounds->isChecked();
     s.Trainer = CheckBoxTrain->isChecked();
     s.FullScreen = program_.state.FullScreen;
+    s.Scaling = program_.state.Scaling;
     s.LevelSet = g.LevelSetFile;
     return s;
 }
@@ -301,6 +321,8 @@ void TQuoxelMenu::ApplySettings(const core::Settings& s) {
     CheckBoxSounds->setChecked(s.Sounds);
     CheckBoxTrain->setChecked(s.Trainer);
     program_.state.FullScreen = s.FullScreen;
+    program_.SetScaling(s.Scaling);
+    ComboScaling->setCurrentIndex(ComboScaling->findData(int(s.Scaling)));
     if (s.LevelSet != g.LevelSetFile) program_.SelectLevelSet(s.LevelSet, false);
     FillLevelSets();
 }

@@ -75,6 +75,10 @@ class TQuoxelMenu : public platform::ShellWindow {
     // The level set New Game and Password play: the game's own ("Quoxel") or one of the folder
     // "levels". Each item's data is the set's file name, empty for the game's own.
     QComboBox* ComboLevelSet;
+    // How the field is enlarged into the play window: "Sharp", "Smooth" or "Whole", in the
+    // corner left of the title.
+    QLabel* LabelScaling;
+    QComboBox* ComboScaling;
     QFrame* PanelCommands;
     QPushButton* ButtonNewGame;
     QPushButton* ButtonPassword;

@@ -98,6 +98,7 @@ bool Program::Create() {
     core::Settings remembered;
     if (iniText) core::ApplySettingsText(*iniText, remembered);
     state.FullScreen = remembered.FullScreen;
+    state.Scaling = remembered.Scaling;
     QuoxelMain->ShowPlayWindow();
     init_ = std::make_unique<TInitWindow>(*this);
     InitWindow = init_.get();
@@ -204,6 +205,13 @@ void Program::ApplyShellScale() {
              InitWindow, InfoWindow, QuoxelMenu, ChoiceWindow, AboutBox, PasswordWindow, KeysWindow,
              ScoreWindow, NetworkWindow})
         if (w) w->SetScale(factor);
+}
+
+void Program::SetScaling(core::ScalingMode mode) {
+    state.Scaling = mode;
+    if (!QuoxelMain) return;
+    QuoxelMain->GroundImg->update();
+    ApplyShellScale();
 }
 
 void Program::ToggleFullScreen() {

@@ -3,6 +3,7 @@
 // its windows, the drawing surface and the sounds. It is also the engine's Shell: every message,
 // sound and menu question of the engine arrives here and goes to the window that shows it.
 #include "core/scores.h"
+#include "core/settings.h"
 #include "engine/game.h"
 #include "engine/levelset.h"
 #include "engine/replay.h"
@@ -63,6 +64,8 @@ struct AppState {
     engine::LevelSet MenuLevels;
     // The play window fills the screen (else a normal window); "[FULLSCREEN]" of the settings.
     bool FullScreen = true;
+    // How the field is enlarged into the play window; "[SCALING]" of the settings.
+    core::ScalingMode Scaling = core::ScalingMode::Sharp;
     // Absolute names made at start-up.
     std::string IniFile = engine::IniFileName;
     std::array<std::string, 7> SoundFiles{}; // [1..6]
@@ -174,6 +177,8 @@ class Program : public engine::Shell {
     void ApplyShellScale();
     // F11: full screen or a normal window for the play window; remembered in the settings.
     void ToggleFullScreen();
+    // The menu's scaling: the field is shown anew, the shell windows follow its size.
+    void SetScaling(core::ScalingMode mode);
 
     // Network games (netplay.cpp). The session of the lobby or the game and the game played
     // through it; null while there is none.
