@@ -429,6 +429,7 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
         program_.state.ScoresDue = true;
         program_.BeginRecording(Boxes(), path.toStdString());
         engine::StartChosenMap(g, Boxes(), path.toStdString());
+        NoteGamePlayers();
     } catch (const core::IoError& e) {
         program_.state.ScoresDue = false;
         platform::ShowIoError(this, e);
@@ -465,6 +466,7 @@ void TQuoxelMenu::StartGame() {
         program_.state.ScoresDue = true;
         program_.BeginRecording(Boxes());
         engine::StartGame(g, Boxes());
+        NoteGamePlayers();
     } catch (const core::IoError& e) {
         program_.state.ScoresDue = false;
         // The level's work file could not be written or read (a full or read-only folder):
@@ -473,6 +475,13 @@ void TQuoxelMenu::StartGame() {
         platform::ShowIoError(this, e);
         ShowMenu();
     }
+}
+
+void TQuoxelMenu::NoteGamePlayers() {
+    const engine::GameState& g = program_.state.game;
+    for (int n = 1; n <= engine::MaxPlayers; ++n)
+        program_.state.GamePlayers[size_t(n)] = g.Players[size_t(n)].Alive;
+    program_.state.VictoryShown = program_.state.QuitChosen = false;
 }
 
 void TQuoxelMenu::CopyComputerPlayers() {

@@ -122,6 +122,8 @@ class TQuoxelMenu : public platform::ShellWindow {
     void ShowComputerPlayers();
     // Game start: the computer players of the settings into the game, with fresh minds.
     void CopyComputerPlayers();
+    // Game start: who plays, for the results at its end.
+    void NoteGamePlayers();
     void InitSlideshowTimer();
     void DeactivateSlideshowTimer();
 

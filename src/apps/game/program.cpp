@@ -179,11 +179,20 @@ void Program::LoadScores() {
 }
 
 bool Program::EnterGameScores() {
+    const auto players = state.GamePlayers;
+    const bool results = !state.VictoryShown && !state.QuitChosen &&
+                         std::any_of(players.begin(), players.end(), [](uint8_t p) { return p; });
+    state.GamePlayers = {};
+    state.VictoryShown = state.QuitChosen = false;
     if (!state.ScoresDue) return false;
     state.ScoresDue = false;
     const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
     const engine::ScoresEntered entered = engine::EnterScores(state.game, state.Scores, today);
-    if (entered.places.empty()) return false;
+    if (entered.places.empty()) {
+        if (!results || !ScoreWindow) return false;
+        ScoreWindow->ShowResults(engine::ResultsOf(state.game, players), entered);
+        return true;
+    }
     if (state.ScoresWritable) {
         try {
             core::SaveScoresFile(state.ScoresFile, state.Scores);
@@ -193,7 +202,10 @@ bool Program::EnterGameScores() {
         }
     }
     if (!ScoreWindow) return false;
-    ScoreWindow->ShowNewScores(entered);
+    if (results)
+        ScoreWindow->ShowResults(engine::ResultsOf(state.game, players), entered);
+    else
+        ScoreWindow->ShowNewScores(entered);
     return true;
 }
 
@@ -271,6 +283,7 @@ void Program::SaveSettingsAndQuit() {
 }
 
 void Program::ShowInfo(const engine::InfoMessage& message) {
+    if (message.method == "ShowVictorious") state.VictoryShown = true;
     if (InfoWindow) InfoWindow->ShowMessage(message);
 }
 

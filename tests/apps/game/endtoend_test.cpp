@@ -7,6 +7,7 @@
 #include "apps/game/mainwindow.h"
 #include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
+#include "apps/game/scorewindow.h"
 #include "core/archive.h"
 #include "core/leveltables.h"
 #include "core/text.h"
@@ -136,6 +137,53 @@ class EndToEndTest : public QObject {
 
     // One player against three computer worms in a fight at Inhuman: chosen in the key setup,
     // kept in the settings file, and the computer worms outlive the player, who only goes on.
+    // A trail game of two and a plain game of one, nobody steering: each ends with the results
+    // window over the field, closed with the mouse, and then the menu.
+    void gamesThatEndByThemselvesShowTheirResults() {
+        platform::SetMessageHook([](const QString&) {});
+        for (const bool trail : {true, false}) {
+            QFile::remove("quoxel.ini"); // each game from the first start's menu
+            quoxel::Program program(quoxel::Options{});
+            QVERIFY(program.Create());
+            program.QuoxelMain->StepTimer->stop();
+            quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
+            const int players = trail ? 2 : 1;
+            for (int n = 1; n <= 4; ++n)
+                if (menu.Playing[n]->isChecked() != (n <= players))
+                    QTest::mouseClick(menu.Playing[n], Qt::LeftButton);
+            if (trail) QTest::mouseClick(menu.CheckBoxILmatch, Qt::LeftButton);
+            QTest::mouseClick(menu.ButtonNewGame, Qt::LeftButton);
+            quoxel::TInfoWindow& info = *program.InfoWindow;
+            quoxel::TScoreWindow& scores = *program.ScoreWindow;
+            for (int tick = 0; tick < 3000 && !scores.isVisible(); ++tick) {
+                if (info.isVisible()) QTest::mouseClick(info.ButtonOK, Qt::LeftButton);
+                program.QuoxelMain->StepTimerTimer();
+            }
+            QVERIFY(scores.isVisible());
+            QVERIFY(!menu.isVisible());
+            QCOMPARE(scores.LabelTitle->text(), QString("RESULTS"));
+            QVERIFY(scores.LabelTable->text().contains(trail ? "ILmatch" : "Plain"));
+            QVERIFY(scores.LabelTable->text().endsWith("level 1"));
+            for (int n = 1; n <= players; ++n)
+                QVERIFY(scores.Rows[size_t(n - 1)]->text().contains(QString("Player %1").arg(n)));
+            // Nobody scored: no winner, the game is over.
+            QCOMPARE(scores.Rows[size_t(players)]->text(), QString());
+            QCOMPARE(scores.Rows[size_t(players + 1)]->text(), QString("Game over"));
+            const QImage shot = scores.grab().toImage();
+            int lit = 0;
+            for (int y = scores.Rows[0]->y();
+                 y < scores.Rows[size_t(players + 1)]->geometry().bottom(); ++y)
+                for (int x = 20; x < shot.width() - 20; ++x)
+                    lit += qGray(shot.pixel(x, y)) > 100;
+            QVERIFY(lit > 100);
+            QTest::mouseClick(scores.ButtonClose, Qt::LeftButton);
+            QVERIFY(!scores.isVisible());
+            QVERIFY(menu.isVisible());
+            menu.ButtonQuit->click();
+        }
+        QFile::remove("quoxel.ini");
+    }
+
     void fightAgainstThreeComputerWorms() {
         platform::SetMessageHook([](const QString&) {});
         QFile::remove("quoxel.ini");

@@ -70,6 +70,29 @@ class WindowsTest : public QObject {
         }
     }
 
+    // The menu's default names: the victory line says "Player 3 won !!", with "Player" once,
+    // and another name keeps the whole line.
+    void victoryLineSaysPlayerOnce() {
+        GameFixture f;
+        quoxel::TInfoWindow& w = *f.program->InfoWindow;
+        const QFont font = platform::ShellFont("Courier New", 12);
+        for (const auto& [name, shown] :
+             {std::pair<std::string, QString>{"Player 3", "Player 3 won !!"},
+              {"Ann", "Player Ann won !!"}}) {
+            engine::ShowVictorious(f.g(), name);
+            QVERIFY(w.isVisible());
+            // The rightmost light pixel of the line's band ends where the text's width says
+            int right = 0;
+            for (int y = 21; y < 36; ++y)
+                for (int x = 0; x < w.Face->image.width() - 5; ++x)
+                    if (qGray(w.Face->image.pixel(x, y)) > 100) right = std::max(right, x);
+            const int expected = 10 + QFontMetrics(font).horizontalAdvance(shown);
+            // (within a character's width; "Player " twice would be seven more)
+            QVERIFY2(std::abs(right - expected) <= 7, qPrintable(shown));
+            QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+        }
+    }
+
     void deadPlayersLines() {
         GameFixture f;
         engine::GameState& g = f.g();
