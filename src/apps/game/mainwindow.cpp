@@ -37,6 +37,7 @@ void GroundView::paintEvent(QPaintEvent*) {
     if (!program_.surface) return;
     QRect target = ImageRect();
     platform::PresentImage(p, target, program_.surface->Image(), program_.state.Scaling);
+    if (program_.ControlsShown()) DrawControls(p, target);
     // A network game's word over the field, never into the game's own picture.
     const QString word = program_.netWaiting.isEmpty() ? program_.netNotice : program_.netWaiting;
     if (!word.isEmpty()) {
@@ -50,6 +51,45 @@ void GroundView::paintEvent(QPaintEvent*) {
         p.setPen(Qt::yellow);
         p.drawText(band, Qt::AlignCenter, word);
     }
+}
+
+void GroundView::DrawControls(QPainter& p, QRect target) {
+    const QStringList lines = program_.ControlsLines();
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setBold(true);
+    // As large as the widest line allows, and no larger than a 30th of the field.
+    font.setPixelSize(std::max(8, target.height() / 30));
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(line));
+    if (widest > target.width() * 9 / 10)
+        font.setPixelSize(std::max(6, font.pixelSize() * target.width() * 9 / 10 / widest));
+    const QFontMetrics fm(font);
+    widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int step = fm.height() * 5 / 4;
+    const QRect panel(target.center().x() - widest / 2 - step,
+                      target.center().y() - step * int(lines.size()) / 2 - step, widest + 2 * step,
+                      step * int(lines.size()) + 2 * step);
+    p.fillRect(panel, QColor(0, 0, 0, 210));
+    p.setPen(QPen(Qt::white, std::max(1, target.height() / 600)));
+    p.drawRect(panel.adjusted(0, 0, -1, -1));
+    p.setFont(font);
+    for (int i = 0; i < lines.size(); ++i) {
+        // The title in the title strip's red, the players' lines white, the game keys silver.
+        p.setPen(i == 0                    ? QColor(221, 0, 0)
+                 : i <= engine::MaxPlayers ? QColor(Qt::white)
+                                           : QColor(192, 192, 192));
+        p.drawText(panel.left() + step, panel.top() + step + i * step + fm.ascent(), lines[i]);
+    }
+}
+
+void GroundView::mousePressEvent(QMouseEvent* e) {
+    // The controls shown from the menu close with a click.
+    if (program_.ControlsFromMenu()) program_.HideControls();
+    QWidget::mousePressEvent(e);
 }
 
 void GroundView::mouseMoveEvent(QMouseEvent* e) {
@@ -174,6 +214,19 @@ void TQuoxelMain::ShowPlayWindow() {
 void TQuoxelMain::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F11) {
         if (!e->isAutoRepeat()) program_.ToggleFullScreen();
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_F1 || program_.ControlsFromMenu()) {
+        // Shown from the menu the controls take every key; F1, Escape and Enter close them.
+        const bool closing = e->key() == Qt::Key_F1 || e->key() == Qt::Key_Escape ||
+                             e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (!e->isAutoRepeat() && closing) {
+            if (program_.ControlsShown())
+                program_.HideControls();
+            else
+                program_.ShowControls(false);
+        }
         e->accept();
         return;
     }

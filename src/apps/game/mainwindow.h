@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QPainter;
+
 namespace quoxel {
 
 class Program;
@@ -22,9 +24,12 @@ class GroundView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
 
   private:
+    // The players' and the game's keys in a dark box over the middle of the field.
+    void DrawControls(QPainter& p, QRect target);
     Program& program_;
 };
 

@@ -269,6 +269,8 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
             [this] { program_.ToggleFullScreen(); });
     connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
             [this] { program_.PlayNewestReplay(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { program_.ShowControls(true); });
 
     SlideTimer = new QTimer(this);
     SlideTimer->setObjectName("SlideTimer");
@@ -496,6 +498,7 @@ void TQuoxelMenu::ShowComputerPlayers() {
 }
 
 void TQuoxelMenu::ShowMenu() {
+    program_.HideControls(); // a game's end takes them away
     // Every game ends here (or at the program's end): its replay is saved now.
     program_.FinishRecording();
     FillLevelSets(); // a set made meanwhile in the editor shows up

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
 #include "platform/icon.h"
+#include "platform/keys.h"
 #include "quox_version.h"
 
 #include <QApplication>
@@ -312,6 +313,51 @@ std::string Program::MenuPlayerName(int player) const {
 
 void Program::SetStepInterval(int milliseconds) {
     if (QuoxelMain) QuoxelMain->StepTimer->setInterval(milliseconds);
+}
+
+void Program::ShowControls(bool fromMenu) {
+    controlsShown_ = true;
+    controlsFromMenu_ = fromMenu;
+    if (fromMenu && QuoxelMenu) QuoxelMenu->hide();
+    if (!QuoxelMain) return;
+    QuoxelMain->activateWindow();
+    QuoxelMain->GroundImg->update();
+}
+
+void Program::HideControls() {
+    if (!controlsShown_) return;
+    const bool toMenu = controlsFromMenu_;
+    controlsShown_ = controlsFromMenu_ = false;
+    if (QuoxelMain) QuoxelMain->GroundImg->update();
+    if (toMenu && QuoxelMenu) QuoxelMenu->ShowMenu();
+}
+
+QStringList Program::ControlsLines() const {
+    QStringList lines{"CONTROLS"};
+    const engine::GameState& g = state.game;
+    for (int n = 1; n <= engine::MaxPlayers; ++n) {
+        QString name =
+            QuoxelMenu ? QuoxelMenu->Edit_PlrName[n]->text() : QString("Player %1").arg(n);
+        if (name.size() > 16) name = name.left(16);
+        QString line = name.leftJustified(17);
+        if (state.Computer[size_t(n)]) {
+            line += "the computer steers";
+        } else {
+            const auto& row = g.Controls[size_t(n)];
+            const char* directions[4] = {"up", "down", "left", "right"};
+            for (int d = 0; d < 4; ++d)
+                line += QString("%1 %2  ")
+                            .arg(directions[d])
+                            .arg(QString::fromStdString(platform::KeyName(int(row[size_t(d)]))));
+            const QString pad = gamepads.PadName(n);
+            if (!pad.isEmpty()) line += "+ " + pad;
+        }
+        lines << line.trimmed();
+    }
+    lines << "" << QString("Pause  pause and go on").leftJustified(30) + "Esc  end the game"
+          << QString("F1     these controls").leftJustified(30) + "F11  full screen or a window"
+          << "In the menu: F2 high scores, F3 the newest replay";
+    return lines;
 }
 
 void Program::OpenHelp() {

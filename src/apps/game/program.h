@@ -211,6 +211,15 @@ class Program : public engine::Shell {
 
     // Opens the help's first page in the desktop's browser; a missing page gives a message.
     void OpenHelp();
+    // F1: the players' keys and the game's keys over the field. From the menu the menu steps
+    // aside until F1, Escape, Enter or a click closes them again; in a game F1 shows and hides
+    // them while the game goes on.
+    void ShowControls(bool fromMenu);
+    void HideControls();
+    bool ControlsShown() const { return controlsShown_; }
+    bool ControlsFromMenu() const { return controlsFromMenu_; }
+    // The lines of that overlay: a title, one line for each player, then the keys of the game.
+    QStringList ControlsLines() const;
     // Set by SaveSettingsAndQuit (tests look at it instead of a running event loop).
     bool exited = false;
 
@@ -234,6 +243,8 @@ class Program : public engine::Shell {
     std::unique_ptr<TScoreWindow> scores_;
     std::unique_ptr<TNetworkWindow> network_;
     uint64_t netSeed_ = 1;
+    bool controlsShown_ = false;
+    bool controlsFromMenu_ = false;
 };
 
 // The whole program: parses the command line, changes into the data folder, creates the
