@@ -126,6 +126,12 @@ void Program::CreatePlayWindow() {
     main_ = std::make_unique<TQuoxelMain>(*this);
     QuoxelMain = main_.get();
     surface->onPresent = [this] { QuoxelMain->GroundImg->update(); };
+    // Messages look like the game's own windows, at their scale, over the play window (the
+    // look forgets the window when it goes).
+    platform::SetShellMessageLook(QuoxelMain, [this] {
+        return platform::ShellScaleFor(QuoxelMain->GroundImg->ImageRect().size(),
+                                       QSize(surface->Width(), surface->Height()));
+    });
     QObject::connect(&gamepads, &platform::Gamepads::pressed, QuoxelMain, &TQuoxelMain::PadPressed);
 }
 
