@@ -66,6 +66,8 @@ void ApplySettingsText(std::string_view text, Settings& settings) {
             settings.LevelSet = value;
         } else if (key == "[SCALING]") {
             ScalingFromName(value, settings.Scaling); // an unknown word keeps the scaling
+        } else if (key == "[CLEARWORMS]") {
+            settings.ClearWorms = value == "1";
         }
     }
 }
@@ -97,6 +99,7 @@ std::string SettingsText(const Settings& s) {
     if (!s.LevelSet.empty()) out += "[LEVELSET]=" + s.LevelSet + "\r\n";
     if (s.Scaling != ScalingMode::Sharp)
         out += std::string("[SCALING]=") + ScalingName(s.Scaling) + "\r\n";
+    if (s.ClearWorms) out += "[CLEARWORMS]=1\r\n";
     return out;
 }
 

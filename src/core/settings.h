@@ -3,7 +3,7 @@
 // difficulty and the four options. Fourteen "[KEY]=value" lines; keys are matched exactly.
 // After them come the lines older readers ignore: "[CPU1]".."[CPU4]"=1 for computer players,
 // "[FULLSCREEN]", "[LEVELSET]", the level set chosen in the menu, and "[SCALING]", how the play
-// window enlarges the field.
+// window enlarges the field, and "[CLEARWORMS]".
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,6 +39,7 @@ struct Settings {
     bool FullScreen = true;         // the play window fills the screen; else a normal window
     std::string LevelSet;           // a set's file in the "levels" folder; "" the game's own
     ScalingMode Scaling = ScalingMode::Sharp;
+    bool ClearWorms = false; // worms in colours told apart by anyone, their heads marked
 };
 
 // Applies the lines of a settings text over `settings`: unknown keys (letter case counts) are
@@ -48,8 +49,8 @@ void ApplySettingsText(std::string_view text, Settings& settings);
 
 // The fourteen lines the game writes, then a "[CPUn]=1" line for each computer player,
 // "[FULLSCREEN]=" 1 or 0 (a file without it means full screen), when a set is chosen
-// "[LEVELSET]=" and its file name, and "[SCALING]=smooth" or "whole" when not sharp (older
-// readers skip them all), each ending in CR LF.
+// "[LEVELSET]=" and its file name, "[SCALING]=smooth" or "whole" when not sharp and
+// "[CLEARWORMS]=1" when on (older readers skip them all), each ending in CR LF.
 std::string SettingsText(const Settings& settings);
 
 // Throws IoError when the file cannot be read; `settings` is then unchanged.

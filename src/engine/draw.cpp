@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace engine {
 
@@ -39,6 +40,38 @@ const core::TTile& TileOrBlank(const core::TileTable& tiles, uint32_t number) {
 
 bool FieldCell(int x, int y) {
     return core::InField(x, y);
+}
+
+// Whether pixel (i, j) of a cell of `size` belongs to the head's mark: a wedge in the middle
+// of the cell pointing along (dx, dy).
+bool InHeadMark(int i, int j, int size, int dx, int dy) {
+    // u runs from the back of the cell to its front, v across it.
+    int u = i, v = j;
+    if (dx < 0) u = size - 1 - i;
+    if (dy != 0) {
+        u = dy > 0 ? j : size - 1 - j;
+        v = i;
+    }
+    const int back = size / 4, front = size - 1 - size / 4;
+    if (u < back || u > front) return false;
+    const int half = (front - u) / 2; // widest at the back, a point at the front
+    return std::abs(2 * v - (size - 1)) <= 2 * half + 1;
+}
+
+void DrawClearWormAt(GameState& g, int number, int x, int y, bool head) {
+    const core::TCell& c = g.Cells[size_t(x)][size_t(y)];
+    const core::TTile& cover = TileOrBlank(Drawn(g), c.Cover);
+    const TPlayer& p = g.Players[size_t(number)];
+    const int t = g.TileSize, px = (x - 1) * t, py = (y - 1) * t;
+    for (int i = 0; i < t; ++i)
+        for (int j = 0; j < t; ++j) {
+            // Under bridges and tunnels as the worm's tile would be.
+            if (cover.Pixels[size_t(i * TileSide + j)] != core::TransparentColour) continue;
+            const bool edge = i == 0 || j == 0 || i == t - 1 || j == t - 1;
+            const bool mark = head && InHeadMark(i, j, t, p.DX, p.DY);
+            g.surface->SetPixel(px + i, py + TitleHeight + j,
+                                edge || mark ? ClearWormOutline : ClearWormColours[number]);
+        }
 }
 
 } // namespace
@@ -99,6 +132,10 @@ void DrawWormTileAt(GameState& g, int number, int x, int y) {
     if (!detail::ValidPlayer(number) || !FieldCell(x, y)) return;
     const core::TCell& c = g.Cells[size_t(x)][size_t(y)];
     const int t = g.TileSize;
+    if (g.ClearWorms) {
+        if (g.surface) DrawClearWormAt(g, number, x, y, false);
+        return;
+    }
     // A worm runs under bridges and tunnels drawn in the cover layer.
     DrawTileUnder(g, (x - 1) * t, (y - 1) * t, g.Players[size_t(number)].WormTile, c.Cover);
 }
@@ -112,7 +149,20 @@ void DrawCoin(GameState& g, int x, int y) {
 
 void DrawSegment(GameState& g, int number, int i) {
     if (!detail::ValidPlayer(number) || i < 1 || i > MaxSegments) return;
-    const TPos p = g.Players[size_t(number)].Segments[size_t(i)];
+    const TPlayer& worm = g.Players[size_t(number)];
+    const TPos p = worm.Segments[size_t(i)];
+    if (g.ClearWorms && g.surface && FieldCell(p.x, p.y)) {
+        const TPos head = worm.Segments[1];
+        const bool onHead = p.x == head.x && p.y == head.y;
+        // The body never covers the head's mark; a new head takes the mark off the old one.
+        if (i > 1 && onHead) return;
+        DrawClearWormAt(g, number, p.x, p.y, i == 1);
+        const TPos neck = worm.Segments[2];
+        if (i == 1 && worm.Length >= 2 && FieldCell(neck.x, neck.y) &&
+            (neck.x != head.x || neck.y != head.y))
+            DrawClearWormAt(g, number, neck.x, neck.y, false);
+        return;
+    }
     DrawWormTileAt(g, number, p.x, p.y);
 }
 
@@ -168,10 +218,11 @@ void DrawStatus(GameState& g, int number) {
     Surface& s = *g.surface;
     s.Line(x0 - 2, y0 + 7, x0 + 300, y0 + 7, StatusLineGrey);
     const Font f = MessageFont(true);
-    s.Text(x0, y0, p.Name, f, p.Colour);
-    s.Text(x0 + 142, y0, "c:" + core::IntToText(p.Coins), f, p.Colour);
-    s.Text(x0 + 180, y0, "pts:" + core::IntToText(p.Points), f, p.Colour);
-    s.Text(x0 + 270, y0, "liv:" + core::IntToText(p.Lives), f, p.Colour);
+    const uint32_t colour = g.ClearWorms ? ClearWormColours[number] : p.Colour;
+    s.Text(x0, y0, p.Name, f, colour);
+    s.Text(x0 + 142, y0, "c:" + core::IntToText(p.Coins), f, colour);
+    s.Text(x0 + 180, y0, "pts:" + core::IntToText(p.Points), f, colour);
+    s.Text(x0 + 270, y0, "liv:" + core::IntToText(p.Lives), f, colour);
 }
 
 void DrawTitle(GameState& g) {

@@ -294,6 +294,7 @@ class ShellMessageBox : public QMessageBox {
                           .arg(25 * k)
                           .arg(11 * k));
         if (layout()) layout()->setContentsMargins(12 * k, 12 * k, 12 * k, 10 * k);
+        if (QAbstractButton* ok = button(QMessageBox::Ok)) ok->setIcon(QIcon()); // flat, as ours
     }
 
   protected:

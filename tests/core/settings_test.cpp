@@ -146,3 +146,18 @@ TEST(Settings, ScalingIsRememberedOnlyWhenNotSharp) {
         if (!written.empty()) EXPECT_EQ(text.substr(text.size() - written.size()), written);
     }
 }
+
+TEST(Settings, ClearWormsIsWrittenOnlyWhenOn) {
+    Settings s;
+    EXPECT_EQ(SettingsText(s).find("[CLEARWORMS]"), std::string::npos);
+    s.ClearWorms = true;
+    s.Scaling = ScalingMode::Whole;
+    const std::string text = SettingsText(s);
+    const std::string tail = "[SCALING]=whole\r\n[CLEARWORMS]=1\r\n";
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    Settings back;
+    ApplySettingsText(text, back);
+    EXPECT_TRUE(back.ClearWorms);
+    ApplySettingsText("[CLEARWORMS]=yes\r\n", back);
+    EXPECT_FALSE(back.ClearWorms);
+}

@@ -241,6 +241,11 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
         program_.SetScaling(core::ScalingMode(ComboScaling->itemData(index).toInt()));
     });
 
+    CheckBoxClearWorms = WhiteCheckBox(this, "CheckBoxClearWorms", "Clear worms", QPoint(262, 34));
+    CheckBoxClearWorms->setToolTip("Worms in colours anyone tells apart, their heads marked");
+    connect(CheckBoxClearWorms, &QCheckBox::toggled, this,
+            [this](bool on) { program_.state.game.ClearWorms = on ? 1 : 0; });
+
     PanelCommands = platform::BlackPanel(this, "Panel3", QRect(16, 184, 329, 41), true);
     auto command = [this](const char* name, const char* text, int x, int width) {
         return platform::FlatButton(PanelCommands, name, text, QRect(x, 8, width, 25));
@@ -304,6 +309,7 @@ core::Settings TQuoxelMenu::CurrentSettings() const {
     s.Trainer = CheckBoxTrain->isChecked();
     s.FullScreen = program_.state.FullScreen;
     s.Scaling = program_.state.Scaling;
+    s.ClearWorms = CheckBoxClearWorms->isChecked();
     s.LevelSet = g.LevelSetFile;
     return s;
 }
@@ -324,6 +330,7 @@ void TQuoxelMenu::ApplySettings(const core::Settings& s) {
     CheckBoxTrain->setChecked(s.Trainer);
     program_.state.FullScreen = s.FullScreen;
     program_.SetScaling(s.Scaling);
+    CheckBoxClearWorms->setChecked(s.ClearWorms);
     ComboScaling->setCurrentIndex(ComboScaling->findData(int(s.Scaling)));
     if (s.LevelSet != g.LevelSetFile) program_.SelectLevelSet(s.LevelSet, false);
     FillLevelSets();

@@ -79,6 +79,9 @@ class TQuoxelMenu : public platform::ShellWindow {
     // corner left of the title.
     QLabel* LabelScaling;
     QComboBox* ComboScaling;
+    // "Clear worms", in the corner right of the title: the worms drawn in colours anyone tells
+    // apart, their heads marked.
+    QCheckBox* CheckBoxClearWorms;
     QFrame* PanelCommands;
     QPushButton* ButtonNewGame;
     QPushButton* ButtonPassword;

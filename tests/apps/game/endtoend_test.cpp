@@ -184,6 +184,55 @@ class EndToEndTest : public QObject {
         QFile::remove("quoxel.ini");
     }
 
+    // "Clear worms" ticked with the mouse: the worms on the field are drawn in the clear colours
+    // with their outline, the status line in the same colours; the choice is kept.
+    void clearWormsShowOnTheField() {
+        platform::SetMessageHook([](const QString&) {});
+        QFile::remove("quoxel.ini");
+        quoxel::Program program(quoxel::Options{});
+        QVERIFY(program.Create());
+        program.QuoxelMain->StepTimer->stop();
+        engine::GameState& g = program.state.game;
+        quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
+        QVERIFY(!menu.CheckBoxClearWorms->isChecked()); // off at first
+        QTest::mouseClick(menu.CheckBoxClearWorms, Qt::LeftButton);
+        QVERIFY(g.ClearWorms);
+        for (int n = 1; n <= 4; ++n)
+            if (menu.Playing[n]->isChecked() != (n <= 2))
+                QTest::mouseClick(menu.Playing[n], Qt::LeftButton);
+        QTest::mouseClick(menu.ButtonNewGame, Qt::LeftButton);
+        QTRY_VERIFY(program.InfoWindow->isVisible());
+        QTest::mouseClick(program.InfoWindow->ButtonOK, Qt::LeftButton);
+        program.QuoxelMain->StepTimerTimer();
+        QCoreApplication::processEvents();
+        // Pixels of the surface as the window shows it: each worm's colour, and the outline.
+        const QImage shown = program.surface->Image();
+        auto count = [&](uint32_t colour, QRect area) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += shown.pixel(x, y) == platform::ToQRgb(colour);
+            return n;
+        };
+        const QRect field(0, 17, 793, 533);
+        for (int n = 1; n <= 2; ++n) {
+            QVERIFY2(count(engine::ClearWormColours[n], field) >= 3 * 11 * 11 - 40,
+                     qPrintable(QString::number(n)));
+            QVERIFY(count(engine::ClearWormColours[n], QRect(0, 550, 800, 50)) > 20); // status
+        }
+        QVERIFY(count(engine::ClearWormOutline, field) > 2 * 3 * 40);
+        QTest::keyClick(program.QuoxelMain, Qt::Key_Escape);
+        QTest::keyClick(program.ChoiceWindow, Qt::Key_Return);
+        program.QuoxelMain->StepTimerTimer();
+        QVERIFY(menu.isVisible());
+        menu.ButtonQuit->click();
+        QFile ini("quoxel.ini");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("[CLEARWORMS]=1\r\n"));
+        ini.close();
+        QFile::remove("quoxel.ini");
+    }
+
     void fightAgainstThreeComputerWorms() {
         platform::SetMessageHook([](const QString&) {});
         QFile::remove("quoxel.ini");

@@ -301,6 +301,38 @@ class WindowsTest : public QObject {
         QCOMPARE(f.g().Controls[2], (engine::ControlRow{186, 83, 65, 68}));
     }
 
+    // The key setup names its player and says when a key pressed is another player's too.
+    void keySetupNamesItsPlayerAndWarnsOfSharedKeys() {
+        GameFixture f;
+        quoxel::Program& p = *f.program;
+        p.QuoxelMenu->Edit_PlrName[3]->setText("Cy");
+        p.QuoxelMenu->ShowMenu();
+        quoxel::TKeysWindow& w = *p.KeysWindow;
+        QTest::mouseClick(p.QuoxelMenu->Keys[2], Qt::LeftButton);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.LabelPlayer->text(), QString("Player 2"));
+        QCOMPARE(w.LabelWarning->text(), QString());
+        QTest::keyClick(w.EditUp, Qt::Key_I); // player 3's up
+        QCOMPARE(w.LabelWarning->text(), QString("I is Cy's up key too"));
+        QTest::keyClick(w.EditDown, Qt::Key_Left); // player 1's left
+        QCOMPARE(w.LabelWarning->text(), QString("I is Cy's up key too (and 1 more)"));
+        QTest::keyClick(w.EditUp, Qt::Key_Q);
+        QCOMPARE(w.LabelWarning->text(), QString("LFARROW is Player 1's left key too"));
+        // What the window shows: yellow text in the strip under the buttons.
+        const QImage face = w.grab().toImage();
+        int yellow = 0;
+        for (int y = w.LabelWarning->y(); y < w.LabelWarning->geometry().bottom(); ++y)
+            for (int x = 0; x < face.width(); ++x) {
+                const QRgb c = face.pixel(x, y);
+                yellow += qRed(c) > 200 && qGreen(c) > 180 && qBlue(c) < 80;
+            }
+        QVERIFY(yellow > 20);
+        QTest::mouseClick(w.ButtonCancel, Qt::LeftButton);
+        QTest::mouseClick(p.QuoxelMenu->Keys[3], Qt::LeftButton);
+        QCOMPARE(w.LabelPlayer->text(), QString("Player 3: Cy"));
+        QCOMPARE(w.LabelWarning->text(), QString());
+    }
+
     void keySetupOkAndCancel() {
         GameFixture f;
         engine::GameState& g = f.g();
