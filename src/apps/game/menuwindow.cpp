@@ -225,12 +225,15 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     // Beside the title, where the designed menu has room.
     LabelScaling =
         platform::WhiteLabel(this, "LabelScaling", "Scaling",
-                             platform::ShellFont("MS Sans Serif", 11), QRect(12, 14, 54, 14));
+                             platform::ShellFont("MS Sans Serif", 11), QRect(10, 14, 58, 14));
     ComboScaling = new QComboBox(this);
     ComboScaling->setObjectName("ComboScaling");
-    ComboScaling->setGeometry(12, 30, 56, 18);
+    ComboScaling->setGeometry(10, 30, 60, 18);
     ComboScaling->setFont(platform::ShellFont("MS Sans Serif", 11));
-    ComboScaling->setStyleSheet(ComboLevelSet->styleSheet());
+    // A narrow arrow leaves room for "Smooth" in the corner.
+    ComboScaling->setStyleSheet(ComboLevelSet->styleSheet() +
+                                " QComboBox { padding-left: 2px; } QComboBox::drop-down { width: "
+                                "11px; }");
     ComboScaling->addItem("Sharp", int(core::ScalingMode::Sharp));
     ComboScaling->addItem("Smooth", int(core::ScalingMode::Smooth));
     ComboScaling->addItem("Whole", int(core::ScalingMode::Whole));
