@@ -493,7 +493,7 @@ void TQuoxelMenu::NoteGamePlayers() {
     const engine::GameState& g = program_.state.game;
     for (int n = 1; n <= engine::MaxPlayers; ++n)
         program_.state.GamePlayers[size_t(n)] = g.Players[size_t(n)].Alive;
-    program_.state.VictoryShown = program_.state.QuitChosen = false;
+    program_.state.EndMessageShown = program_.state.QuitChosen = false;
 }
 
 void TQuoxelMenu::CopyComputerPlayers() {

@@ -187,10 +187,10 @@ void Program::LoadScores() {
 
 bool Program::EnterGameScores() {
     const auto players = state.GamePlayers;
-    const bool results = !state.VictoryShown && !state.QuitChosen &&
+    const bool results = !state.EndMessageShown && !state.QuitChosen &&
                          std::any_of(players.begin(), players.end(), [](uint8_t p) { return p; });
     state.GamePlayers = {};
-    state.VictoryShown = state.QuitChosen = false;
+    state.EndMessageShown = state.QuitChosen = false;
     if (!state.ScoresDue) return false;
     state.ScoresDue = false;
     const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
@@ -290,7 +290,9 @@ void Program::SaveSettingsAndQuit() {
 }
 
 void Program::ShowInfo(const engine::InfoMessage& message) {
-    if (message.method == "ShowVictorious") state.VictoryShown = true;
+    // Both end the game with their own word: no results follow them.
+    if (message.method == "ShowVictorious" || message.method == "InfoBadChksum")
+        state.EndMessageShown = true;
     if (InfoWindow) InfoWindow->ShowMessage(message);
 }
 

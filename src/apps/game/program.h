@@ -56,9 +56,9 @@ struct AppState {
     bool ScoresWritable = true;
     bool ScoresDue = false;
     // How the game now running ends: the players it started with, and whether it ended with
-    // the victory message or the player's Quit (then no results follow).
+    // the victory or bad checksum message or the player's Quit (then no results follow).
     std::array<uint8_t, engine::MaxPlayers + 1> GamePlayers{};
-    bool VictoryShown = false;
+    bool EndMessageShown = false;
     bool QuitChosen = false;
     // Slides shown so far and the last score table shown as one (difficulty * 4 + mode).
     int32_t SlideCount = 0;
@@ -176,7 +176,8 @@ class Program : public engine::Shell {
     // the table starts empty; an unreadable one gives a message and is left alone.
     void LoadScores();
     // A game started from the menu has ended: enters its scores, saves the table and shows the
-    // results (unless the victory message or Quit ended it) or else announces the new places.
+    // results (unless a victory or bad checksum message or Quit ended it) or else announces the
+    // new places.
     // True when the score window is showing (its closing brings the menu).
     bool EnterGameScores();
     // Enlarges every shell window by the factor the field is now shown with.

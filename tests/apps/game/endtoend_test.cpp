@@ -205,8 +205,12 @@ class EndToEndTest : public QObject {
         QTest::mouseClick(program.InfoWindow->ButtonOK, Qt::LeftButton);
         program.QuoxelMain->StepTimerTimer();
         QCoreApplication::processEvents();
-        // Pixels of the surface as the window shows it: each worm's colour, and the outline.
-        const QImage shown = program.surface->Image();
+        // What the play window shows, at 1x on this screen: each worm's colour, and the outline.
+        quoxel::TQuoxelMain& main = *program.QuoxelMain;
+        const QRect picture = main.GroundImg->ImageRect();
+        QCOMPARE(picture.size(), QSize(800, 600));
+        const QImage shown =
+            main.GroundImg->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(picture);
         auto count = [&](uint32_t colour, QRect area) {
             int n = 0;
             for (int y = area.top(); y <= area.bottom(); ++y)
@@ -221,9 +225,9 @@ class EndToEndTest : public QObject {
             QVERIFY(count(engine::ClearWormColours[n], QRect(0, 550, 800, 50)) > 20); // status
         }
         QVERIFY(count(engine::ClearWormOutline, field) > 2 * 3 * 40);
-        QTest::keyClick(program.QuoxelMain, Qt::Key_Escape);
+        QTest::keyClick(&main, Qt::Key_Escape);
         QTest::keyClick(program.ChoiceWindow, Qt::Key_Return);
-        program.QuoxelMain->StepTimerTimer();
+        main.StepTimerTimer();
         QVERIFY(menu.isVisible());
         menu.ButtonQuit->click();
         QFile ini("quoxel.ini");

@@ -113,20 +113,23 @@ class ScoresTest : public QObject {
         QTest::mouseClick(w.ButtonClose, Qt::LeftButton);
         QVERIFY(f.program->QuoxelMenu->isVisible());
 
-        // The player's own Quit: the menu comes straight, as the victory message's end does.
+        // The player's own Quit, the victory message and a bad checksum: the menu comes straight.
         g.Players[2].Points = g.Players[4].Points = 0;
-        for (bool quit : {true, false}) {
+        for (const QString end : {"quit", "victory", "checksum"}) {
             f.program->QuoxelMenu->hide();
             f.program->state.GamePlayers = {0, 1, 0, 0, 0};
-            if (quit) {
+            if (end == "quit") {
                 engine::KeyDown(g, 27);
                 QTest::keyClick(f.program->ChoiceWindow, Qt::Key_Return);
             } else {
-                engine::ShowVictorious(g, "Ann");
+                if (end == "victory")
+                    engine::ShowVictorious(g, "Ann");
+                else
+                    engine::InfoBadChksum(g);
                 QTest::keyClick(f.program->InfoWindow, Qt::Key_Return);
             }
             EndAGame(f, 0);
-            QVERIFY(!w.isVisible());
+            QVERIFY2(!w.isVisible(), qPrintable(end));
             QVERIFY(f.program->QuoxelMenu->isVisible());
         }
     }
