@@ -4,6 +4,7 @@
 #include "apps/game/program.h"
 #include "core/error.h"
 #include "engine/computer.h"
+#include "platform/imagesurface.h"
 #include "platform/keys.h"
 #include "platform/look.h"
 #include "platform/present.h"
@@ -55,11 +56,8 @@ void GroundView::paintEvent(QPaintEvent*) {
 
 void GroundView::DrawControls(QPainter& p, QRect target) {
     const QStringList lines = program_.ControlsLines();
-    QFont font("Courier New");
-    font.setStyleHint(QFont::TypeWriter);
-    font.setBold(true);
-    // As large as the widest line allows, and no larger than a 30th of the field.
-    font.setPixelSize(std::max(8, target.height() / 30));
+    // A 30th of the field high, smaller when the widest line would not fit.
+    QFont font = platform::ShellFont("Courier New", std::max(8, target.height() / 30), true);
     int widest = 0;
     for (const QString& line : lines)
         widest = std::max(widest, QFontMetrics(font).horizontalAdvance(line));
