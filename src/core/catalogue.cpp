@@ -168,7 +168,16 @@ void CatalogueLoad::FromFiles(TileTable& table, const std::vector<CatalogueEntry
         }
         if (Options.Label) Options.Label(source + " ");
         const uint16_t before = table.TileCount;
-        LoadTileFile(table, entry.Name, file, entry.Attributes);
+        try {
+            LoadTileFile(table, entry.Name, file, entry.Attributes);
+        } catch (const IoError& e) {
+            if (!entry.InArchive()) throw;
+            // The work file only carries the entry: the fault lies in the archive, and the
+            // player has never heard of temp.t24.
+            throw IoError(archive, ArchiveContains(archive, source)
+                                       ? "its entry " + source + " is damaged (" + e.reason() + ")"
+                                       : "it holds no entry " + source);
+        }
         if (table.TileCount == before) break; // table full
         table.Tiles[table.TileCount].Source = source;
     }

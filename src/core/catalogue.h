@@ -74,7 +74,8 @@ enum class TilesFrom { Cache, Files };
 // taking pixels from the cache when it is valid and from the tile files otherwise, then rewrites
 // both cache files atomically (a file that already holds the right bytes is left untouched).
 // Throws IoError for a missing catalogue, a missing or short tile file, a data file shorter than
-// the catalogue needs, or a cache that cannot be written.
+// the catalogue needs, or a cache that cannot be written. A tile of the archive that cannot be
+// read is the archive's fault: the error names the archive and the entry.
 TilesFrom LoadGraphics(TileTable& table, const CatalogueOptions& options = {});
 
 // The steps of LoadGraphics, for callers that need them apart. Paths are relative to Folder.

@@ -130,34 +130,99 @@ std::string ScoresText(const ScoreTable& table) {
     return out;
 }
 
+namespace {
+
+struct ScoreLine {
+    int difficulty = 0;
+    int mode = 0;
+    ScoreEntry entry;
+};
+
+// One entry line on its own; what is wrong with it otherwise.
+std::optional<std::string> ParseLine(std::string_view line, ScoreLine& out) {
+    const auto f = Fields(line);
+    if (f.size() != 7) return "needs 7 fields separated by tabs";
+    const auto difficulty = Number(f[0], 1);
+    if (!difficulty || *difficulty < 1 || *difficulty > 5) return "bad difficulty";
+    const auto word = std::find(std::begin(ModeWords), std::end(ModeWords), f[1]);
+    if (word == std::end(ModeWords)) return "unknown mode";
+    const auto points = Number(f[2], 10);
+    if (!points || *points < 1 || *points > INT32_MAX) return "points out of range";
+    const auto level = Number(f[3], 2);
+    if (!level) return "bad level";
+    if (!ValidDate(f[4])) return "bad date";
+    if (!Plain(f[5]) || !Plain(f[6])) return "a text too long or with control codes";
+    if (*level == 0 && f[5].empty()) return "a chosen map's entry needs its name";
+    out.difficulty = int(*difficulty);
+    out.mode = int(word - std::begin(ModeWords));
+    out.entry = ScoreEntry{std::string(f[6]), int32_t(*points), uint16_t(*level), std::string(f[5]),
+                           std::string(f[4])};
+    return std::nullopt;
+}
+
+std::string Where(size_t index) {
+    return "line " + std::to_string(index + 1) + ": ";
+}
+
+// A backup name not taken yet: path.damaged, then path.damaged.1, .2, ...
+std::string FreeBackupName(const std::string& path) {
+    std::string name = path + ".damaged";
+    for (int n = 1; n < 10000; ++n) {
+        struct stat info;
+        if (::stat(name.c_str(), &info) != 0 && errno == ENOENT) return name;
+        name = path + ".damaged." + std::to_string(n);
+    }
+    return "";
+}
+
+} // namespace
+
 std::optional<std::string> ParseScores(std::string_view text, ScoreTable& table) {
     const std::vector<std::string> lines = SplitLines(text);
     if (lines.empty() || lines[0] != Header) return "line 1: not a scores file";
     ScoreTable read;
     for (size_t i = 1; i < lines.size(); ++i) {
-        const std::string where = "line " + std::to_string(i + 1) + ": ";
-        const auto f = Fields(lines[i]);
-        if (f.size() != 7) return where + "needs 7 fields separated by tabs";
-        const auto difficulty = Number(f[0], 1);
-        if (!difficulty || *difficulty < 1 || *difficulty > 5) return where + "bad difficulty";
-        const auto word = std::find(std::begin(ModeWords), std::end(ModeWords), f[1]);
-        if (word == std::end(ModeWords)) return where + "unknown mode";
-        const int mode = int(word - std::begin(ModeWords));
-        const auto points = Number(f[2], 10);
-        if (!points || *points < 1 || *points > INT32_MAX) return where + "points out of range";
-        const auto level = Number(f[3], 2);
-        if (!level) return where + "bad level";
-        if (!ValidDate(f[4])) return where + "bad date";
-        if (!Plain(f[5]) || !Plain(f[6])) return where + "a text too long or with control codes";
-        if (*level == 0 && f[5].empty()) return where + "a chosen map's entry needs its name";
-        auto& list = read.lists_[size_t(*difficulty)][size_t(mode)];
-        if (list.size() >= ScorePlaces) return where + "more than ten entries in one table";
-        if (!list.empty() && list.back().Points < *points) return where + "entries out of order";
-        list.push_back(ScoreEntry{std::string(f[6]), int32_t(*points), uint16_t(*level),
-                                  std::string(f[5]), std::string(f[4])});
+        ScoreLine s;
+        if (auto fault = ParseLine(lines[i], s)) return Where(i) + *fault;
+        auto& list = read.lists_[size_t(s.difficulty)][size_t(s.mode)];
+        if (list.size() >= ScorePlaces) return Where(i) + "more than ten entries in one table";
+        if (!list.empty() && list.back().Points < s.entry.Points)
+            return Where(i) + "entries out of order";
+        list.push_back(std::move(s.entry));
     }
     table = std::move(read);
     return std::nullopt;
+}
+
+ScoresSalvage SalvageScores(std::string_view text) {
+    ScoresSalvage out;
+    const std::vector<std::string> lines = SplitLines(text);
+    // Without the header nothing says the lines are scores at all.
+    if (lines.empty() || lines[0] != Header) {
+        out.faults.push_back("line 1: not a scores file");
+        return out;
+    }
+    for (size_t i = 1; i < lines.size(); ++i) {
+        ScoreLine s;
+        if (auto fault = ParseLine(lines[i], s)) {
+            out.faults.push_back(Where(i) + *fault);
+            continue;
+        }
+        // In order of points, the older of equal ones first, as the file should have had it.
+        auto& list = out.table.lists_[size_t(s.difficulty)][size_t(s.mode)];
+        auto at = std::find_if(list.begin(), list.end(),
+                               [&](const ScoreEntry& e) { return e.Points < s.entry.Points; });
+        if (list.size() >= ScorePlaces && at == list.end()) {
+            out.faults.push_back(Where(i) + "more than ten entries in one table");
+            continue;
+        }
+        list.insert(at, std::move(s.entry));
+        if (list.size() > ScorePlaces) {
+            list.pop_back();
+            out.faults.push_back(Where(i) + "more than ten entries in one table");
+        }
+    }
+    return out;
 }
 
 ScoresLoad LoadScoresFile(const std::string& path) {
@@ -165,14 +230,27 @@ ScoresLoad LoadScoresFile(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return load;
     const std::string bytes = ReadFileBytes(path);
-    auto damage = ParseScores(bytes, load.table);
-    if (!damage) return load;
-    load.damage = *damage;
-    const std::string aside = path + ".damaged";
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
+    const auto fault = ParseScores(bytes, load.table);
+    if (!fault) return load;
+    ScoresSalvage salvage = SalvageScores(bytes);
+    load.table = std::move(salvage.table);
+    load.damage = *fault;
+    // Entries out of order are all kept, put in order: the fault is the file's, not a line's.
+    load.faults = salvage.faults.empty() ? std::vector<std::string>{*fault} : salvage.faults;
+    // The whole file goes aside, bad lines and good: nothing of it is lost, whatever the
+    // reading made of it. Earlier backups stay.
+    const std::string aside = FreeBackupName(path);
+    if (!aside.empty() && std::rename(path.c_str(), aside.c_str()) == 0)
         load.setAside = aside;
     else
-        load.moveError = std::strerror(errno);
+        load.moveError = aside.empty() ? "no free backup name" : std::strerror(errno);
+    if (load.setAside.empty() || load.table.Empty()) return load;
+    try {
+        // The sound lines are in place again at once, not only after the next new score.
+        SaveScoresFile(path, load.table);
+    } catch (const IoError&) {
+        // The table is in memory and the next score saves it; the backup holds it meanwhile.
+    }
     return load;
 }
 

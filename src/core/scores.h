@@ -10,7 +10,7 @@
 // 0..99 (0: a chosen map, whose name is then the map field; otherwise the field holds the title of
 // the level set played, empty for the game's own levels), the date as
 // YYYY-MM-DD, and no control characters in the texts. Each table's lines come best first, at
-// most ten of them. Anything else makes the whole file damaged.
+// most ten of them. Anything else makes the file damaged; its sound lines can still be read.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -40,6 +40,8 @@ struct ScoreEntry {
     bool operator==(const ScoreEntry&) const = default;
 };
 
+struct ScoresSalvage;
+
 class ScoreTable {
   public:
     // Best first; empty for a difficulty outside 1..5 or a mode outside 0..3.
@@ -56,6 +58,7 @@ class ScoreTable {
 
   private:
     friend std::optional<std::string> ParseScores(std::string_view text, ScoreTable& table);
+    friend ScoresSalvage SalvageScores(std::string_view text);
     std::array<std::array<std::vector<ScoreEntry>, ScoreModes>, 6> lists_{}; // [1..5][mode]
 };
 
@@ -65,16 +68,27 @@ std::string ScoresText(const ScoreTable& table);
 // wrong ("line 3: points out of range") and leaves `table` as it was. Never throws.
 std::optional<std::string> ParseScores(std::string_view text, ScoreTable& table);
 
+// What can be saved of a damaged scores text: every sound entry line, each table put in order
+// and cut to its ten best, and one fault per line left out ("line 3: bad date"). Without the
+// header line nothing is taken. Never throws.
+struct ScoresSalvage {
+    ScoreTable table;
+    std::vector<std::string> faults;
+};
+ScoresSalvage SalvageScores(std::string_view text);
+
 // What reading the scores file found.
 struct ScoresLoad {
-    ScoreTable table;      // empty when the file was missing or damaged
-    std::string damage;    // why the file was damaged; empty when it was sound or missing
+    ScoreTable table;                // the file's entries; of a damaged file its sound lines
+    std::string damage;              // a damaged file's first fault; empty when sound or missing
+    std::vector<std::string> faults; // every line left out of a damaged file (or its one fault)
     std::string setAside;  // where a damaged file now is; empty when it could not be renamed
     std::string moveError; // the system's reason when the rename failed
 };
-// A missing file gives an empty table. A damaged file is renamed to path + ".damaged" (an older
-// one of that name is replaced) so that the next save cannot destroy it. Throws IoError when the
-// file exists but cannot be read.
+// A missing file gives an empty table. A damaged file keeps its sound lines (SalvageScores); the
+// file as it was is renamed to the first free name of path + ".damaged", ".damaged.1", ... (an
+// older backup is never replaced), and, when lines were kept, they are written to `path` again.
+// Throws IoError when the file exists but cannot be read.
 ScoresLoad LoadScoresFile(const std::string& path);
 // Written through AtomicFile: a failure throws IoError and leaves the old file.
 void SaveScoresFile(const std::string& path, const ScoreTable& table);

@@ -210,6 +210,24 @@ void EraseWorm(GameState& g, int number, int from, int to) {
     }
 }
 
+namespace {
+
+// "c:" begins 142 pixels right of the name: a few pixels stay free between them.
+constexpr int StatusNameWidth = 138;
+
+// The longest start of `text` at most `width` pixels wide.
+std::string ClippedTo(const Surface& s, const std::string& text, const Font& f, int width) {
+    if (s.TextWidth(text, f) <= width) return text;
+    size_t fits = 0, tooWide = text.size();
+    while (tooWide - fits > 1) {
+        const size_t mid = (fits + tooWide) / 2;
+        (s.TextWidth(text.substr(0, mid), f) <= width ? fits : tooWide) = mid;
+    }
+    return text.substr(0, fits);
+}
+
+} // namespace
+
 void DrawStatus(GameState& g, int number) {
     if (!g.surface || !detail::ValidPlayer(number)) return;
     const TPlayer& p = g.Players[size_t(number)];
@@ -219,7 +237,8 @@ void DrawStatus(GameState& g, int number) {
     s.Line(x0 - 2, y0 + 7, x0 + 300, y0 + 7, StatusLineGrey);
     const Font f = MessageFont(true);
     const uint32_t colour = g.ClearWorms ? ClearWormColours[number] : p.Colour;
-    s.Text(x0, y0, p.Name, f, colour);
+    // A long name (the settings file keeps any length) stops short of "c:".
+    s.Text(x0, y0, ClippedTo(s, p.Name, f, StatusNameWidth), f, colour);
     s.Text(x0 + 142, y0, "c:" + core::IntToText(p.Coins), f, colour);
     s.Text(x0 + 180, y0, "pts:" + core::IntToText(p.Points), f, colour);
     s.Text(x0 + 270, y0, "liv:" + core::IntToText(p.Lives), f, colour);

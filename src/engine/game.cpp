@@ -188,6 +188,9 @@ void MoveWorm(GameState& g, int number) {
 }
 
 void NewGame(GameState& g) {
+    // Windows of an earlier game that were closed from outside (a replay stopped, a network
+    // game ended) must not hold this one's keys.
+    g.InfoShown = g.QuitShown = 0;
     ScaleTiles(g);
     // Each worm's start cell and the direction cell it points away from.
     std::array<int, MaxPlayers + 1> sx{}, sy{}, px{}, py{};

@@ -69,6 +69,10 @@ void MoveTrailer(GameState& g, TTrailer& t);
 
 // ---- Maps and levels ------------------------------------------------------------------------
 
+// The work file a level is extracted to, in the current folder ("temp.qmf" is the same file).
+inline constexpr const char* LevelWorkMap = "TEMP.QMF";
+// Every cell: tags and sprite 0, no occupant, the tile named "---" on all three layers.
+void ClearField(GameState& g);
 // Reads a map file into the field and resets the per-level tables. Throws core::IoError when
 // the file cannot be read (the controls restore and the resets have happened by then).
 void ReadMap(GameState& g, const std::string& fileName);
@@ -119,7 +123,8 @@ void CloseInfo(GameState& g, const InfoMessage& message);
 // The quit confirmation's "Back" (or Escape) and "Quit" (or Enter).
 void QuitBack(GameState& g);
 void QuitConfirm(GameState& g);
-// The play window's key handler: steering, Pause (19), Escape (27).
+// The play window's key handler: steering, Pause (19), Escape (27). Does nothing, and records
+// nothing, while the message window or the quit confirmation is open and holds the game.
 void KeyDown(GameState& g, uint32_t virtualKey);
 
 // The menu's option boxes at the moment a game starts.
@@ -134,7 +139,8 @@ void SetPlayers(GameState& g);
 void SetGameMode(GameState& g, const GameModeBoxes& boxes);
 // New Game / password start: Level must be set. LevelSequence 1, players, modes, LoadLevel.
 void StartGame(GameState& g, const GameModeBoxes& boxes);
-// "Choose...": plays one map file alone. Throws core::IoError when it cannot be read.
+// "Choose...": plays one map file alone, read into a cleared field (nothing of the previous map
+// shows through a map that lacks a section). Throws core::IoError when it cannot be read.
 void StartChosenMap(GameState& g, const GameModeBoxes& boxes, const std::string& path);
 
 } // namespace engine

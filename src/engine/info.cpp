@@ -82,15 +82,21 @@ void CloseInfo(GameState& g, const InfoMessage& message) {
 
 void QuitBack(GameState& g) {
     RecordEvent(g, ReplayEvent::Action::QuitBack);
+    g.QuitShown = 0;
     g.Running = 1;
 }
 
 void QuitConfirm(GameState& g) {
     RecordEvent(g, ReplayEvent::Action::QuitConfirm);
+    g.QuitShown = 0;
     g.MenuRequest = 1;
 }
 
 void KeyDown(GameState& g, uint32_t virtualKey) {
+    // While a window holds the game and decides how it goes on, the game behind it takes no
+    // keys: Pause would set the worms running under it and turns would queue into a level not
+    // yet begun. Such keys are not recorded either, so a replay never holds them.
+    if (!g.Running && (g.InfoShown || g.QuitShown)) return;
     static const char commands[4] = {'w', 's', 'a', 'd'};
     RecordEvent(g, ReplayEvent::Action::Key, virtualKey);
     for (int k = 1; k <= MaxPlayers; ++k)
@@ -105,6 +111,7 @@ void KeyDown(GameState& g, uint32_t virtualKey) {
     }
     if (virtualKey == 27) {
         g.Running = 0;
+        g.QuitShown = 1;
         if (g.shell) g.shell->ShowQuitConfirmation();
     }
 }
@@ -147,6 +154,7 @@ void StartChosenMap(GameState& g, const GameModeBoxes& boxes, const std::string&
     SetGameMode(g, boxes);
     g.LevelSequence = 0;
     g.MapPath = path;
+    ClearField(g);
     ReadMap(g, path);
     g.MenuRequest = 0;
     NewGame(g);

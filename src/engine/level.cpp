@@ -17,7 +17,7 @@ namespace sprites = core::sprites;
 namespace {
 
 // Work files in the current folder; on Linux "TEMP.QMF" and "temp.qmf" are this one file.
-const char* const WorkMap = "TEMP.QMF";
+const char* const WorkMap = LevelWorkMap;
 const char* const WorkChecksums = "TEMP.CHK";
 
 void ResetForMap(GameState& g) {
@@ -143,6 +143,18 @@ void ReadMap(GameState& g, const std::string& fileName) {
     ReadSpecials(g);
 }
 
+void ClearField(GameState& g) {
+    const uint16_t blank = core::FindTileByName(*g.Tiles, "---");
+    for (int x = 1; x <= core::FieldColumns; ++x)
+        for (int y = 1; y <= core::FieldRows; ++y) {
+            core::TCell& c = g.Cells[size_t(x)][size_t(y)];
+            ClearTags(c);
+            c.Sprite = sprites::Plain;
+            c.Occupant = OccupantNone;
+            c.Ground = c.Builds = c.Cover = blank;
+        }
+}
+
 void LoadLevel(GameState& g, int n, bool start) {
     // The tables hold levels 1..99 only; anything else counts as missing.
     if (n < 1 || n > MaxLevels) {
@@ -156,15 +168,7 @@ void LoadLevel(GameState& g, int n, bool start) {
         g.MenuRequest = 1;
         return;
     }
-    const uint16_t blank = core::FindTileByName(*g.Tiles, "---");
-    for (int x = 1; x <= core::FieldColumns; ++x)
-        for (int y = 1; y <= core::FieldRows; ++y) {
-            core::TCell& c = g.Cells[size_t(x)][size_t(y)];
-            ClearTags(c);
-            c.Sprite = sprites::Plain;
-            c.Occupant = OccupantNone;
-            c.Ground = c.Builds = c.Cover = blank;
-        }
+    ClearField(g);
     core::ArchiveExtract(g.ArchiveName, entry, WorkMap);
     core::ArchiveExtract(g.ArchiveName, "maps\\chksum.dat", WorkChecksums);
     const std::string bytes = core::ReadFileBytes(WorkMap);

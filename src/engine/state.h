@@ -228,6 +228,8 @@ struct Session {
     // The message window: what it shows now (its flags are consumed by CloseInfo).
     InfoMessage Info;
     uint8_t InfoShown = 0;
+    // The quit confirmation is open (Escape opened it; Back or Quit closes it).
+    uint8_t QuitShown = 0;
     // The narrow-surface notice comes once per run.
     uint8_t ResolutionChecked = 0;
 

@@ -81,6 +81,7 @@ void Gamepads::Poll() {
             Removed(e.cdevice.which);
             break;
         case SDL_CONTROLLERBUTTONDOWN: {
+            emit buttonDown();
             const engine::PadPress press =
                 translator_.ButtonDown(e.cbutton.which, ButtonOf(e.cbutton.button));
             if (press.command != engine::PadCommand::None) emit pressed(press);

@@ -34,6 +34,8 @@ class Gamepads : public QObject {
     const engine::PadTranslator& Translator() const { return translator_; }
 
   signals:
+    // A button of any pad went down, whether or not it presses anything (before `pressed`).
+    void buttonDown();
     // A pad asked for `press` (its player and command).
     void pressed(engine::PadPress press);
     // A pad came or went.

@@ -257,6 +257,20 @@ TEST_F(Catalogue, LoadFailuresAreIoErrors) {
     EXPECT_THROW(Load(), IoError);
 }
 
+TEST_F(Catalogue, ADamagedArchiveIsNamedWithItsEntry) {
+    // The archive cut short inside coin1's tile (coin2's comes after it): its table promises more.
+    const std::string whole = Get("quoxel.grpa");
+    Put("quoxel.grpa", whole.substr(0, whole.size() - TileBytes(4).size() - 100));
+    try {
+        Load();
+        ADD_FAILURE() << "a damaged archive loaded";
+    } catch (const IoError& e) {
+        EXPECT_EQ(fs::path(e.file()).filename(), "quoxel.grpa");
+        EXPECT_NE(e.reason().find("tiles\\coin1.t24"), std::string::npos) << e.reason();
+        EXPECT_NE(e.reason().find("too short"), std::string::npos) << e.reason();
+    }
+}
+
 TEST_F(Catalogue, ArchiveEntryMissingReusesTheWorkFile) {
     Put("graphics.ini", "absent,@tiles\\nothing.t24,\r\n");
     EXPECT_THROW(Load(), IoError); // no temp.t24 yet

@@ -152,15 +152,57 @@ TEST_F(ScoresFile, MissingFileIsAnEmptyTableAndASavedOneSurvivesARestart) {
     EXPECT_EQ(again.table, first.table);
 }
 
-TEST_F(ScoresFile, ADamagedFileIsSetAside) {
-    std::ofstream(Path(), std::ios::binary) << "QUOXEL SCORES 1\r\ngarbage\r\n";
+TEST(ScoreTable, SalvageKeepsEverySoundLine) {
+    const std::string head = "QUOXEL SCORES 1\r\n";
+    auto line = [](int points, const char* name) {
+        return "3\tplain\t" + std::to_string(points) + "\t2\t2026-01-02\t\t" + name + "\r\n";
+    };
+    std::string text = head + line(50, "Ann") + "garbage\r\n" + line(80, "Bob") +
+                       "3\tplain\t70\t2\t2026-02-30\t\tCid\r\n" + line(50, "Dee");
+    for (int k = 0; k < 9; ++k)
+        text += line(10, "Low");
+    const ScoresSalvage s = SalvageScores(text);
+    // Put in order, the older of equal scores first; the eleventh sound entry does not fit.
+    EXPECT_EQ(Names(s.table, 3, 0), (std::vector<std::string>{"Bob", "Ann", "Dee", "Low", "Low",
+                                                              "Low", "Low", "Low", "Low", "Low"}));
+    EXPECT_EQ(s.faults, (std::vector<std::string>{"line 3: needs 7 fields separated by tabs",
+                                                  "line 5: bad date",
+                                                  "line 14: more than ten entries in one table",
+                                                  "line 15: more than ten entries in one table"}));
+    // A text without the header is not taken for scores at all.
+    const ScoresSalvage none = SalvageScores(line(50, "Ann"));
+    EXPECT_TRUE(none.table.Empty());
+    EXPECT_EQ(none.faults, std::vector<std::string>{"line 1: not a scores file"});
+}
+
+TEST_F(ScoresFile, ADamagedFileKeepsItsSoundLinesAndNoBackupIsReplaced) {
+    const std::string good = "3\tplain\t100\t2\t2026-01-02\t\tAnn\r\n";
+    const std::string damaged = "QUOXEL SCORES 1\r\ngarbage\r\n" + good;
     std::ofstream(Path() + ".damaged", std::ios::binary) << "an older one";
+    std::ofstream(Path(), std::ios::binary) << damaged;
     const ScoresLoad load = LoadScoresFile(Path());
     EXPECT_EQ(load.damage, "line 2: needs 7 fields separated by tabs");
-    EXPECT_EQ(load.setAside, Path() + ".damaged");
-    EXPECT_TRUE(load.table.Empty());
+    EXPECT_EQ(load.faults, std::vector<std::string>{load.damage});
+    EXPECT_EQ(load.setAside, Path() + ".damaged.1");
+    EXPECT_EQ(Names(load.table, 3, 0), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(ReadFileBytes(Path() + ".damaged"), "an older one");
+    EXPECT_EQ(ReadFileBytes(Path() + ".damaged.1"), damaged);
+    // The sound line is in the file again, so a restart finds it.
+    const ScoresLoad again = LoadScoresFile(Path());
+    EXPECT_TRUE(again.damage.empty());
+    EXPECT_EQ(again.table, load.table);
+    // A second damage takes the next free name; nothing sound means no new file.
+    std::ofstream(Path(), std::ios::binary) << "QUOXEL SCORES 1\r\ngarbage\r\n";
+    EXPECT_EQ(LoadScoresFile(Path()).setAside, Path() + ".damaged.2");
+    EXPECT_EQ(ReadFileBytes(Path() + ".damaged.1"), damaged);
     EXPECT_FALSE(fs::exists(Path()));
-    EXPECT_EQ(ReadFileBytes(Path() + ".damaged"), "QUOXEL SCORES 1\r\ngarbage\r\n");
+    // Entries out of order are each sound: all are kept, in order, and the file says why.
+    std::ofstream(Path(), std::ios::binary)
+        << "QUOXEL SCORES 1\r\n" + good + "3\tplain\t200\t2\t2026-01-02\t\tBob\r\n";
+    const ScoresLoad order = LoadScoresFile(Path());
+    EXPECT_EQ(order.faults, std::vector<std::string>{"line 3: entries out of order"});
+    EXPECT_EQ(Names(order.table, 3, 0), (std::vector<std::string>{"Bob", "Ann"}));
+    EXPECT_EQ(order.setAside, Path() + ".damaged.3");
 }
 
 TEST_F(ScoresFile, AFailedSaveLeavesNoPartialFile) {

@@ -60,6 +60,21 @@ TEST(Geometry, StatusTextsAndTheirPlaces) {
     EXPECT_EQ(t.surface.GetPixel(700, 557), StatusLineGrey);
 }
 
+TEST(Geometry, ALongNameStopsShortOfTheCoins) {
+    Game t;
+    TPlayer& p = t.P(1);
+    p.Name = std::string(60, 'W') + " the Magnificent";
+    DrawStatus(t.g, 1);
+    ASSERT_EQ(t.surface.texts.size(), 4u);
+    const auto& name = t.surface.texts[0];
+    ASSERT_FALSE(name.text.empty());
+    EXPECT_EQ(p.Name.rfind(name.text, 0), 0u); // its start
+    const int right = name.x + t.surface.TextWidth(name.text, name.font);
+    EXPECT_LT(right, t.surface.texts[1].x);                      // "c:"
+    EXPECT_GT(right + t.surface.TextWidth("W", name.font), 138); // no more than needed is cut
+    EXPECT_EQ(p.Name.size(), 76u);                               // the name itself is kept
+}
+
 TEST(Scaling, NearestPixelsOnACopyAndNothingOutsideTheTile) {
     struct Case {
         int w, h, size;

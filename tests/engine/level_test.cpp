@@ -194,6 +194,29 @@ TEST_F(InFolder, MissingBadAndOutOfRangeLevels) {
     }
 }
 
+TEST(ChosenMap, IsReadIntoAFreshField) {
+    Game t;
+    // The last map left a wall, a sprite and an occupant where the chosen map says nothing.
+    core::TCell& old = t.C(30, 30);
+    old.Builds = t.wall;
+    old.Sprite = sprites::Switch;
+    old.Occupant = 3;
+    std::string bytes = MapBytes(t, "Sparse");
+    const size_t from = bytes.find("MAP_DATA"), end = bytes.find("SPRITE_DATA");
+    ASSERT_TRUE(from != std::string::npos && end != std::string::npos);
+    bytes.erase(from, end - from); // no layers at all: only the sprites
+    const std::string path = testing::TempDir() + "sparse_" + std::to_string(::getpid()) + ".qmf";
+    core::WriteFileAtomic(path, bytes);
+    StartChosenMap(t.g, GameModeBoxes{}, path);
+    fs::remove(path);
+    const core::TCell& c = t.C(30, 30);
+    EXPECT_EQ(c.Builds, 0);
+    EXPECT_EQ(c.Ground, 0);
+    EXPECT_EQ(c.Sprite, sprites::Plain);
+    EXPECT_EQ(c.Occupant, OccupantNone);
+    EXPECT_EQ(t.P(1).Alive, 1);
+}
+
 TEST(ChosenMap, PlaysAloneWithTheMenusPlayers) {
     Game t;
     const std::string path = testing::TempDir() + "chosen_" + std::to_string(::getpid()) + ".qmf";

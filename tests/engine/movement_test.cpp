@@ -260,3 +260,29 @@ TEST(Keys, PauseAndEscape) {
     QuitConfirm(t.g);
     EXPECT_EQ(t.g.MenuRequest, 1);
 }
+
+TEST(Keys, NothingReachesTheGameWhileAWindowDecides) {
+    Game t;
+    t.g.Controls[1] = {38, 40, 37, 39};
+    t.Worm(1, 20, 20, 1, 0);
+    const auto queued = [&] { return t.P(1).Commands[1]; };
+    // The level window: it alone starts the level.
+    InfoNextLevel(t.g, "12345678");
+    for (uint32_t key : {19u, 40u, 27u})
+        KeyDown(t.g, key);
+    EXPECT_EQ(t.g.Running, 0);
+    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(t.shell.quits, 0);
+    CloseInfo(t.g, t.g.Info);
+    EXPECT_EQ(t.g.Running, 1);
+    // The quit confirmation: Pause must not run the worms under it.
+    KeyDown(t.g, 27);
+    KeyDown(t.g, 19);
+    KeyDown(t.g, 40);
+    EXPECT_EQ(t.g.Running, 0);
+    EXPECT_EQ(queued(), 0);
+    QuitBack(t.g);
+    KeyDown(t.g, 40);
+    EXPECT_EQ(t.g.Running, 1);
+    EXPECT_EQ(queued(), 's');
+}

@@ -20,7 +20,9 @@ TInitWindow::TInitWindow(Program& program)
 }
 
 void TInitWindow::SetLabel(const QString& text) {
-    LabelStatus->setText(text);
+    // Archive entries and catalogue lines name their files with "\"; on this system a path
+    // reads with "/".
+    LabelStatus->setText(QString(text).replace(QLatin1Char('\\'), QLatin1Char('/')));
     LabelStatus->repaint();
 }
 

@@ -191,6 +191,7 @@ void TKeysWindow::ButtonOKClick() {
     g.Controls[program_.state.KeysPlayer] = program_.state.KeysDraft;
     program_.state.Computer[program_.state.KeysPlayer] = CheckBoxComputer->isChecked() ? 1 : 0;
     if (program_.QuoxelMenu) program_.QuoxelMenu->ShowComputerPlayers();
+    program_.SettingsChanged();
 }
 
 void TKeysWindow::ButtonCancelClick() {

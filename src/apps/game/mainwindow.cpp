@@ -1,5 +1,7 @@
 #include "apps/game/mainwindow.h"
 
+#include "apps/game/choicewindow.h"
+#include "apps/game/infowindow.h"
 #include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
 #include "core/error.h"
@@ -13,11 +15,17 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
 
 namespace quoxel {
+
+namespace {
+constexpr int VkEnter = 13;
+constexpr int VkEscape = 27;
+} // namespace
 
 GroundView::GroundView(Program& program, QWidget* parent) : QWidget(parent), program_(program) {
     setObjectName("GroundImg");
@@ -151,15 +159,37 @@ void TQuoxelMain::FormKeyDown(int virtualKey) {
         program_.PlaybackKey(virtualKey);
         return;
     }
+    // A message window or the quit confirmation above the field decides how the game goes on:
+    // the play window (which keeps the keys where no window manager moves the focus) passes
+    // it Enter and Escape, its own keys, and drops the rest.
+    if (program_.InfoWindow && program_.InfoWindow->isVisible()) {
+        if (virtualKey == VkEnter || virtualKey == VkEscape) program_.InfoWindow->CloseMessage();
+        return;
+    }
+    if (program_.ChoiceWindow && program_.ChoiceWindow->isVisible()) {
+        if (virtualKey == VkEscape) program_.ChoiceWindow->BackClick();
+        if (virtualKey == VkEnter) program_.ChoiceWindow->QuitClick();
+        return;
+    }
     // Over the network a key goes to every machine and counts where it lands.
     if (program_.InNetworkGame()) {
         program_.netGame->Key(uint32_t(virtualKey));
         return;
     }
     engine::KeyDown(program_.state.game, uint32_t(virtualKey));
+    // Pause writes "Game paused" (or wipes it) outside any step, and a paused game flips
+    // nothing: the window shows the surface as it now is.
+    GroundImg->update();
+}
+
+bool TQuoxelMain::EndSlideshow() {
+    if (!program_.QuoxelMenu || !program_.QuoxelMenu->InSlideshow()) return false;
+    program_.QuoxelMenu->ShowMenu();
+    return true;
 }
 
 void TQuoxelMain::PadPressed(engine::PadPress press) {
+    if (EndSlideshow()) return;
     // The shell's windows stay on top of this one and take the keys while shown: a pad must not
     // pause or steer a game behind the menu or a message either.
     if (!isVisible()) return;
@@ -210,6 +240,11 @@ void TQuoxelMain::ShowPlayWindow() {
 }
 
 void TQuoxelMain::keyPressEvent(QKeyEvent* e) {
+    // Nothing else was listening while slides ran: Escape asked to end a game not running.
+    if (EndSlideshow()) {
+        e->accept();
+        return;
+    }
     if (e->key() == Qt::Key_F11) {
         if (!e->isAutoRepeat()) program_.ToggleFullScreen();
         e->accept();
@@ -228,9 +263,23 @@ void TQuoxelMain::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    // Held keys repeat, as they always have: each repeat queues one more command.
+    // A held key is one press: its repeats would fill the steering queue, and every turn
+    // pressed after them would come that many steps late. Only a replay's keys (Right steps
+    // while paused) may be held to repeat.
+    if (e->isAutoRepeat() && !program_.InPlayback()) {
+        e->accept();
+        return;
+    }
     FormKeyDown(platform::VirtualKeyCode(*e));
     e->accept();
+}
+
+void TQuoxelMain::mousePressEvent(QMouseEvent* e) {
+    if (EndSlideshow()) {
+        e->accept();
+        return;
+    }
+    QWidget::mousePressEvent(e);
 }
 
 void TQuoxelMain::resizeEvent(QResizeEvent*) {

@@ -46,6 +46,9 @@ class TQuoxelMain : public QWidget {
     // A gamepad's press, as the player's own key through FormKeyDown; only while the keyboard
     // would reach this window too (no menu or message above it).
     void PadPressed(engine::PadPress press);
+    // Any key, click or pad button during the slideshow ends it: the menu comes back and the
+    // press does nothing else. True when it did.
+    bool EndSlideshow();
     void GroundImgMouseMove();
     // Full screen and borderless over the whole screen (also without a window manager), or a
     // framed window of the surface's size times the largest whole factor that fits the screen,
@@ -56,6 +59,7 @@ class TQuoxelMain : public QWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
 

@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
 
 namespace quoxel {
 
@@ -200,7 +201,10 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
         r->move(8, 24 + 16 * (n - 1));
         r->resize(76, 16);
         r->setMouseTracking(true);
-        connect(r, &QRadioButton::clicked, this, [this, n] { DifficultyButtonClick(n); });
+        connect(r, &QRadioButton::clicked, this, [this, n] {
+            DifficultyButtonClick(n);
+            program_.SettingsChanged();
+        });
         DifficultyButton[n] = r;
     }
     DifficultyButton[3]->setChecked(true);
@@ -210,6 +214,15 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     CheckBoxILmatch = WhiteCheckBox(PanelSettings, "CheckBoxILmatch", "ILmatch", QPoint(84, 72));
     CheckBoxSounds = WhiteCheckBox(PanelSettings, "CheckBoxSounds", "Sounds", QPoint(84, 88));
     CheckBoxSounds->setChecked(true);
+    // What the player changes is written at once (the signals of the user's own changes only,
+    // so reading the file does not write it).
+    for (QCheckBox* box : {CheckBoxFight, CheckBoxILmatch, CheckBoxSounds})
+        connect(box, &QCheckBox::clicked, this, [this] { program_.SettingsChanged(); });
+    for (int n = 1; n <= 4; ++n) {
+        connect(Playing[n], &QCheckBox::clicked, this, [this] { program_.SettingsChanged(); });
+        connect(Edit_PlrName[n], &QLineEdit::textEdited, this,
+                [this] { program_.SettingsChanged(); });
+    }
     // In the free corner of the settings, so the designed controls keep their places.
     ComboLevelSet = new QComboBox(PanelSettings);
     ComboLevelSet->setObjectName("ComboLevelSet");
@@ -411,6 +424,7 @@ void TQuoxelMenu::FillLevelSets() {
 void TQuoxelMenu::LevelSetChange(int index) {
     program_.SelectLevelSet(platform::ToCodePage(ComboLevelSet->itemData(index).toString()), true);
     FillLevelSets();
+    program_.SettingsChanged();
 }
 
 void TQuoxelMenu::NewGameClick() {
@@ -423,10 +437,44 @@ void TQuoxelMenu::PasswordClick() {
     if (program_.PasswordWindow) program_.PasswordWindow->PasswordSelect();
 }
 
+bool TQuoxelMenu::SomebodyPlays() {
+    for (int n = 1; n <= 4; ++n)
+        if (Playing[n]->isChecked()) return true;
+    // A game without a worm would show its first window and fall back here without a word.
+    platform::ShowMessage(program_.QuoxelMain, "Tick at least one player");
+    ShowMenu();
+    return false;
+}
+
+namespace {
+
+// Leaves the game's own work file (the level it extracted to play) out of the map dialog: it
+// is no map of the player's, and the next level overwrites it.
+class WithoutWorkFiles : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const QString name = sourceModel()->index(row, 0, parent).data().toString();
+        return name.compare(QLatin1String(engine::LevelWorkMap), Qt::CaseInsensitive) != 0;
+    }
+};
+
+} // namespace
+
 void TQuoxelMenu::BrowseExternal() {
+    if (!SomebodyPlays()) return;
     hide();
-    QString path = QFileDialog::getOpenFileName(nullptr, "Open", ".", "Quoxel maps (*.qmf)");
-    ChosenMap(path);
+    QFileDialog dialog(nullptr, "Open", ".", "Quoxel maps (*.qmf)");
+    dialog.setObjectName("OpenDialog1");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix("qmf");
+    // A desktop's own dialog would show every file: the filter needs Qt's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new WithoutWorkFiles(&dialog));
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    ChosenMap(chosen ? dialog.selectedFiles().first() : QString());
 }
 
 void TQuoxelMenu::ChosenMap(const QString& path) {
@@ -434,6 +482,7 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
         ShowMenu();
         return;
     }
+    if (!SomebodyPlays()) return;
     engine::GameState& g = program_.state.game;
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
     CopyComputerPlayers();
@@ -469,6 +518,7 @@ void TQuoxelMenu::Minimize() {
 }
 
 void TQuoxelMenu::StartGame() {
+    if (!SomebodyPlays()) return;
     hide();
     engine::GameState& g = program_.state.game;
     g.MenuRequest = 0;
@@ -516,6 +566,10 @@ void TQuoxelMenu::ShowMenu() {
         program_.QuoxelMain->ShowPlayWindow();
     ShowCentred();
     InitSlideshowTimer();
+}
+
+bool TQuoxelMenu::InSlideshow() const {
+    return !isVisible() && !isMinimized() && SlideTimer->isActive();
 }
 
 void TQuoxelMenu::InitSlideshowTimer() {

@@ -121,6 +121,8 @@ class TQuoxelMenu : public platform::ShellWindow {
 
     // Shows the menu (centred, on top) and starts counting idle seconds.
     void ShowMenu();
+    // The menu has hidden itself to show slides (its timer runs on while it is hidden).
+    bool InSlideshow() const;
     // The key pictures show who the computer steers (after the key setup's OK).
     void ShowComputerPlayers();
     // Game start: the computer players of the settings into the game, with fresh minds.
@@ -140,6 +142,8 @@ class TQuoxelMenu : public platform::ShellWindow {
 
   private:
     void ApplySettings(const core::Settings& s);
+    // True when a player's box is ticked; else says so and shows the menu.
+    bool SomebodyPlays();
     // Picks a level for the next slide; 0 when the archive holds none.
     int ChooseSlideLevel();
     void ShowSlide(int level);

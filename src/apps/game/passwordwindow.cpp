@@ -1,5 +1,6 @@
 #include "apps/game/passwordwindow.h"
 
+#include "apps/game/mainwindow.h"
 #include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
 #include "core/leveltables.h"
@@ -33,6 +34,9 @@ void TPasswordWindow::PasswordSelect() {
     ShowCentred();
     DrawFace();
     EditPassword->setFocus();
+    // The entry holds the last level's password: typing replaces it rather than being refused
+    // by a full mask.
+    EditPassword->selectAll();
 }
 
 void TPasswordWindow::DrawFace() {
@@ -62,7 +66,12 @@ void TPasswordWindow::CheckPassword() {
     hide();
     engine::GameState& g = program_.state.game;
     int level = core::MatchPassword(g.Passwords, EntryText());
-    if (level <= 0) return; // no message; the menu stays hidden
+    if (level <= 0) {
+        // Silence here left the player before a still field with no way back but Escape.
+        platform::ShowMessage(program_.QuoxelMain, "Wrong password");
+        if (program_.QuoxelMenu) program_.QuoxelMenu->ShowMenu();
+        return;
+    }
     g.Level = uint16_t(level);
     if (program_.QuoxelMenu) program_.QuoxelMenu->StartGame();
 }

@@ -107,11 +107,15 @@ bool Program::Create() {
     if (!InitWindow->Init()) return false;
     state.OwnLevels = engine::CurrentLevelSet(state.game);
     CreateShellWindows();
+    WatchTerminationSignals();
     gamepads.Open();
     if (iniText)
         QuoxelMenu->ApplyINIText(*iniText);
-    else if (auto error = QuoxelMenu->LoadINI())
+    else if (auto error = QuoxelMenu->LoadINI()) {
+        // A first start: New Game should simply play, so player 1 takes part.
+        if (core::FileSize(state.IniFile) < 0) QuoxelMenu->Playing[1]->setChecked(true);
         platform::ShowMessage(QuoxelMenu, *error);
+    }
     LoadScores();
     if (!replayFile_.isEmpty()) return StartPlayback(replayFile_);
     if (mapFile_.isEmpty()) {
@@ -132,6 +136,8 @@ void Program::CreatePlayWindow() {
         return platform::ShellScaleFor(QuoxelMain->GroundImg->ImageRect().size(),
                                        QSize(surface->Width(), surface->Height()));
     });
+    QObject::connect(&gamepads, &platform::Gamepads::buttonDown, QuoxelMain,
+                     &TQuoxelMain::EndSlideshow);
     QObject::connect(&gamepads, &platform::Gamepads::pressed, QuoxelMain, &TQuoxelMain::PadPressed);
 }
 
@@ -165,19 +171,24 @@ void Program::LoadScores() {
         state.Scores = load.table;
         if (load.damage.empty()) return;
         const QString file = platform::FromCodePage(state.ScoresFile);
+        // The first few faults name the lines; a file of garbage need not fill the screen.
+        QStringList faults;
+        for (size_t i = 0; i < load.faults.size() && i < 3; ++i)
+            faults << QString::fromStdString(load.faults[i]);
+        if (load.faults.size() > 3) faults << QString("%1 more").arg(load.faults.size() - 3);
+        const QString damage =
+            "The high score file " + file + " is damaged (" + faults.join("; ") + ")";
+        const QString kept = load.table.Empty() ? "the game goes on with an empty table."
+                                                : "its other scores are kept.";
         if (!load.setAside.empty()) {
-            platform::ShowMessage(QuoxelMenu, "The high score file " + file + " is damaged (" +
-                                                  QString::fromStdString(load.damage) +
-                                                  ").\nIt was renamed " +
-                                                  platform::FromCodePage(load.setAside) +
-                                                  "; the game goes on with an empty table.");
+            platform::ShowMessage(QuoxelMenu, damage + ".\nThe file as it was is kept as " +
+                                                  platform::FromCodePage(load.setAside) + "; " +
+                                                  kept);
         } else {
             state.ScoresWritable = false;
-            platform::ShowMessage(QuoxelMenu, "The high score file " + file + " is damaged (" +
-                                                  QString::fromStdString(load.damage) +
-                                                  ") and could not be renamed: " +
+            platform::ShowMessage(QuoxelMenu, damage + " and could not be renamed: " +
                                                   QString::fromStdString(load.moveError) +
-                                                  ".\nNo scores are kept until it is moved away.");
+                                                  ".\nNo scores are saved until it is moved away.");
         }
     } catch (const core::IoError& e) {
         state.ScoresWritable = false;
@@ -236,6 +247,7 @@ void Program::SetScaling(core::ScalingMode mode) {
 void Program::ToggleFullScreen() {
     state.FullScreen = !state.FullScreen;
     if (QuoxelMain) QuoxelMain->ShowPlayWindow();
+    SettingsChanged();
 }
 
 bool Program::SelectLevelSet(const std::string& file, bool missingToo) {
@@ -273,20 +285,66 @@ void Program::SaveSettingsAndQuit() {
     }
     // The players' own keys are saved, not those a controls cell swapped.
     if (g.ControlsChanged) g.Controls = g.ControlsBackup;
-    if (QuoxelMenu) {
-        try {
-            core::SaveSettingsFile(state.IniFile, QuoxelMenu->CurrentSettings());
-        } catch (const core::IoError& e) {
-            // The program stays open, so the player can make room and quit again; the old
-            // file is still intact.
-            platform::ShowIoError(QuoxelMenu, e);
-            return;
-        }
+    QString error;
+    if (!WriteSettings(&error)) {
+        // The program stays open, so the player can make room and quit again; the old file is
+        // still intact.
+        platform::ShowMessage(QuoxelMenu, error);
+        return;
     }
     exited = true;
     if (QuoxelMain) QuoxelMain->StepTimer->stop();
     if (QuoxelMenu) QuoxelMenu->SlideTimer->stop();
     QCoreApplication::exit(0);
+}
+
+core::Settings Program::MenuSettings() const {
+    core::Settings s = QuoxelMenu ? QuoxelMenu->CurrentSettings() : core::Settings{};
+    const engine::GameState& g = state.game;
+    // A replay from the menu and a network game play with keys and a difficulty of their own
+    // and give the menu's back when they end.
+    const bool borrowed = (InPlayback() && state.PlaybackFromMenu) || InNetworkGame();
+    const engine::ControlTable& keys = borrowed            ? state.MenuControls
+                                       : g.ControlsChanged ? g.ControlsBackup
+                                                           : g.Controls;
+    for (int n = 1; n <= 4; ++n)
+        for (int d = 0; d < 4; ++d)
+            s.Controls[size_t(n - 1)][size_t(d)] = int32_t(keys[size_t(n)][size_t(d)]);
+    if (borrowed) s.Difficulty = state.MenuDifficulty;
+    return s;
+}
+
+bool Program::WriteSettings(QString* error) {
+    if (!QuoxelMenu || (InPlayback() && !state.PlaybackFromMenu)) return true;
+    try {
+        core::SaveSettingsFile(state.IniFile, MenuSettings());
+    } catch (const core::IoError& e) {
+        if (error)
+            *error = platform::FromCodePage(e.file()) + ": " + QString::fromStdString(e.reason());
+        return false;
+    }
+    return true;
+}
+
+void Program::SettingsChanged() {
+    QString error;
+    if (WriteSettings(&error) || settingsFailureShown_) return;
+    settingsFailureShown_ = true;
+    platform::ShowMessage(QuoxelMenu, error + "\nThe settings are written again at Quit.");
+}
+
+void Program::WatchTerminationSignals() {
+    QObject::connect(&terminationSignals_, &platform::TerminationSignals::arrived, [this] {
+        if (exited) return;
+        // No box can be answered now: what can be saved is saved, and the program ends.
+        FinishRecording();
+        WriteSettings();
+        exited = true;
+        if (QuoxelMain) QuoxelMain->StepTimer->stop();
+        if (QuoxelMenu) QuoxelMenu->SlideTimer->stop();
+        QCoreApplication::exit(0);
+    });
+    terminationSignals_.Install();
 }
 
 void Program::ShowInfo(const engine::InfoMessage& message) {

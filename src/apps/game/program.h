@@ -16,6 +16,7 @@
 #include "platform/gamepads.h"
 #include "platform/imagesurface.h"
 #include "platform/sound.h"
+#include "platform/termination.h"
 
 #include <QString>
 #include <QStringList>
@@ -127,6 +128,18 @@ class Program : public engine::Shell {
     // Writes the settings and ends the program (the menu's Quit, "X" and Escape). When the
     // settings cannot be written, shows the error and the program goes on.
     void SaveSettingsAndQuit();
+    // The settings as the menu has them, with the player's own keys and difficulty (not a
+    // controls cell's swap, a replay's or a network game's).
+    core::Settings MenuSettings() const;
+    // Writes "quoxel.ini" (atomically: a failure leaves the old file) unless the program was
+    // started to play a replay, whose settings are not the player's. False, with the error,
+    // when it cannot.
+    bool WriteSettings(QString* error = nullptr);
+    // A setting was changed (menu, key setup, F11): the file is written at once, so a session
+    // that ends without Quit keeps it. A failure is shown once per run.
+    void SettingsChanged();
+    // From now on SIGTERM and SIGINT save the replay and the settings and end the program.
+    void WatchTerminationSignals();
 
     AppState state;
     std::unique_ptr<platform::ImageSurface> surface;
@@ -173,7 +186,7 @@ class Program : public engine::Shell {
     // Ends the replay playing: back to the menu when the menu started it, else the program ends.
     void EndPlayback();
     // Reads the scores file of the data folder. A damaged file is set aside with a message and
-    // the table starts empty; an unreadable one gives a message and is left alone.
+    // the table keeps its sound lines; an unreadable one gives a message and is left alone.
     void LoadScores();
     // A game started from the menu has ended: enters its scores, saves the table and shows the
     // results (unless a victory or bad checksum message or Quit ended it) or else announces the
@@ -246,6 +259,8 @@ class Program : public engine::Shell {
     uint64_t netSeed_ = 1;
     bool controlsShown_ = false;
     bool controlsFromMenu_ = false;
+    platform::TerminationSignals terminationSignals_;
+    bool settingsFailureShown_ = false;
 };
 
 // The whole program: parses the command line, changes into the data folder, creates the

@@ -63,6 +63,9 @@ class EndToEndTest : public QObject {
         // Start-up: everything loaded, the start-up window gone, the missing settings file
         // reported once, the menu up.
         QVERIFY(!program.InitWindow->isVisible());
+        // It showed the last tile file it read, as a path of this system.
+        const QString lastTile = program.InitWindow->LabelStatus->text();
+        QVERIFY2(lastTile.contains('/') && !lastTile.contains('\\'), qPrintable(lastTile));
         QVERIFY(g.Tiles->TileCount > 0);
         QVERIFY(g.Passwords[1] != 0);
         for (int n = core::sounds::Coin; n <= core::sounds::Count; ++n)
@@ -73,9 +76,10 @@ class EndToEndTest : public QObject {
         quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
         QVERIFY(menu.isVisible());
 
-        // Player 1, New Game: the level window with level 1's password.
-        QTest::mouseClick(menu.Playing[1], Qt::LeftButton);
+        // A first start has player 1 ticked; New Game: the level window with level 1's password.
         QVERIFY(menu.Playing[1]->isChecked());
+        for (int n = 2; n <= 4; ++n)
+            QVERIFY(!menu.Playing[n]->isChecked());
         QTest::mouseClick(menu.ButtonNewGame, Qt::LeftButton);
         QVERIFY(!menu.isVisible());
         quoxel::TInfoWindow& info = *program.InfoWindow;

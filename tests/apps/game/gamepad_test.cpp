@@ -81,6 +81,57 @@ class GamepadTest : public QObject {
         p.gamepads.Poll();
     }
 
+    void aHeldPadIsOnePress() {
+        GameFixture f;
+        quoxel::Program& p = *f.program;
+        engine::GameState& g = f.g();
+        QVERIFY(p.gamepads.Open());
+        const SDL_JoystickID pad = virtualpad::Attach("Pad 1");
+        QVERIFY2(pad >= 0, SDL_GetError());
+        p.gamepads.Poll();
+        engine::PlacePlayer(g, 1, 10, 20, 1, 0, 3);
+        g.Running = 1;
+        p.QuoxelMain->show();
+        // D-pad down and the stick down, both held for fifteen steps.
+        Button(p, pad, virtualpad::Down, true);
+        Stick(p, pad, virtualpad::StickY, 32767);
+        for (int step = 0; step < 15; ++step) {
+            Button(p, pad, virtualpad::Down, true);
+            Stick(p, pad, virtualpad::StickY, 32000 + step);
+            p.QuoxelMain->StepTimerTimer();
+        }
+        QCOMPARE(int(g.Players[1].DY), 1);
+        QCOMPARE(int(g.Players[1].Commands[1]), 0);
+        Button(p, pad, virtualpad::Right, true);
+        p.QuoxelMain->StepTimerTimer();
+        QCOMPARE(int(g.Players[1].DX), 1); // the turn comes on the next step
+        virtualpad::Detach(pad);
+        p.gamepads.Poll();
+    }
+
+    void anyPadButtonEndsTheSlideshow() {
+        GameFixture f;
+        quoxel::Program& p = *f.program;
+        QVERIFY(p.gamepads.Open());
+        const SDL_JoystickID pad = virtualpad::Attach("Pad 1");
+        QVERIFY2(pad >= 0, SDL_GetError());
+        p.gamepads.Poll();
+        p.QuoxelMain->show();
+        quoxel::TQuoxelMenu& menu = *p.QuoxelMenu;
+        for (int button : {virtualpad::ButtonA, virtualpad::Start}) {
+            menu.ShowMenu();
+            for (int tick = 1; tick <= 30; ++tick)
+                menu.SlideTimerTimer();
+            QVERIFY(menu.InSlideshow());
+            Button(p, pad, button, true);
+            Button(p, pad, button, false);
+            QVERIFY(menu.isVisible());
+            QCOMPARE(int(f.g().Running), 0); // Start did not also un-pause a game
+        }
+        virtualpad::Detach(pad);
+        p.gamepads.Poll();
+    }
+
     void theKeySetupShowsThePlayersPad() {
         GameFixture f;
         quoxel::Program& p = *f.program;

@@ -1,3 +1,5 @@
+#include "apps/game/infowindow.h"
+#include "apps/game/keyswindow.h"
 #include "apps/game/menuwindow.h"
 #include "fixture.h"
 
@@ -70,6 +72,37 @@ class MenuTest : public QObject {
                                           "[FULLSCREEN]=1\r\n"));
     }
 
+    void eachChangeIsWrittenAtOnce() {
+        GameFixture f;
+        TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.ShowMenu();
+        QTest::mouseClick(m.Playing[2], Qt::LeftButton);
+        QVERIFY(f.ReadIni().find("[P2]=1,Player 2\r\n") != std::string::npos);
+        m.Edit_PlrName[2]->selectAll();
+        QTest::keyClicks(m.Edit_PlrName[2], "Ann");
+        QTest::mouseClick(m.DifficultyButton[5], Qt::LeftButton);
+        QTest::mouseClick(m.CheckBoxFight, Qt::LeftButton);
+        QTest::mouseClick(m.CheckBoxSounds, Qt::LeftButton);
+        quoxel::TKeysWindow& keys = *f.program->KeysWindow;
+        keys.SetKeys(1);
+        QTest::keyClick(keys.EditUp, Qt::Key_Q);
+        QTest::mouseClick(keys.ButtonOK, Qt::LeftButton);
+        // The lines as Quit writes them, and no Quit.
+        QVERIFY(!f.program->exited);
+        QCOMPARE(f.ReadIni(), std::string("# Quoxel INI file. Please do not modify\r\n"
+                                          "[P1]=0,Player 1\r\n[P2]=1,Ann\r\n"
+                                          "[P3]=0,Player 3\r\n[P4]=0,Player 4\r\n"
+                                          "[C1]=81,40,37,39\r\n[C2]=87,83,65,68\r\n"
+                                          "[C3]=73,75,74,76\r\n[C4]=104,101,100,102\r\n"
+                                          "[D]=5\r\n[FIGHT]=1\r\n[IL]=0\r\n[S]=0\r\n[TR]=0\r\n"
+                                          "[FULLSCREEN]=1\r\n"));
+        // Reading a file changes the controls but writes nothing.
+        f.WriteIni("[P1]=1,Bob\r\n[D]=2\r\n");
+        QVERIFY(!m.LoadINI());
+        QVERIFY(m.Playing[1]->isChecked());
+        QCOMPARE(f.ReadIni(), std::string("[P1]=1,Bob\r\n[D]=2\r\n"));
+    }
+
     void exitSavesTheKeysAControlsCellSwapped() {
         GameFixture f;
         engine::GameState& g = f.g();
@@ -120,6 +153,24 @@ class MenuTest : public QObject {
         QCOMPARE(int(f.g().Players[3].Alive), 1);
         QCOMPARE(f.g().Players[3].Name, std::string("Zo\xEB"));
         QCOMPARE(int(f.g().Players[1].Alive), 0);
+    }
+
+    void aStartWithNobodyTickedSaysSoAndStaysInTheMenu() {
+        GameFixture f;
+        TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.ShowMenu();
+        QTest::mouseClick(m.ButtonNewGame, Qt::LeftButton);
+        QCOMPARE(f.messages, QStringList{"Tick at least one player"});
+        QVERIFY(m.isVisible());
+        QVERIFY(!f.program->InfoWindow->isVisible());
+        QVERIFY(!f.g().Recording); // no replay begun, so none is saved
+        QCOMPARE(int(f.g().LevelSequence), 0);
+        // A map from the command line (or "Choose...") is refused the same way.
+        m.hide();
+        m.ChosenMap("/no/such/map.qmf");
+        QCOMPARE(f.messages.size(), 2);
+        QCOMPARE(f.messages.last(), QString("Tick at least one player"));
+        QVERIFY(m.isVisible());
     }
 
     void cancelledChooseBringsTheMenuBack() {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
+#include <csignal>
 
 class ProgramTest : public QObject {
     Q_OBJECT
@@ -204,6 +205,31 @@ class ProgramTest : public QObject {
         m.ButtonQuit->click();
         QVERIFY(f.program->exited);
         QVERIFY(f.ReadIni().starts_with("# Quoxel INI file. Please do not modify\r\n"));
+    }
+
+    void terminationSignalsSaveTheSettings_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void terminationSignalsSaveTheSettings() {
+        QFETCH(int, signal);
+        GameFixture f;
+        f.program->WatchTerminationSignals();
+        engine::GameState& g = f.g();
+        f.program->QuoxelMenu->Playing[4]->setChecked(true); // not written yet
+        // Mid-game, a controls cell has swapped the keys: the player's own are saved.
+        g.ControlsBackup = g.Controls;
+        std::swap(g.Controls[1], g.Controls[2]);
+        g.ControlsChanged = 1;
+        QVERIFY(f.ReadIni().empty());
+        std::raise(signal);
+        QTRY_VERIFY(f.program->exited);
+        const std::string ini = f.ReadIni();
+        QVERIFY(ini.starts_with("# Quoxel INI file. Please do not modify\r\n"));
+        QVERIFY(ini.find("[P4]=1,Player 4\r\n") != std::string::npos);
+        QVERIFY(ini.find("[C1]=38,40,37,39\r\n") != std::string::npos);
+        QCOMPARE(int(g.ControlsChanged), 1); // the game itself was left as it was
     }
 
     void theSurfaceSizeComesFromTheOptions() {

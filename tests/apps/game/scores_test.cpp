@@ -148,6 +148,27 @@ class ScoresTest : public QObject {
         QVERIFY(core::LoadScoresFile(ScoresPath(f)).damage.empty());
     }
 
+    void aDamagedFileKeepsItsSoundScores() {
+        GameFixture f;
+        const std::string damaged = "QUOXEL SCORES 1\r\n3\tplain\tmany\r\n"
+                                    "2\tilmatch\t120\t0\t2026-01-02\tPond\tAnn\r\n";
+        core::WriteFileAtomic(ScoresPath(f) + ".damaged", "an older backup");
+        core::WriteFileAtomic(ScoresPath(f), damaged);
+        f.program->LoadScores();
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY2(f.messages[0].contains("line 2: needs 7 fields"), qPrintable(f.messages[0]));
+        QVERIFY(f.messages[0].contains("scores.txt.damaged.1"));
+        QVERIFY(f.messages[0].contains("other scores are kept"));
+        QCOMPARE(f.program->state.Scores.List(2, 2).size(), size_t(1));
+        QCOMPARE(core::ReadFileBytes(ScoresPath(f) + ".damaged"), std::string("an older backup"));
+        QCOMPARE(core::ReadFileBytes(ScoresPath(f) + ".damaged.1"), damaged);
+        // The F2 window shows the kept score.
+        f.program->QuoxelMenu->DifficultyButtonClick(2);
+        f.program->QuoxelMenu->CheckBoxILmatch->setChecked(true);
+        f.program->QuoxelMenu->ScoresClick();
+        QVERIFY(f.program->ScoreWindow->Rows[0]->text().contains("Ann"));
+    }
+
     void f2WindowTurnsThroughTheTables() {
         GameFixture f;
         core::ScoreTable& t = f.program->state.Scores;

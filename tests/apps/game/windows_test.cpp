@@ -227,6 +227,7 @@ class WindowsTest : public QObject {
             g.Passwords[size_t(l)] = 40000000 + l;
         g.Passwords[12] = g.Passwords[30] = 51234567;
         g.Level = 3;
+        f.program->QuoxelMenu->Playing[1]->setChecked(true);
         quoxel::TPasswordWindow& w = *f.program->PasswordWindow;
         f.program->QuoxelMenu->PasswordClick();
         QVERIFY(!f.program->QuoxelMenu->isVisible());
@@ -237,10 +238,29 @@ class WindowsTest : public QObject {
         QTest::keyClick(w.EditPassword, Qt::Key_Return);
         QVERIFY(!w.isVisible());
         QCOMPARE(int(g.Level), level ? level : 3);
-        // No match leaves the menu hidden; a match has started the game (the level is missing
-        // from this folder's archive, so the game asks for the menu at the next tick).
-        QVERIFY(!f.program->QuoxelMenu->isVisible());
+        // No match says so and brings the menu back; a match has started the game (the level
+        // is missing from this folder's archive, so the game asks for the menu at the next tick).
+        QCOMPARE(f.program->QuoxelMenu->isVisible(), level == 0);
+        QCOMPARE(f.messages, level ? QStringList() : QStringList{"Wrong password"});
         QCOMPARE(int(g.LevelSequence), level ? 1 : 0);
+    }
+
+    void passwordTypedReplacesTheLastLevelsPassword() {
+        GameFixture f;
+        engine::GameState& g = f.g();
+        g.Passwords[7] = 40000007;
+        quoxel::TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.Playing[1]->setChecked(true);
+        f.program->SetPasswordEntry("12345678"); // level 1 has begun before
+        m.ShowMenu();
+        QTest::mouseClick(m.ButtonPassword, Qt::LeftButton);
+        quoxel::TPasswordWindow& w = *f.program->PasswordWindow;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), w.EditPassword);
+        QTest::keyClicks(QApplication::focusWidget(), "40000007");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(int(g.Level), 7);
+        QCOMPARE(int(g.LevelSequence), 1);
     }
 
     void passwordCancelAndEscape() {
