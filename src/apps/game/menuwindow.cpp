@@ -255,12 +255,14 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     ComboScaling->setItemData(2, "The largest whole enlargement, black around it", Qt::ToolTipRole);
     connect(ComboScaling, &QComboBox::activated, this, [this](int index) {
         program_.SetScaling(core::ScalingMode(ComboScaling->itemData(index).toInt()));
+        program_.SettingsChanged();
     });
 
     CheckBoxClearWorms = WhiteCheckBox(this, "CheckBoxClearWorms", "Clear worms", QPoint(262, 34));
     CheckBoxClearWorms->setToolTip("Worms in colours anyone tells apart, their heads marked");
     connect(CheckBoxClearWorms, &QCheckBox::toggled, this,
             [this](bool on) { program_.state.game.ClearWorms = on ? 1 : 0; });
+    connect(CheckBoxClearWorms, &QCheckBox::clicked, this, [this] { program_.SettingsChanged(); });
 
     PanelCommands = platform::BlackPanel(this, "Panel3", QRect(16, 184, 329, 41), true);
     auto command = [this](const char* name, const char* text, int x, int width) {

@@ -5,8 +5,6 @@
 #include "apps/game/menuwindow.h"
 #include "fixture.h"
 
-#include <QAbstractItemView>
-#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -39,24 +37,6 @@ int WidestBlend(const QImage& shot, QRect area, bool upright) {
         }
     }
     return widest;
-}
-
-// Opens the box with a click and clicks the item showing `text` in its list.
-bool Pick(QComboBox* box, const QString& text) {
-    QTest::mouseClick(box, Qt::LeftButton);
-    QAbstractItemView* view = box->view();
-    if (!QTest::qWaitForWindowExposed(view->window())) return false;
-    const int row = box->findText(text);
-    if (row < 0) return false;
-    const QRect item = view->visualRect(box->model()->index(row, 0));
-    // The list takes no click for a moment after it opens: click until it closes.
-    QElapsedTimer waited;
-    waited.start();
-    while (view->isVisible() && waited.elapsed() < 5000) {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-        QTest::qWait(50);
-    }
-    return !view->isVisible();
 }
 
 QImage Shot(quoxel::Program& program, QSize size, bool upright) {
