@@ -5,6 +5,28 @@
 
 namespace core {
 
+const char* ScalingName(ScalingMode scaling) {
+    switch (scaling) {
+    case ScalingMode::Smooth:
+        return "smooth";
+    case ScalingMode::Whole:
+        return "whole";
+    case ScalingMode::Sharp:
+        break;
+    }
+    return "sharp";
+}
+
+bool ScalingFromName(std::string_view name, ScalingMode& scaling) {
+    for (ScalingMode s : {ScalingMode::Sharp, ScalingMode::Smooth, ScalingMode::Whole}) {
+        if (name == ScalingName(s)) {
+            scaling = s;
+            return true;
+        }
+    }
+    return false;
+}
+
 void ApplySettingsText(std::string_view text, Settings& settings) {
     for (const std::string& line : SplitLines(text)) {
         const std::string key = FieldBefore("=", line);
@@ -42,6 +64,10 @@ void ApplySettingsText(std::string_view text, Settings& settings) {
         } else if (key == "[LEVELSET]") {
             // Only a name; whether it names a set is for the game to find out.
             settings.LevelSet = value;
+        } else if (key == "[SCALING]") {
+            ScalingFromName(value, settings.Scaling); // an unknown word keeps the scaling
+        } else if (key == "[CLEARWORMS]") {
+            settings.ClearWorms = value == "1";
         }
     }
 }
@@ -71,6 +97,9 @@ std::string SettingsText(const Settings& s) {
     flag("[FULLSCREEN]=", s.FullScreen);
     // The game's own levels are the default: a file without the line keeps them.
     if (!s.LevelSet.empty()) out += "[LEVELSET]=" + s.LevelSet + "\r\n";
+    if (s.Scaling != ScalingMode::Sharp)
+        out += std::string("[SCALING]=") + ScalingName(s.Scaling) + "\r\n";
+    if (s.ClearWorms) out += "[CLEARWORMS]=1\r\n";
     return out;
 }
 

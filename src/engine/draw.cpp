@@ -18,6 +18,11 @@ bool FieldCell(int x, int y) {
     return core::InField(x, y);
 }
 
+void DrawClearWormAt(GameState& g, int number, int x, int y, bool head) {
+    const TPlayer& p = g.Players[size_t(number)];
+    Emit(g, PaintClearWorm{number, x, y, g.Cells[size_t(x)][size_t(y)].Cover, head, p.DX, p.DY});
+}
+
 } // namespace
 
 void DrawCell(GameState& g, int x, int y) {
@@ -50,6 +55,10 @@ void DrawWormTileAt(GameState& g, int number, int x, int y) {
     if (!detail::ValidPlayer(number) || !FieldCell(x, y)) return;
     const core::TCell& c = g.Cells[size_t(x)][size_t(y)];
     const int t = g.TileSize;
+    if (g.ClearWorms) {
+        if (Painting(g)) DrawClearWormAt(g, number, x, y, false);
+        return;
+    }
     // A worm runs under bridges and tunnels drawn in the cover layer.
     DrawTileUnder(g, (x - 1) * t, (y - 1) * t, g.Players[size_t(number)].WormTile, c.Cover);
 }
@@ -63,7 +72,20 @@ void DrawCoin(GameState& g, int x, int y) {
 
 void DrawSegment(GameState& g, int number, int i) {
     if (!detail::ValidPlayer(number) || i < 1 || i > MaxSegments) return;
-    const TPos p = g.Players[size_t(number)].Segments[size_t(i)];
+    const TPlayer& worm = g.Players[size_t(number)];
+    const TPos p = worm.Segments[size_t(i)];
+    if (g.ClearWorms && Painting(g) && FieldCell(p.x, p.y)) {
+        const TPos head = worm.Segments[1];
+        const bool onHead = p.x == head.x && p.y == head.y;
+        // The body never covers the head's mark; a new head takes the mark off the old one.
+        if (i > 1 && onHead) return;
+        DrawClearWormAt(g, number, p.x, p.y, i == 1);
+        const TPos neck = worm.Segments[2];
+        if (i == 1 && worm.Length >= 2 && FieldCell(neck.x, neck.y) &&
+            (neck.x != head.x || neck.y != head.y))
+            DrawClearWormAt(g, number, neck.x, neck.y, false);
+        return;
+    }
     DrawWormTileAt(g, number, p.x, p.y);
 }
 
@@ -111,8 +133,8 @@ void EraseWorm(GameState& g, int number, int from, int to) {
 void DrawStatus(GameState& g, int number) {
     if (!Painting(g) || !detail::ValidPlayer(number)) return;
     const TPlayer& p = g.Players[size_t(number)];
-    Emit(g,
-         PaintStatus{number, p.StatusX, p.StatusY, p.Name, p.Colour, p.Coins, p.Points, p.Lives});
+    const uint32_t colour = g.ClearWorms ? ClearWormColours[number] : p.Colour;
+    Emit(g, PaintStatus{number, p.StatusX, p.StatusY, p.Name, colour, p.Coins, p.Points, p.Lives});
 }
 
 void DrawTitle(GameState& g) {

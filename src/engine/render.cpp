@@ -12,6 +12,7 @@
 #include "engine/surface.h"
 
 #include <array>
+#include <cstdlib>
 #include <type_traits>
 
 namespace engine {
@@ -72,6 +73,36 @@ void Paint(GameState& g, Surface& s, const PaintCopyCell& e) {
     const int t = g.TileSize;
     s.CopyRect((e.fromX - 1) * t, (e.fromY - 1) * t + TitleHeight, t, t, (e.toX - 1) * t,
                (e.toY - 1) * t + TitleHeight);
+}
+
+// Whether pixel (i, j) of a cell of `size` belongs to the head's mark: a wedge in the middle
+// of the cell pointing along (dx, dy).
+bool InHeadMark(int i, int j, int size, int dx, int dy) {
+    // u runs from the back of the cell to its front, v across it.
+    int u = i, v = j;
+    if (dx < 0) u = size - 1 - i;
+    if (dy != 0) {
+        u = dy > 0 ? j : size - 1 - j;
+        v = i;
+    }
+    const int back = size / 4, front = size - 1 - size / 4;
+    if (u < back || u > front) return false;
+    const int half = (front - u) / 2; // widest at the back, a point at the front
+    return std::abs(2 * v - (size - 1)) <= 2 * half + 1;
+}
+
+void Paint(GameState& g, Surface& s, const PaintClearWorm& e) {
+    const core::TTile& cover = TileOrBlank(Drawn(g), e.cover);
+    const int t = g.TileSize, px = (e.x - 1) * t, py = (e.y - 1) * t;
+    for (int i = 0; i < t; ++i)
+        for (int j = 0; j < t; ++j) {
+            // Under bridges and tunnels as the worm's tile would be.
+            if (cover.Pixels[size_t(i * core::TileSide + j)] != core::TransparentColour) continue;
+            const bool edge = i == 0 || j == 0 || i == t - 1 || j == t - 1;
+            const bool mark = e.head && InHeadMark(i, j, t, e.dx, e.dy);
+            s.SetPixel(px + i, py + TitleHeight + j,
+                       edge || mark ? ClearWormOutline : ClearWormColours[e.number]);
+        }
 }
 
 // "c:" begins 142 pixels right of the name: a few pixels stay free between them.

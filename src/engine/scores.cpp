@@ -6,6 +6,7 @@
 #include "engine/surface.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace engine {
 
@@ -22,7 +23,47 @@ uint16_t LevelReached(const GameState& g) {
     return uint16_t(level);
 }
 
+// Where the game got to, as a score entry holds it.
+void NoteWhere(const GameState& g, core::ScoreEntry& e) {
+    if (g.LevelSequence) {
+        e.Level = LevelReached(g);
+        if (!g.LevelSetFile.empty()) e.Map = g.LevelSetTitle;
+    } else {
+        e.Map = g.MapName.empty() ? std::string("map") : g.MapName;
+    }
+}
+
+constexpr std::string_view PlayerWord = "Player ";
+
 } // namespace
+
+GameResults ResultsOf(const GameState& g, const std::array<uint8_t, MaxPlayers + 1>& tookPart) {
+    GameResults r;
+    for (int n = 1; n <= MaxPlayers; ++n) {
+        if (!tookPart[size_t(n)]) continue;
+        const TPlayer& p = g.Players[size_t(n)];
+        r.players.push_back({n, p.Name, p.Points, p.Coins, p.Alive != 0});
+    }
+    std::stable_sort(r.players.begin(), r.players.end(),
+                     [](const PlayerResult& a, const PlayerResult& b) {
+                         return a.points != b.points ? a.points > b.points : a.coins > b.coins;
+                     });
+    if (r.players.size() >= 2 && r.players[0].points > r.players[1].points)
+        r.winner = r.players[0].player;
+    core::ScoreEntry where;
+    NoteWhere(g, where);
+    r.place = ScorePlace(where, 40);
+    return r;
+}
+
+std::string WinnerLine(const std::string& name) {
+    return WithoutDoubledPlayer(std::string(PlayerWord) + name + " won !!");
+}
+
+std::string WithoutDoubledPlayer(const std::string& line) {
+    const std::string twice = std::string(PlayerWord) + std::string(PlayerWord);
+    return line.rfind(twice, 0) == 0 ? line.substr(PlayerWord.size()) : line;
+}
 
 std::string ScorePlace(const core::ScoreEntry& e, size_t width) {
     if (!e.Level) return e.Map.substr(0, width);
@@ -48,12 +89,7 @@ ScoresEntered EnterScores(const GameState& g, core::ScoreTable& table, const std
         core::ScoreEntry e;
         e.Name = g.Players[size_t(n)].Name;
         e.Points = g.Players[size_t(n)].Points;
-        if (g.LevelSequence) {
-            e.Level = LevelReached(g);
-            if (!g.LevelSetFile.empty()) e.Map = g.LevelSetTitle;
-        } else {
-            e.Map = g.MapName.empty() ? std::string("map") : g.MapName;
-        }
+        NoteWhere(g, e);
         e.Date = date;
         if (const int place = table.Enter(done.difficulty, done.mode, std::move(e)))
             done.places.push_back({n, place});

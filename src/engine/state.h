@@ -47,6 +47,10 @@ constexpr uint32_t Red = 0x0000FF;
 constexpr uint32_t Silver = 0xC0C0C0;
 constexpr uint32_t TitleRed = 0x0000DD;
 constexpr uint32_t StatusLineGrey = 0x999999;
+// Worm colours told apart with any colour vision: orange, sky blue, yellow, reddish purple;
+// and their outline. [1..4]
+constexpr uint32_t ClearWormColours[5] = {0, 0x009FE6, 0xE9B456, 0x42E4F0, 0xA779CC};
+constexpr uint32_t ClearWormOutline = 0x202020;
 
 struct TPos {
     uint16_t x = 0;
@@ -243,6 +247,10 @@ struct Session {
     // The status lines on the surface since the title strip was drawn, kept by the renderer
     // ([1..4]): a worm out of lives keeps its line until the next level begins.
     std::array<uint8_t, MaxPlayers + 1> StatusDrawn{};
+    // The menu's "Clear worms": each worm in a colour of ClearWormColours with a dark outline
+    // and a mark on its head pointing where it goes, instead of its tile. Only the picture
+    // changes, never the rules.
+    uint8_t ClearWorms = 0;
 
     // Replays (engine/replay.h): the record being made of this game, or the one being played
     // back into it, which checks every map loaded; neither owned, null while none is. Game steps

@@ -27,6 +27,13 @@ struct PaintTileUnder { // a tile at (px, py) of the field, under another tile's
 struct PaintCopyCell { // one cell's picture copied onto another cell
     int fromX = 0, fromY = 0, toX = 0, toY = 0;
 };
+struct PaintClearWorm { // a cell of a "Clear worms" worm, in its colour, over `cover`'s holes
+    int number = 0;
+    int x = 0, y = 0;
+    uint32_t cover = 0;
+    bool head = false; // with the mark pointing along (dx, dy)
+    int dx = 0, dy = 0;
+};
 struct PaintStatus { // one worm's status line
     int number = 0;
     int x = 0, y = 0;
@@ -70,10 +77,10 @@ struct LoadLevelRequest {
     int player = 0;
 };
 
-using StepEvent =
-    std::variant<PaintCell, PaintTileUnder, PaintCopyCell, PaintStatus, PaintTitle, PaintField,
-                 PaintKeyRing, PaintMessage, PaintRepaint, PaintFlip, PlaySoundEvent, ShowWindow,
-                 ShowQuitWindow, StepIntervalEvent, PasswordEntryEvent, LoadLevelRequest>;
+using StepEvent = std::variant<PaintCell, PaintTileUnder, PaintCopyCell, PaintClearWorm,
+                               PaintStatus, PaintTitle, PaintField, PaintKeyRing, PaintMessage,
+                               PaintRepaint, PaintFlip, PlaySoundEvent, ShowWindow, ShowQuitWindow,
+                               StepIntervalEvent, PasswordEntryEvent, LoadLevelRequest>;
 
 struct StepRecord {
     std::vector<StepEvent> events;

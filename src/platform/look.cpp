@@ -7,9 +7,11 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -256,7 +258,65 @@ std::function<void(const QString&)>& Hook() {
     static std::function<void(const QString&)> hook;
     return hook;
 }
+
+struct MessageLook {
+    QPointer<QWidget> centre;
+    std::function<int()> scale;
+};
+MessageLook& Look() {
+    static MessageLook look;
+    return look;
+}
+
+// A message box drawn like the shell windows: the frame look painted under its text and button,
+// and centred on the play window once its size is known.
+class ShellMessageBox : public QMessageBox {
+  public:
+    ShellMessageBox(const QString& text, QWidget* parent, int factor)
+        : QMessageBox(QMessageBox::NoIcon, QStringLiteral("QUOXEL"), text, QMessageBox::Ok, parent,
+                      Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+          factor_(factor) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        pal.setColor(QPalette::WindowText, Qt::white);
+        setPalette(pal);
+        setAutoFillBackground(true);
+        const int k = factor_;
+        setFont(ShellFont("Courier New", 12 * k));
+        setStyleSheet(QString("QLabel { color: white; background: transparent; }"
+                              "QPushButton { color: #00a000; background: black; border: %1px "
+                              "solid #404040; min-width: %2px; min-height: %3px; font: bold "
+                              "%4px \"Arial\"; }"
+                              "QPushButton:hover { border-color: #00a000; }"
+                              "QPushButton:pressed { background: #103010; }")
+                          .arg(k)
+                          .arg(65 * k)
+                          .arg(25 * k)
+                          .arg(11 * k));
+        if (layout()) layout()->setContentsMargins(12 * k, 12 * k, 12 * k, 10 * k);
+        if (QAbstractButton* ok = button(QMessageBox::Ok)) ok->setIcon(QIcon()); // flat, as ours
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QImage face(size(), QImage::Format_RGB32);
+        PaintItBlack(face, factor_);
+        QPainter(this).drawImage(0, 0, face);
+    }
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        if (QWidget* centre = Look().centre; centre && centre->isVisible())
+            move(centre->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
+
+  private:
+    int factor_;
+};
 } // namespace
+
+void SetShellMessageLook(QWidget* centre, std::function<int()> scale) {
+    Look() = {centre, std::move(scale)};
+}
 
 void SetMessageHook(std::function<void(const QString& text)> hook) {
     Hook() = std::move(hook);
@@ -265,6 +325,11 @@ void SetMessageHook(std::function<void(const QString& text)> hook) {
 void ShowMessage(QWidget* parent, const QString& text) {
     if (Hook()) {
         Hook()(text);
+        return;
+    }
+    if (Look().centre) {
+        ShellMessageBox box(text, parent, std::max(1, Look().scale ? Look().scale() : 1));
+        box.exec();
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("QUOXEL"), text, QMessageBox::Ok, parent);

@@ -89,6 +89,11 @@ QLabel* WhiteLabel(QWidget* parent, const QString& name, const QString& text, co
 
 // A message box with an OK button, titled "QUOXEL".
 void ShowMessage(QWidget* parent, const QString& text);
+// From now on message boxes wear the shell windows' look: borderless, black with the three
+// white frames, white text and a flat green OK, enlarged by `scale()` and centred on `centre`
+// (the game's play window). A null `centre` gives the desktop's plain boxes again (the editors
+// never set it).
+void SetShellMessageLook(QWidget* centre, std::function<int()> scale);
 // A file error in a message box: the file and the system's words for the fault.
 void ShowIoError(QWidget* parent, const QString& file, const QString& reason);
 // The same for the core's error (its file name in the Windows code page).

@@ -124,3 +124,40 @@ TEST(Settings, FullScreenIsRememberedAfterTheFourteenLines) {
         EXPECT_EQ(back.FullScreen, c.full) << c.text;
     }
 }
+
+TEST(Settings, ScalingIsRememberedOnlyWhenNotSharp) {
+    struct Case {
+        const char* text;
+        ScalingMode scaling;
+        const char* written;                   // the line SettingsText ends with, "" for none
+    } cases[] = {{"", ScalingMode::Sharp, ""}, // an older file: sharp
+                 {"[SCALING]=smooth\r\n", ScalingMode::Smooth, "[SCALING]=smooth\r\n"},
+                 {"[SCALING]=whole\r\n", ScalingMode::Whole, "[SCALING]=whole\r\n"},
+                 {"[SCALING]=whole\r\n[SCALING]=sharp\r\n", ScalingMode::Sharp, ""},
+                 {"[SCALING]=Whole\r\n", ScalingMode::Sharp, ""},
+                 {"[scaling]=smooth\r\n", ScalingMode::Sharp, ""}};
+    for (const Case& c : cases) {
+        Settings s;
+        ApplySettingsText(c.text, s);
+        EXPECT_EQ(s.Scaling, c.scaling) << c.text;
+        const std::string text = SettingsText(s);
+        EXPECT_EQ(text.find("[SCALING]") != std::string::npos, *c.written != 0) << c.text;
+        const std::string written = c.written;
+        if (!written.empty()) EXPECT_EQ(text.substr(text.size() - written.size()), written);
+    }
+}
+
+TEST(Settings, ClearWormsIsWrittenOnlyWhenOn) {
+    Settings s;
+    EXPECT_EQ(SettingsText(s).find("[CLEARWORMS]"), std::string::npos);
+    s.ClearWorms = true;
+    s.Scaling = ScalingMode::Whole;
+    const std::string text = SettingsText(s);
+    const std::string tail = "[SCALING]=whole\r\n[CLEARWORMS]=1\r\n";
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    Settings back;
+    ApplySettingsText(text, back);
+    EXPECT_TRUE(back.ClearWorms);
+    ApplySettingsText("[CLEARWORMS]=yes\r\n", back);
+    EXPECT_FALSE(back.ClearWorms);
+}

@@ -234,3 +234,46 @@ TEST(Title, TextsAndPlaces) {
     EXPECT_EQ(t.surface.texts[1].text, "level maps/x.qmf");
     EXPECT_EQ(t.surface.texts[1].x, 0);
 }
+
+// "Clear worms": a worm in its colour with a dark outline, and on the head a wedge whose broad
+// end is at the back, whichever way it goes; a step moves the mark onto the new head.
+TEST(Worms, ClearWormsMarkTheHeadWhereItGoes) {
+    const uint32_t colour = ClearWormColours[1];
+    struct Way {
+        int dx, dy;
+    };
+    for (const Way w : {Way{1, 0}, Way{-1, 0}, Way{0, 1}, Way{0, -1}}) {
+        Game t;
+        t.g.ClearWorms = 1;
+        t.Worm(1, 20, 20, w.dx, w.dy, 3);
+        DrawSegments(t.g, 1, 1, 3);
+        // Pixel (u, v) of cell (x, y): u from the back of the cell to its front, v across it.
+        auto at = [&](int x, int y, int u, int v) {
+            int i = w.dx > 0 ? u : w.dx < 0 ? 12 - u : v;
+            int j = w.dy > 0 ? u : w.dy < 0 ? 12 - u : v;
+            return t.surface.GetPixel((x - 1) * 13 + i, 17 + (y - 1) * 13 + j);
+        };
+        auto marked = [&](int x, int y, int u) {
+            int n = 0;
+            for (int v = 1; v < 12; ++v)
+                n += at(x, y, u, v) == ClearWormOutline;
+            return n;
+        };
+        const TPos tail = t.P(1).Segments[3];
+        EXPECT_EQ(at(tail.x, tail.y, 6, 6), colour);
+        EXPECT_EQ(at(tail.x, tail.y, 0, 6), ClearWormOutline);
+        EXPECT_EQ(at(tail.x, tail.y, 6, 12), ClearWormOutline);
+        EXPECT_EQ(marked(tail.x, tail.y, 4) + marked(tail.x, tail.y, 8), 0);
+        EXPECT_GT(marked(20, 20, 4), marked(20, 20, 8)) << w.dx << "," << w.dy;
+        EXPECT_GT(marked(20, 20, 8), 0);
+        EXPECT_EQ(at(20, 20, 1, 1), colour);
+
+        t.g.Running = 1;
+        t.Steps(1);
+        const TPos head = t.P(1).Segments[1];
+        ASSERT_EQ(head.x, 20 + w.dx);
+        ASSERT_EQ(head.y, 20 + w.dy);
+        EXPECT_EQ(marked(20, 20, 4) + marked(20, 20, 8), 0);
+        EXPECT_GT(marked(head.x, head.y, 4), marked(head.x, head.y, 8));
+    }
+}

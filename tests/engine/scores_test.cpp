@@ -112,3 +112,47 @@ TEST(ScoreSlide, DrawsTheTableOrSaysItIsEmpty) {
     DrawScoreSlide(t.surface, table, 5, 0);
     EXPECT_EQ(t.surface.texts.back().text, "No scores yet");
 }
+
+// The results of a game: the players it started with, best first, a winner only when one is
+// strictly ahead, and how far the game got.
+TEST(Results, PlayersBestFirstAndAWinnerOnlyWhenAhead) {
+    struct Case {
+        std::array<int32_t, 5> points; // [1..4]; -1: not in the game
+        std::vector<int> order;
+        int winner;
+    } cases[] = {
+        {{0, 40, 90, -1, 10}, {2, 1, 4}, 2},
+        {{0, 50, 50, -1, -1}, {1, 2}, 0}, // a tie has no winner
+        {{0, -1, -1, 70, -1}, {3}, 0},    // one player wins against nobody
+    };
+    for (const Case& c : cases) {
+        Game t;
+        t.g.LevelSequence = 1;
+        t.g.Level = 1;
+        std::array<uint8_t, MaxPlayers + 1> tookPart{};
+        for (int n = 1; n <= MaxPlayers; ++n) {
+            tookPart[size_t(n)] = c.points[size_t(n)] >= 0;
+            t.P(n).Name = "P" + std::to_string(n);
+            t.P(n).Points = std::max(0, c.points[size_t(n)]);
+        }
+        const GameResults r = ResultsOf(t.g, tookPart);
+        std::vector<int> order;
+        for (const PlayerResult& p : r.players)
+            order.push_back(p.player);
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(r.winner, c.winner);
+        EXPECT_EQ(r.place, "level 1");
+    }
+    Game map;
+    map.g.LevelSequence = 0;
+    map.g.MapName = "Pond";
+    EXPECT_EQ(ResultsOf(map.g, {0, 1, 0, 0, 0}).place, "Pond");
+}
+
+TEST(Results, WinnerLineSaysPlayerOnce) {
+    EXPECT_EQ(WinnerLine("Ann"), "Player Ann won !!");
+    EXPECT_EQ(WinnerLine("Player 3"), "Player 3 won !!");
+    EXPECT_EQ(WinnerLine("Playerone"), "Player Playerone won !!");
+    EXPECT_EQ(WithoutDoubledPlayer("Player Player 3 won !!"), "Player 3 won !!");
+    EXPECT_EQ(WithoutDoubledPlayer("Player  won !!"), "Player  won !!");
+}

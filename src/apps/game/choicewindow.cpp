@@ -60,6 +60,7 @@ void TChoiceWindow::QuitClick() {
     if (program_.InPlayback()) return;
     if (program_.InNetworkGame()) return program_.netGame->QuitConfirm();
     engine::QuitConfirm(program_.state.game);
+    program_.state.QuitChosen = true; // the player ended it: the menu comes without results
     hide();
 }
 

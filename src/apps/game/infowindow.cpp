@@ -2,6 +2,7 @@
 
 #include "apps/game/mainwindow.h"
 #include "apps/game/program.h"
+#include "engine/scores.h"
 #include "platform/codepage.h"
 #include "platform/imagesurface.h"
 #include "platform/keys.h"
@@ -34,8 +35,13 @@ void TInfoWindow::ShowMessage(const engine::InfoMessage& message) {
 void TInfoWindow::DrawMessage() {
     Face->PaintItBlack();
     const QFont font = platform::ShellFont("Courier New", 12);
+    // The menu's default names already say "Player": the victory line does not say it twice.
+    const bool victory = message_.method == "ShowVictorious";
     for (const auto& line : message_.lines)
-        Face->WriteText(10, line.y, platform::FromCodePage(line.text), font);
+        Face->WriteText(
+            10, line.y,
+            platform::FromCodePage(victory ? engine::WithoutDoubledPlayer(line.text) : line.text),
+            font);
 }
 
 void TInfoWindow::Rescaled() {

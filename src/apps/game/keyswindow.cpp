@@ -39,7 +39,7 @@ void KeyCaptureEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 TKeysWindow::TKeysWindow(Program& program)
-    : platform::ShellWindow("KeysWindow", 248, 192), program_(program) {
+    : platform::ShellWindow("KeysWindow", 248, 212), program_(program) {
     LabelTitle =
         platform::WhiteLabel(this, "StaticText1", "WORM CONTROLS",
                              platform::ShellFont("Courier", 20, true), QRect(44, 16, 160, 27));
@@ -90,6 +90,18 @@ TKeysWindow::TKeysWindow(Program& program)
     LabelGamepad = platform::WhiteLabel(this, "LabelGamepad", "No gamepad",
                                         platform::ShellFont("Courier", 9), QRect(16, 101, 217, 11));
     LabelGamepad->setAlignment(Qt::AlignCenter);
+    // Above the title, inside the frames.
+    LabelPlayer = platform::WhiteLabel(
+        this, "LabelPlayer", "", platform::ShellFont("Courier", 9, true), QRect(8, 5, 232, 11));
+    LabelPlayer->setAlignment(Qt::AlignCenter);
+    // Below the buttons, in the strip the window grew by.
+    LabelWarning = platform::WhiteLabel(this, "LabelWarning", "", platform::ShellFont("Courier", 9),
+                                        QRect(16, 180, 217, 24));
+    LabelWarning->setWordWrap(true);
+    LabelWarning->setAlignment(Qt::AlignCenter);
+    QPalette warn = LabelWarning->palette();
+    warn.setColor(QPalette::WindowText, QColor(255, 230, 0));
+    LabelWarning->setPalette(warn);
     connect(ButtonCancel, &QPushButton::clicked, this, &TKeysWindow::ButtonCancelClick);
     connect(ButtonOK, &QPushButton::clicked, this, &TKeysWindow::ButtonOKClick);
 }
@@ -111,6 +123,13 @@ void TKeysWindow::SetKeys(int n) {
         Box(d)->setText(
             QString::fromStdString(platform::KeyName(int(program_.state.KeysDraft[size_t(d)]))));
     CheckBoxComputer->setChecked(program_.state.Computer[size_t(n)] != 0);
+    const QString name = program_.QuoxelMenu ? program_.QuoxelMenu->Edit_PlrName[n]->text()
+                                             : QString("Player %1").arg(n);
+    const QString title =
+        name == QString("Player %1").arg(n) ? name : QString("Player %1: %2").arg(n).arg(name);
+    LabelPlayer->setText(
+        LabelPlayer->fontMetrics().elidedText(title, Qt::ElideRight, LabelPlayer->width()));
+    ShowSharedKeys();
     ShowGamepad();
     EditUp->setFocus();
 }
@@ -130,6 +149,34 @@ void TKeysWindow::SetKey(int direction, int virtualKey) {
     if (direction < 0 || direction > 3 || virtualKey <= 0) return;
     program_.state.KeysDraft[size_t(direction)] = uint32_t(virtualKey);
     Box(direction)->setText(QString::fromStdString(platform::KeyName(virtualKey)));
+    ShowSharedKeys();
+}
+
+void TKeysWindow::ShowSharedKeys() {
+    const engine::GameState& g = program_.state.game;
+    const engine::ControlTable& own = g.ControlsChanged ? g.ControlsBackup : g.Controls;
+    const int player = program_.state.KeysPlayer;
+    const char* directions[4] = {"up", "down", "left", "right"};
+    QStringList shared;
+    for (int d = 0; d < 4; ++d) {
+        const uint32_t key = program_.state.KeysDraft[size_t(d)];
+        for (int m = 1; m <= engine::MaxPlayers; ++m) {
+            if (m == player) continue;
+            for (int e = 0; e < 4; ++e) {
+                if (own[size_t(m)][size_t(e)] != key) continue;
+                const QString name = program_.QuoxelMenu
+                                         ? program_.QuoxelMenu->Edit_PlrName[m]->text()
+                                         : QString("Player %1").arg(m);
+                shared << QString("%1 is %2's %3 key too")
+                              .arg(QString::fromStdString(platform::KeyName(int(key))), name,
+                                   directions[e]);
+            }
+        }
+    }
+    // The first clash in full; more are counted.
+    QString text = shared.isEmpty() ? QString() : shared.first();
+    if (shared.size() > 1) text += QString(" (and %1 more)").arg(shared.size() - 1);
+    LabelWarning->setText(text);
 }
 
 void TKeysWindow::ButtonOKClick() {

@@ -43,6 +43,10 @@ class TKeysWindow : public platform::ShellWindow {
     QCheckBox* CheckBoxComputer; // the computer steers this player
     // "Gamepad: <name>" or "No gamepad" for the player being set up.
     QLabel* LabelGamepad;
+    // Whose keys these are: "Player 2: Ann" (the menu's name).
+    QLabel* LabelPlayer;
+    // Empty, or which key of the draft another player steers with too.
+    QLabel* LabelWarning;
 
     // The menu's key picture of player n (1..4).
     void SetKeys(int n);
@@ -56,6 +60,8 @@ class TKeysWindow : public platform::ShellWindow {
 
   private:
     KeyCaptureEdit* Box(int direction) const;
+    // Says which key of the draft is another player's too (a key steers every worm that has it).
+    void ShowSharedKeys();
     Program& program_;
 };
 

@@ -7,8 +7,10 @@
 #include "core/error.h"
 #include "engine/computer.h"
 #include "engine/tick.h"
+#include "platform/imagesurface.h"
 #include "platform/keys.h"
 #include "platform/look.h"
+#include "platform/present.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,9 +38,8 @@ GroundView::GroundView(Program& program, QWidget* parent) : QWidget(parent), pro
 
 QRect GroundView::ImageRect() const {
     if (!program_.surface) return {};
-    QSize image(program_.surface->Width(), program_.surface->Height());
-    QSize fitted = image.scaled(size(), Qt::KeepAspectRatio);
-    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    return platform::PresentedRect(QSize(program_.surface->Width(), program_.surface->Height()),
+                                   size(), program_.state.Scaling);
 }
 
 void GroundView::paintEvent(QPaintEvent*) {
@@ -46,11 +47,8 @@ void GroundView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::black);
     if (!program_.surface) return;
     QRect target = ImageRect();
-    // Whole-number enlargements stay crisp; anything else is smoothed a little.
-    const QImage& image = program_.surface->Image();
-    bool whole = target.width() % image.width() == 0 && target.height() % image.height() == 0;
-    p.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
-    p.drawImage(target, image);
+    platform::PresentImage(p, target, program_.surface->Image(), program_.state.Scaling);
+    if (program_.ControlsShown()) DrawControls(p, target);
     // A network game's word over the field, never into the game's own picture.
     const QString word = program_.netWaiting.isEmpty() ? program_.netNotice : program_.netWaiting;
     if (!word.isEmpty()) {
@@ -64,6 +62,42 @@ void GroundView::paintEvent(QPaintEvent*) {
         p.setPen(Qt::yellow);
         p.drawText(band, Qt::AlignCenter, word);
     }
+}
+
+void GroundView::DrawControls(QPainter& p, QRect target) {
+    const QStringList lines = program_.ControlsLines();
+    // A 30th of the field high, smaller when the widest line would not fit.
+    QFont font = platform::ShellFont("Courier New", std::max(8, target.height() / 30), true);
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(line));
+    if (widest > target.width() * 9 / 10)
+        font.setPixelSize(std::max(6, font.pixelSize() * target.width() * 9 / 10 / widest));
+    const QFontMetrics fm(font);
+    widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int step = fm.height() * 5 / 4;
+    const QRect panel(target.center().x() - widest / 2 - step,
+                      target.center().y() - step * int(lines.size()) / 2 - step, widest + 2 * step,
+                      step * int(lines.size()) + 2 * step);
+    p.fillRect(panel, QColor(0, 0, 0, 210));
+    p.setPen(QPen(Qt::white, std::max(1, target.height() / 600)));
+    p.drawRect(panel.adjusted(0, 0, -1, -1));
+    p.setFont(font);
+    for (int i = 0; i < lines.size(); ++i) {
+        // The title in the title strip's red, the players' lines white, the game keys silver.
+        p.setPen(i == 0                    ? QColor(221, 0, 0)
+                 : i <= engine::MaxPlayers ? QColor(Qt::white)
+                                           : QColor(192, 192, 192));
+        p.drawText(panel.left() + step, panel.top() + step + i * step + fm.ascent(), lines[i]);
+    }
+}
+
+void GroundView::mousePressEvent(QMouseEvent* e) {
+    // The controls shown from the menu close with a click.
+    if (program_.ControlsFromMenu()) program_.HideControls();
+    QWidget::mousePressEvent(e);
 }
 
 void GroundView::mouseMoveEvent(QMouseEvent* e) {
@@ -251,6 +285,19 @@ void TQuoxelMain::keyPressEvent(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_F11) {
         if (!e->isAutoRepeat()) program_.ToggleFullScreen();
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_F1 || program_.ControlsFromMenu()) {
+        // Shown from the menu the controls take every key; F1, Escape and Enter close them.
+        const bool closing = e->key() == Qt::Key_F1 || e->key() == Qt::Key_Escape ||
+                             e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (!e->isAutoRepeat() && closing) {
+            if (program_.ControlsShown())
+                program_.HideControls();
+            else
+                program_.ShowControls(false);
+        }
         e->accept();
         return;
     }

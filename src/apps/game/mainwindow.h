@@ -8,12 +8,14 @@
 #include <QWidget>
 
 class QPushButton;
+class QPainter;
 
 namespace quoxel {
 
 class Program;
 
-// Presents the surface's image, scaled to fit with the aspect kept, black around it.
+// Presents the surface's image, scaled to fit with the aspect kept as the scaling setting says,
+// black around it.
 class GroundView : public QWidget {
     Q_OBJECT
   public:
@@ -23,9 +25,12 @@ class GroundView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
 
   private:
+    // The players' and the game's keys in a dark box over the middle of the field.
+    void DrawControls(QPainter& p, QRect target);
     Program& program_;
 };
 

@@ -236,6 +236,35 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
     ComboLevelSet->setToolTip("Levels");
     connect(ComboLevelSet, &QComboBox::activated, this, &TQuoxelMenu::LevelSetChange);
 
+    // Beside the title, where the designed menu has room.
+    LabelScaling =
+        platform::WhiteLabel(this, "LabelScaling", "Scaling",
+                             platform::ShellFont("MS Sans Serif", 11), QRect(10, 14, 58, 14));
+    ComboScaling = new QComboBox(this);
+    ComboScaling->setObjectName("ComboScaling");
+    ComboScaling->setGeometry(10, 30, 60, 18);
+    ComboScaling->setFont(platform::ShellFont("MS Sans Serif", 11));
+    // A narrow arrow leaves room for "Smooth" in the corner.
+    ComboScaling->setStyleSheet(ComboLevelSet->styleSheet() +
+                                " QComboBox { padding-left: 2px; } QComboBox::drop-down { width: "
+                                "11px; }");
+    ComboScaling->addItem("Sharp", int(core::ScalingMode::Sharp));
+    ComboScaling->addItem("Smooth", int(core::ScalingMode::Smooth));
+    ComboScaling->addItem("Whole", int(core::ScalingMode::Whole));
+    ComboScaling->setItemData(0, "Crisp pixels at any window size", Qt::ToolTipRole);
+    ComboScaling->setItemData(1, "Smoothed all the way", Qt::ToolTipRole);
+    ComboScaling->setItemData(2, "The largest whole enlargement, black around it", Qt::ToolTipRole);
+    connect(ComboScaling, &QComboBox::activated, this, [this](int index) {
+        program_.SetScaling(core::ScalingMode(ComboScaling->itemData(index).toInt()));
+        program_.SettingsChanged();
+    });
+
+    CheckBoxClearWorms = WhiteCheckBox(this, "CheckBoxClearWorms", "Clear worms", QPoint(262, 34));
+    CheckBoxClearWorms->setToolTip("Worms in colours anyone tells apart, their heads marked");
+    connect(CheckBoxClearWorms, &QCheckBox::toggled, this,
+            [this](bool on) { program_.state.game.ClearWorms = on ? 1 : 0; });
+    connect(CheckBoxClearWorms, &QCheckBox::clicked, this, [this] { program_.SettingsChanged(); });
+
     PanelCommands = platform::BlackPanel(this, "Panel3", QRect(16, 184, 329, 41), true);
     auto command = [this](const char* name, const char* text, int x, int width) {
         return platform::FlatButton(PanelCommands, name, text, QRect(x, 8, width, 25));
@@ -264,6 +293,8 @@ TQuoxelMenu::TQuoxelMenu(Program& program)
             [this] { program_.ToggleFullScreen(); });
     connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
             [this] { program_.PlayNewestReplay(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { program_.ShowControls(true); });
 
     SlideTimer = new QTimer(this);
     SlideTimer->setObjectName("SlideTimer");
@@ -296,6 +327,8 @@ core::Settings TQuoxelMenu::CurrentSettings() const {
     s.Sounds = CheckBoxSounds->isChecked();
     s.Trainer = CheckBoxTrain->isChecked();
     s.FullScreen = program_.state.FullScreen;
+    s.Scaling = program_.state.Scaling;
+    s.ClearWorms = CheckBoxClearWorms->isChecked();
     s.LevelSet = g.LevelSetFile;
     return s;
 }
@@ -315,6 +348,9 @@ void TQuoxelMenu::ApplySettings(const core::Settings& s) {
     CheckBoxSounds->setChecked(s.Sounds);
     CheckBoxTrain->setChecked(s.Trainer);
     program_.state.FullScreen = s.FullScreen;
+    program_.SetScaling(s.Scaling);
+    CheckBoxClearWorms->setChecked(s.ClearWorms);
+    ComboScaling->setCurrentIndex(ComboScaling->findData(int(s.Scaling)));
     if (s.LevelSet != g.LevelSetFile) program_.SelectLevelSet(s.LevelSet, false);
     FillLevelSets();
 }
@@ -457,6 +493,7 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
         program_.state.ScoresDue = true;
         program_.BeginRecording(Boxes(), path.toStdString());
         engine::StartChosenMap(g, Boxes(), path.toStdString());
+        NoteGamePlayers();
     } catch (const core::IoError& e) {
         program_.state.ScoresDue = false;
         platform::ShowIoError(this, e);
@@ -494,6 +531,7 @@ void TQuoxelMenu::StartGame() {
         program_.state.ScoresDue = true;
         program_.BeginRecording(Boxes());
         engine::StartGame(g, Boxes());
+        NoteGamePlayers();
     } catch (const core::IoError& e) {
         program_.state.ScoresDue = false;
         // The level's work file could not be written or read (a full or read-only folder):
@@ -502,6 +540,13 @@ void TQuoxelMenu::StartGame() {
         platform::ShowIoError(this, e);
         ShowMenu();
     }
+}
+
+void TQuoxelMenu::NoteGamePlayers() {
+    const engine::GameState& g = program_.state.game;
+    for (int n = 1; n <= engine::MaxPlayers; ++n)
+        program_.state.GamePlayers[size_t(n)] = g.Players[size_t(n)].Alive;
+    program_.state.EndMessageShown = program_.state.QuitChosen = false;
 }
 
 void TQuoxelMenu::CopyComputerPlayers() {
@@ -516,6 +561,7 @@ void TQuoxelMenu::ShowComputerPlayers() {
 }
 
 void TQuoxelMenu::ShowMenu() {
+    program_.HideControls(); // a game's end takes them away
     // Every game ends here (or at the program's end): its replay is saved now.
     program_.FinishRecording();
     FillLevelSets(); // a set made meanwhile in the editor shows up

@@ -75,6 +75,13 @@ class TQuoxelMenu : public platform::ShellWindow {
     // The level set New Game and Password play: the game's own ("Quoxel") or one of the folder
     // "levels". Each item's data is the set's file name, empty for the game's own.
     QComboBox* ComboLevelSet;
+    // How the field is enlarged into the play window: "Sharp", "Smooth" or "Whole", in the
+    // corner left of the title.
+    QLabel* LabelScaling;
+    QComboBox* ComboScaling;
+    // "Clear worms", in the corner right of the title: the worms drawn in colours anyone tells
+    // apart, their heads marked.
+    QCheckBox* CheckBoxClearWorms;
     QFrame* PanelCommands;
     QPushButton* ButtonNewGame;
     QPushButton* ButtonPassword;
@@ -120,6 +127,8 @@ class TQuoxelMenu : public platform::ShellWindow {
     void ShowComputerPlayers();
     // Game start: the computer players of the settings into the game, with fresh minds.
     void CopyComputerPlayers();
+    // Game start: who plays, for the results at its end.
+    void NoteGamePlayers();
     void InitSlideshowTimer();
     void DeactivateSlideshowTimer();
 

@@ -19,6 +19,7 @@
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
 #include "platform/icon.h"
+#include "platform/keys.h"
 #include "quox_version.h"
 
 #include <QApplication>
@@ -100,6 +101,7 @@ bool Program::Create() {
     core::Settings remembered;
     if (iniText) core::ApplySettingsText(*iniText, remembered);
     state.FullScreen = remembered.FullScreen;
+    state.Scaling = remembered.Scaling;
     QuoxelMain->ShowPlayWindow();
     init_ = std::make_unique<TInitWindow>(*this);
     InitWindow = init_.get();
@@ -130,6 +132,12 @@ void Program::CreatePlayWindow() {
     main_ = std::make_unique<TQuoxelMain>(*this);
     QuoxelMain = main_.get();
     surface->onPresent = [this] { QuoxelMain->GroundImg->update(); };
+    // Messages look like the game's own windows, at their scale, over the play window (the
+    // look forgets the window when it goes).
+    platform::SetShellMessageLook(QuoxelMain, [this] {
+        return platform::ShellScaleFor(QuoxelMain->GroundImg->ImageRect().size(),
+                                       QSize(surface->Width(), surface->Height()));
+    });
     QObject::connect(&gamepads, &platform::Gamepads::buttonDown, QuoxelMain,
                      &TQuoxelMain::EndSlideshow);
     QObject::connect(&gamepads, &platform::Gamepads::pressed, QuoxelMain, &TQuoxelMain::PadPressed);
@@ -191,11 +199,20 @@ void Program::LoadScores() {
 }
 
 bool Program::EnterGameScores() {
+    const auto players = state.GamePlayers;
+    const bool results = !state.EndMessageShown && !state.QuitChosen &&
+                         std::any_of(players.begin(), players.end(), [](uint8_t p) { return p; });
+    state.GamePlayers = {};
+    state.EndMessageShown = state.QuitChosen = false;
     if (!state.ScoresDue) return false;
     state.ScoresDue = false;
     const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
     const engine::ScoresEntered entered = engine::EnterScores(state.game, state.Scores, today);
-    if (entered.places.empty()) return false;
+    if (entered.places.empty()) {
+        if (!results || !ScoreWindow) return false;
+        ScoreWindow->ShowResults(engine::ResultsOf(state.game, players), entered);
+        return true;
+    }
     if (state.ScoresWritable) {
         try {
             core::SaveScoresFile(state.ScoresFile, state.Scores);
@@ -205,7 +222,10 @@ bool Program::EnterGameScores() {
         }
     }
     if (!ScoreWindow) return false;
-    ScoreWindow->ShowNewScores(entered);
+    if (results)
+        ScoreWindow->ShowResults(engine::ResultsOf(state.game, players), entered);
+    else
+        ScoreWindow->ShowNewScores(entered);
     return true;
 }
 
@@ -217,6 +237,13 @@ void Program::ApplyShellScale() {
              InitWindow, InfoWindow, QuoxelMenu, ChoiceWindow, AboutBox, PasswordWindow, KeysWindow,
              ScoreWindow, NetworkWindow})
         if (w) w->SetScale(factor);
+}
+
+void Program::SetScaling(core::ScalingMode mode) {
+    state.Scaling = mode;
+    if (!QuoxelMain) return;
+    QuoxelMain->GroundImg->update();
+    ApplyShellScale();
 }
 
 void Program::ToggleFullScreen() {
@@ -323,6 +350,9 @@ void Program::WatchTerminationSignals() {
 }
 
 void Program::ShowInfo(const engine::InfoMessage& message) {
+    // Both end the game with their own word: no results follow them.
+    if (message.method == "ShowVictorious" || message.method == "InfoBadChksum")
+        state.EndMessageShown = true;
     if (InfoWindow) InfoWindow->ShowMessage(message);
 }
 
@@ -351,6 +381,51 @@ std::string Program::MenuPlayerName(int player) const {
 
 void Program::SetStepInterval(int milliseconds) {
     if (QuoxelMain) QuoxelMain->StepTimer->setInterval(milliseconds);
+}
+
+void Program::ShowControls(bool fromMenu) {
+    controlsShown_ = true;
+    controlsFromMenu_ = fromMenu;
+    if (fromMenu && QuoxelMenu) QuoxelMenu->hide();
+    if (!QuoxelMain) return;
+    QuoxelMain->activateWindow();
+    QuoxelMain->GroundImg->update();
+}
+
+void Program::HideControls() {
+    if (!controlsShown_) return;
+    const bool toMenu = controlsFromMenu_;
+    controlsShown_ = controlsFromMenu_ = false;
+    if (QuoxelMain) QuoxelMain->GroundImg->update();
+    if (toMenu && QuoxelMenu) QuoxelMenu->ShowMenu();
+}
+
+QStringList Program::ControlsLines() const {
+    QStringList lines{"CONTROLS"};
+    const engine::GameState& g = state.game;
+    for (int n = 1; n <= engine::MaxPlayers; ++n) {
+        QString name =
+            QuoxelMenu ? QuoxelMenu->Edit_PlrName[n]->text() : QString("Player %1").arg(n);
+        if (name.size() > 16) name = name.left(16);
+        QString line = name.leftJustified(17);
+        if (state.Computer[size_t(n)]) {
+            line += "the computer steers";
+        } else {
+            const auto& row = g.Controls[size_t(n)];
+            const char* directions[4] = {"up", "down", "left", "right"};
+            for (int d = 0; d < 4; ++d)
+                line += QString("%1 %2  ")
+                            .arg(directions[d])
+                            .arg(QString::fromStdString(platform::KeyName(int(row[size_t(d)]))));
+            const QString pad = gamepads.PadName(n);
+            if (!pad.isEmpty()) line += "+ " + pad;
+        }
+        lines << line.trimmed();
+    }
+    lines << "" << QString("Pause  pause and go on").leftJustified(30) + "Esc  end the game"
+          << QString("F1     these controls").leftJustified(30) + "F11  full screen or a window"
+          << "In the menu: F2 high scores, F3 the newest replay";
+    return lines;
 }
 
 void Program::OpenHelp() {

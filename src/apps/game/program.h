@@ -56,6 +56,11 @@ struct AppState {
     std::string ScoresFile = core::ScoresFileName;
     bool ScoresWritable = true;
     bool ScoresDue = false;
+    // How the game now running ends: the players it started with, and whether it ended with
+    // the victory or bad checksum message or the player's Quit (then no results follow).
+    std::array<uint8_t, engine::MaxPlayers + 1> GamePlayers{};
+    bool EndMessageShown = false;
+    bool QuitChosen = false;
     // Slides shown so far and the last score table shown as one (difficulty * 4 + mode).
     int32_t SlideCount = 0;
     int32_t ScoreSlide = -1;
@@ -65,6 +70,8 @@ struct AppState {
     engine::LevelSet MenuLevels;
     // The play window fills the screen (else a normal window); "[FULLSCREEN]" of the settings.
     bool FullScreen = true;
+    // How the field is enlarged into the play window; "[SCALING]" of the settings.
+    core::ScalingMode Scaling = core::ScalingMode::Sharp;
     // Absolute names made at start-up.
     std::string IniFile = engine::IniFileName;
     std::array<std::string, 7> SoundFiles{}; // [1..6]
@@ -181,13 +188,17 @@ class Program : public engine::Shell {
     // Reads the scores file of the data folder. A damaged file is set aside with a message and
     // the table keeps its sound lines; an unreadable one gives a message and is left alone.
     void LoadScores();
-    // A game started from the menu has ended: enters its scores, saves the table and announces
-    // the new places. True when the announcement is showing (its closing brings the menu).
+    // A game started from the menu has ended: enters its scores, saves the table and shows the
+    // results (unless a victory or bad checksum message or Quit ended it) or else announces the
+    // new places.
+    // True when the score window is showing (its closing brings the menu).
     bool EnterGameScores();
     // Enlarges every shell window by the factor the field is now shown with.
     void ApplyShellScale();
     // F11: full screen or a normal window for the play window; remembered in the settings.
     void ToggleFullScreen();
+    // The menu's scaling: the field is shown anew, the shell windows follow its size.
+    void SetScaling(core::ScalingMode mode);
 
     // Network games (netplay.cpp). The session of the lobby or the game and the game played
     // through it; null while there is none.
@@ -222,6 +233,15 @@ class Program : public engine::Shell {
 
     // Opens the help's first page in the desktop's browser; a missing page gives a message.
     void OpenHelp();
+    // F1: the players' keys and the game's keys over the field. From the menu the menu steps
+    // aside until F1, Escape, Enter or a click closes them again; in a game F1 shows and hides
+    // them while the game goes on.
+    void ShowControls(bool fromMenu);
+    void HideControls();
+    bool ControlsShown() const { return controlsShown_; }
+    bool ControlsFromMenu() const { return controlsFromMenu_; }
+    // The lines of that overlay: a title, one line for each player, then the keys of the game.
+    QStringList ControlsLines() const;
     // Set by SaveSettingsAndQuit (tests look at it instead of a running event loop).
     bool exited = false;
 
@@ -245,6 +265,8 @@ class Program : public engine::Shell {
     std::unique_ptr<TScoreWindow> scores_;
     std::unique_ptr<TNetworkWindow> network_;
     uint64_t netSeed_ = 1;
+    bool controlsShown_ = false;
+    bool controlsFromMenu_ = false;
     platform::TerminationSignals terminationSignals_;
     bool settingsFailureShown_ = false;
 };

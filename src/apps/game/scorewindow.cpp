@@ -59,6 +59,8 @@ TScoreWindow::TScoreWindow(Program& program)
 
 void TScoreWindow::ShowScores(int difficulty, int mode) {
     news_ = {};
+    results_.reset();
+    LabelTitle->setText("HIGH SCORES");
     difficulty_ = std::clamp(difficulty, 1, 5);
     mode_ = std::clamp(mode, 0, core::ScoreModes - 1);
     Fill();
@@ -71,7 +73,57 @@ void TScoreWindow::ShowNewScores(const engine::ScoresEntered& entered) {
     Fill();
 }
 
+void TScoreWindow::ShowResults(const engine::GameResults& results,
+                               const engine::ScoresEntered& entered) {
+    ShowNewScores(entered);
+    results_ = results;
+    FillResults();
+}
+
+void TScoreWindow::FillResults() {
+    LabelTitle->setText("RESULTS");
+    LabelTable->setText(
+        QString("%1 - %2 - ").arg(core::DifficultyTitle(difficulty_), core::ScoreModeTitle(mode_)) +
+        platform::FromCodePage(results_->place));
+    size_t i = 0;
+    for (const engine::PlayerResult& r : results_->players) {
+        if (i >= Rows.size()) break;
+        std::string name = r.name.substr(0, 16);
+        name.resize(16, ' ');
+        Rows[i]->setText(QString("%1. ").arg(i + 1, 2) + platform::FromCodePage(name) +
+                         QString(" %1 pts  %2 coins").arg(r.points, 10).arg(r.coins, 3));
+        Colour(Rows[i], r.player == results_->winner ? NewEntry : QColor(Qt::white));
+        ++i;
+    }
+    for (size_t k = i; k < Rows.size(); ++k)
+        Rows[k]->clear();
+    // A line under the players: who won, or how the game ended.
+    bool anyAlive = false;
+    for (const engine::PlayerResult& r : results_->players)
+        anyAlive = anyAlive || r.alive;
+    QString verdict = "Game over";
+    for (const engine::PlayerResult& r : results_->players)
+        if (r.player == results_->winner)
+            verdict = platform::FromCodePage(engine::WinnerLine(r.name));
+    if (!results_->winner && anyAlive) verdict = "Congratulations !!";
+    if (i + 1 < Rows.size()) {
+        Rows[i + 1]->setText(verdict);
+        Colour(Rows[i + 1], NewEntry);
+    }
+    if (news_.places.empty()) {
+        LabelNews->setText("Arrow keys: high score tables");
+        Colour(LabelNews, QColor(160, 160, 160));
+    }
+}
+
 void TScoreWindow::Turn(int difficultySteps, int modeSteps) {
+    // From the results on to the tables: the first key shows the game's own table.
+    if (results_) {
+        results_.reset();
+        LabelTitle->setText("HIGH SCORES");
+        Fill();
+        return;
+    }
     difficulty_ = 1 + ((difficulty_ - 1 + difficultySteps) % 5 + 5) % 5;
     mode_ = ((mode_ + modeSteps) % core::ScoreModes + core::ScoreModes) % core::ScoreModes;
     Fill();

@@ -6,6 +6,7 @@
 #include "platform/look.h"
 
 #include <array>
+#include <optional>
 
 class QLabel;
 
@@ -28,6 +29,10 @@ class TScoreWindow : public platform::ShellWindow {
     void ShowScores(int difficulty, int mode);
     // After a game: its table with the new entries marked and announced.
     void ShowNewScores(const engine::ScoresEntered& entered);
+    // After a game that ended by itself: "RESULTS", each player's points and coins best first,
+    // the winner or how the game ended, and any new places; the arrow keys turn to the tables.
+    void ShowResults(const engine::GameResults& results, const engine::ScoresEntered& entered);
+    bool ShowingResults() const { return results_.has_value(); }
     // Left and Right step through the difficulties, Up and Down through the modes.
     void Turn(int difficultySteps, int modeSteps);
     void CloseClick();
@@ -42,7 +47,9 @@ class TScoreWindow : public platform::ShellWindow {
     Program& program_;
     int difficulty_ = 3;
     int mode_ = 0;
+    void FillResults();
     engine::ScoresEntered news_; // places to mark in news_'s table
+    std::optional<engine::GameResults> results_;
 };
 
 } // namespace quoxel

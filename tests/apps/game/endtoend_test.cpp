@@ -7,6 +7,7 @@
 #include "apps/game/mainwindow.h"
 #include "apps/game/menuwindow.h"
 #include "apps/game/program.h"
+#include "apps/game/scorewindow.h"
 #include "core/archive.h"
 #include "core/leveltables.h"
 #include "core/text.h"
@@ -140,6 +141,106 @@ class EndToEndTest : public QObject {
 
     // One player against three computer worms in a fight at Inhuman: chosen in the key setup,
     // kept in the settings file, and the computer worms outlive the player, who only goes on.
+    // A trail game of two and a plain game of one, nobody steering: each ends with the results
+    // window over the field, closed with the mouse, and then the menu.
+    void gamesThatEndByThemselvesShowTheirResults() {
+        platform::SetMessageHook([](const QString&) {});
+        for (const bool trail : {true, false}) {
+            QFile::remove("quoxel.ini"); // each game from the first start's menu
+            quoxel::Program program(quoxel::Options{});
+            QVERIFY(program.Create());
+            program.QuoxelMain->StepTimer->stop();
+            quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
+            const int players = trail ? 2 : 1;
+            for (int n = 1; n <= 4; ++n)
+                if (menu.Playing[n]->isChecked() != (n <= players))
+                    QTest::mouseClick(menu.Playing[n], Qt::LeftButton);
+            if (trail) QTest::mouseClick(menu.CheckBoxILmatch, Qt::LeftButton);
+            QTest::mouseClick(menu.ButtonNewGame, Qt::LeftButton);
+            quoxel::TInfoWindow& info = *program.InfoWindow;
+            quoxel::TScoreWindow& scores = *program.ScoreWindow;
+            for (int tick = 0; tick < 3000 && !scores.isVisible(); ++tick) {
+                if (info.isVisible()) QTest::mouseClick(info.ButtonOK, Qt::LeftButton);
+                program.QuoxelMain->StepTimerTimer();
+            }
+            QVERIFY(scores.isVisible());
+            QVERIFY(!menu.isVisible());
+            QCOMPARE(scores.LabelTitle->text(), QString("RESULTS"));
+            QVERIFY(scores.LabelTable->text().contains(trail ? "ILmatch" : "Plain"));
+            QVERIFY(scores.LabelTable->text().endsWith("level 1"));
+            for (int n = 1; n <= players; ++n)
+                QVERIFY(scores.Rows[size_t(n - 1)]->text().contains(QString("Player %1").arg(n)));
+            // Nobody scored: no winner, the game is over.
+            QCOMPARE(scores.Rows[size_t(players)]->text(), QString());
+            QCOMPARE(scores.Rows[size_t(players + 1)]->text(), QString("Game over"));
+            const QImage shot = scores.grab().toImage();
+            int lit = 0;
+            for (int y = scores.Rows[0]->y();
+                 y < scores.Rows[size_t(players + 1)]->geometry().bottom(); ++y)
+                for (int x = 20; x < shot.width() - 20; ++x)
+                    lit += qGray(shot.pixel(x, y)) > 100;
+            QVERIFY(lit > 100);
+            QTest::mouseClick(scores.ButtonClose, Qt::LeftButton);
+            QVERIFY(!scores.isVisible());
+            QVERIFY(menu.isVisible());
+            menu.ButtonQuit->click();
+        }
+        QFile::remove("quoxel.ini");
+    }
+
+    // "Clear worms" ticked with the mouse: the worms on the field are drawn in the clear colours
+    // with their outline, the status line in the same colours; the choice is kept.
+    void clearWormsShowOnTheField() {
+        platform::SetMessageHook([](const QString&) {});
+        QFile::remove("quoxel.ini");
+        quoxel::Program program(quoxel::Options{});
+        QVERIFY(program.Create());
+        program.QuoxelMain->StepTimer->stop();
+        engine::GameState& g = program.state.game;
+        quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
+        QVERIFY(!menu.CheckBoxClearWorms->isChecked()); // off at first
+        QTest::mouseClick(menu.CheckBoxClearWorms, Qt::LeftButton);
+        QVERIFY(g.ClearWorms);
+        for (int n = 1; n <= 4; ++n)
+            if (menu.Playing[n]->isChecked() != (n <= 2))
+                QTest::mouseClick(menu.Playing[n], Qt::LeftButton);
+        QTest::mouseClick(menu.ButtonNewGame, Qt::LeftButton);
+        QTRY_VERIFY(program.InfoWindow->isVisible());
+        QTest::mouseClick(program.InfoWindow->ButtonOK, Qt::LeftButton);
+        program.QuoxelMain->StepTimerTimer();
+        QCoreApplication::processEvents();
+        // What the play window shows, at 1x on this screen: each worm's colour, and the outline.
+        quoxel::TQuoxelMain& main = *program.QuoxelMain;
+        const QRect picture = main.GroundImg->ImageRect();
+        QCOMPARE(picture.size(), QSize(800, 600));
+        const QImage shown =
+            main.GroundImg->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(picture);
+        auto count = [&](uint32_t colour, QRect area) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += shown.pixel(x, y) == platform::ToQRgb(colour);
+            return n;
+        };
+        const QRect field(0, 17, 793, 533);
+        for (int n = 1; n <= 2; ++n) {
+            QVERIFY2(count(engine::ClearWormColours[n], field) >= 3 * 11 * 11 - 40,
+                     qPrintable(QString::number(n)));
+            QVERIFY(count(engine::ClearWormColours[n], QRect(0, 550, 800, 50)) > 20); // status
+        }
+        QVERIFY(count(engine::ClearWormOutline, field) > 2 * 3 * 40);
+        QTest::keyClick(&main, Qt::Key_Escape);
+        QTest::keyClick(program.ChoiceWindow, Qt::Key_Return);
+        main.StepTimerTimer();
+        QVERIFY(menu.isVisible());
+        menu.ButtonQuit->click();
+        QFile ini("quoxel.ini");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("[CLEARWORMS]=1\r\n"));
+        ini.close();
+        QFile::remove("quoxel.ini");
+    }
+
     void fightAgainstThreeComputerWorms() {
         platform::SetMessageHook([](const QString&) {});
         QFile::remove("quoxel.ini");

@@ -5,8 +5,12 @@
 #include "apps/game/program.h"
 #include "platform/look.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtTest>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,6 +25,27 @@ inline quoxel::Options ParseArguments(const QStringList& arguments) {
     for (QByteArray& b : bytes)
         argv.push_back(b.data());
     return quoxel::ParseOptions(int(argv.size()), argv.data());
+}
+
+// Opens the box with a click and clicks the item showing `text` in its list, as a player picks.
+inline bool Pick(QComboBox* box, const QString& text) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* view = box->view();
+    if (!QTest::qWaitForWindowExposed(view->window())) return false;
+    const int row = box->findText(text);
+    if (row < 0) return false;
+    // The item may reach past a narrow list: its visible part takes the click.
+    const QRect item =
+        view->visualRect(box->model()->index(row, 0)).intersected(view->viewport()->rect());
+    // The list takes no click for a moment after it opens (so that the opening click's release
+    // picks nothing): click until it closes.
+    QElapsedTimer waited;
+    waited.start();
+    while (view->isVisible() && waited.elapsed() < 5000) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QTest::qWait(50);
+    }
+    return !view->isVisible();
 }
 
 struct GameFixture {

@@ -10,9 +10,7 @@
 #include "fixture.h"
 #include "platform/look.h"
 
-#include <QAbstractItemView>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -20,25 +18,6 @@
 class LevelSetTest : public QObject {
     Q_OBJECT
     QString previous_;
-
-    // Opens the box with a click and clicks the item showing `text` in its list.
-    static bool Pick(QComboBox* box, const QString& text) {
-        QTest::mouseClick(box, Qt::LeftButton);
-        QAbstractItemView* view = box->view();
-        if (!QTest::qWaitForWindowExposed(view->window())) return false;
-        const int row = box->findText(text);
-        if (row < 0) return false;
-        const QRect item = view->visualRect(box->model()->index(row, 0));
-        // The list takes no click for a moment after it opens (so that the opening click's
-        // release picks nothing): click until it closes.
-        QElapsedTimer waited;
-        waited.start();
-        while (view->isVisible() && waited.elapsed() < 5000) {
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-            QTest::qWait(50);
-        }
-        return !view->isVisible();
-    }
 
   private slots:
     void init() { previous_ = QDir::currentPath(); }

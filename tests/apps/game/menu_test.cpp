@@ -83,6 +83,11 @@ class MenuTest : public QObject {
         QTest::mouseClick(m.DifficultyButton[5], Qt::LeftButton);
         QTest::mouseClick(m.CheckBoxFight, Qt::LeftButton);
         QTest::mouseClick(m.CheckBoxSounds, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(&m));
+        QVERIFY(Pick(m.ComboScaling, "Whole"));
+        QVERIFY(f.ReadIni().find("[SCALING]=whole\r\n") != std::string::npos);
+        QTest::mouseClick(m.CheckBoxClearWorms, Qt::LeftButton);
+        QVERIFY(f.ReadIni().find("[CLEARWORMS]=1\r\n") != std::string::npos);
         quoxel::TKeysWindow& keys = *f.program->KeysWindow;
         keys.SetKeys(1);
         QTest::keyClick(keys.EditUp, Qt::Key_Q);
@@ -95,7 +100,8 @@ class MenuTest : public QObject {
                                           "[C1]=81,40,37,39\r\n[C2]=87,83,65,68\r\n"
                                           "[C3]=73,75,74,76\r\n[C4]=104,101,100,102\r\n"
                                           "[D]=5\r\n[FIGHT]=1\r\n[IL]=0\r\n[S]=0\r\n[TR]=0\r\n"
-                                          "[FULLSCREEN]=1\r\n"));
+                                          "[FULLSCREEN]=1\r\n[SCALING]=whole\r\n"
+                                          "[CLEARWORMS]=1\r\n"));
         // Reading a file changes the controls but writes nothing.
         f.WriteIni("[P1]=1,Bob\r\n[D]=2\r\n");
         QVERIFY(!m.LoadINI());

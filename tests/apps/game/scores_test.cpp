@@ -82,6 +82,58 @@ class ScoresTest : public QObject {
         QVERIFY(!QFile::exists(QString::fromStdString(ScoresPath(f))));
     }
 
+    // A trail game of three ends by itself: the results name the winner once, mark the new
+    // place, and an arrow key turns to the tables.
+    void resultsOfAGameNameTheWinnerAndTurnToTheTables() {
+        GameFixture f;
+        engine::GameState& g = f.g();
+        f.program->state.GamePlayers = {0, 1, 1, 0, 1};
+        for (int n = 1; n <= 4; ++n)
+            g.Players[size_t(n)].Name = "Player " + std::to_string(n);
+        g.Players[2].Points = 30;
+        g.Players[4].Points = 10;
+        g.Players[1].Coins = 2;
+        EndAGame(f, 20); // player 1: 20 points
+        TScoreWindow& w = *f.program->ScoreWindow;
+        QVERIFY(w.isVisible());
+        QVERIFY(w.ShowingResults());
+        QCOMPARE(w.LabelTitle->text(), QString("RESULTS"));
+        QCOMPARE(w.LabelTable->text(), QString("Easy - ILmatch - Pond"));
+        QCOMPARE(w.Rows[0]->text(), QString(" 1. Player 2                 30 pts    0 coins"));
+        QVERIFY(w.Rows[1]->text().startsWith(" 2. Ann ")); // EndAGame names player 1
+        QVERIFY(w.Rows[1]->text().endsWith("20 pts    2 coins"));
+        QVERIFY(w.Rows[2]->text().startsWith(" 3. Player 4 "));
+        QVERIFY(w.Rows[3]->text().isEmpty());
+        QCOMPARE(w.Rows[4]->text(), QString("Player 2 won !!"));
+        QVERIFY(w.LabelNews->text().startsWith("New high scores! Places 1, 2, 3"));
+        QTest::keyClick(&w, Qt::Key_Left);
+        QVERIFY(!w.ShowingResults());
+        QCOMPARE(w.LabelTitle->text(), QString("HIGH SCORES"));
+        QCOMPARE(w.LabelTable->text(), QString("<  Easy - ILmatch  >"));
+        QTest::mouseClick(w.ButtonClose, Qt::LeftButton);
+        QVERIFY(f.program->QuoxelMenu->isVisible());
+
+        // The player's own Quit, the victory message and a bad checksum: the menu comes straight.
+        g.Players[2].Points = g.Players[4].Points = 0;
+        for (const QString end : {"quit", "victory", "checksum"}) {
+            f.program->QuoxelMenu->hide();
+            f.program->state.GamePlayers = {0, 1, 0, 0, 0};
+            if (end == "quit") {
+                engine::KeyDown(g, 27);
+                QTest::keyClick(f.program->ChoiceWindow, Qt::Key_Return);
+            } else {
+                if (end == "victory")
+                    engine::ShowVictorious(g, "Ann");
+                else
+                    engine::InfoBadChksum(g);
+                QTest::keyClick(f.program->InfoWindow, Qt::Key_Return);
+            }
+            EndAGame(f, 0);
+            QVERIFY2(!w.isVisible(), qPrintable(end));
+            QVERIFY(f.program->QuoxelMenu->isVisible());
+        }
+    }
+
     void aDamagedFileIsSetAsideWithAMessage() {
         GameFixture f;
         core::WriteFileAtomic(ScoresPath(f), "QUOXEL SCORES 1\r\n3\tplain\tmany\r\n");

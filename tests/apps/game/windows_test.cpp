@@ -70,6 +70,29 @@ class WindowsTest : public QObject {
         }
     }
 
+    // The menu's default names: the victory line says "Player 3 won !!", with "Player" once,
+    // and another name keeps the whole line.
+    void victoryLineSaysPlayerOnce() {
+        GameFixture f;
+        quoxel::TInfoWindow& w = *f.program->InfoWindow;
+        const QFont font = platform::ShellFont("Courier New", 12);
+        for (const auto& [name, shown] :
+             {std::pair<std::string, QString>{"Player 3", "Player 3 won !!"},
+              {"Ann", "Player Ann won !!"}}) {
+            engine::ShowVictorious(f.g(), name);
+            QVERIFY(w.isVisible());
+            // The rightmost light pixel of the line's band ends where the text's width says
+            int right = 0;
+            for (int y = 21; y < 36; ++y)
+                for (int x = 0; x < w.Face->image.width() - 5; ++x)
+                    if (qGray(w.Face->image.pixel(x, y)) > 100) right = std::max(right, x);
+            const int expected = 10 + QFontMetrics(font).horizontalAdvance(shown);
+            // (within a character's width; "Player " twice would be seven more)
+            QVERIFY2(std::abs(right - expected) <= 7, qPrintable(shown));
+            QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+        }
+    }
+
     void deadPlayersLines() {
         GameFixture f;
         engine::GameState& g = f.g();
@@ -296,6 +319,38 @@ class WindowsTest : public QObject {
         QCOMPARE(int(f.program->state.KeysDraft[1]), 83);
         w.ButtonOK->click();
         QCOMPARE(f.g().Controls[2], (engine::ControlRow{186, 83, 65, 68}));
+    }
+
+    // The key setup names its player and says when a key pressed is another player's too.
+    void keySetupNamesItsPlayerAndWarnsOfSharedKeys() {
+        GameFixture f;
+        quoxel::Program& p = *f.program;
+        p.QuoxelMenu->Edit_PlrName[3]->setText("Cy");
+        p.QuoxelMenu->ShowMenu();
+        quoxel::TKeysWindow& w = *p.KeysWindow;
+        QTest::mouseClick(p.QuoxelMenu->Keys[2], Qt::LeftButton);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.LabelPlayer->text(), QString("Player 2"));
+        QCOMPARE(w.LabelWarning->text(), QString());
+        QTest::keyClick(w.EditUp, Qt::Key_I); // player 3's up
+        QCOMPARE(w.LabelWarning->text(), QString("I is Cy's up key too"));
+        QTest::keyClick(w.EditDown, Qt::Key_Left); // player 1's left
+        QCOMPARE(w.LabelWarning->text(), QString("I is Cy's up key too (and 1 more)"));
+        QTest::keyClick(w.EditUp, Qt::Key_Q);
+        QCOMPARE(w.LabelWarning->text(), QString("LFARROW is Player 1's left key too"));
+        // What the window shows: yellow text in the strip under the buttons.
+        const QImage face = w.grab().toImage();
+        int yellow = 0;
+        for (int y = w.LabelWarning->y(); y < w.LabelWarning->geometry().bottom(); ++y)
+            for (int x = 0; x < face.width(); ++x) {
+                const QRgb c = face.pixel(x, y);
+                yellow += qRed(c) > 200 && qGreen(c) > 180 && qBlue(c) < 80;
+            }
+        QVERIFY(yellow > 20);
+        QTest::mouseClick(w.ButtonCancel, Qt::LeftButton);
+        QTest::mouseClick(p.QuoxelMenu->Keys[3], Qt::LeftButton);
+        QCOMPARE(w.LabelPlayer->text(), QString("Player 3: Cy"));
+        QCOMPARE(w.LabelWarning->text(), QString());
     }
 
     void keySetupOkAndCancel() {
