@@ -326,6 +326,8 @@ std::vector<MapFinding> CheckMap(const CellGrid& cells, const TileTable& tiles) 
 }
 
 std::vector<MapFinding> CheckMapText(std::string_view bytes, const TileTable& tiles) {
+    // A damaged file is reported as the editor refuses it; its cells would only mislead.
+    if (std::string fault = MapLayoutFault(bytes); !fault.empty()) return {{0, 0, fault}};
     auto cells = std::make_unique<CellGrid>();
     std::string name;
     ReadMapText(bytes, tiles, *cells, name, MapReader::Game);

@@ -147,7 +147,9 @@ void DrawCellFrame(EditorState& s, int x, int y);
 void ShowCurrent(EditorState& s);
 void New(EditorState& s);
 // Open and Save do nothing before the first New. Both throw IoError (Save also
-// core::MapTooLarge); a failed Save leaves the old file intact.
+// core::MapTooLarge); a failed Save leaves the old file intact. Open reads a whole map into a
+// fresh field and replaces field, MapName and MapFile as one step; a damaged map is refused
+// (IoError naming the file and its first fault) and changes nothing.
 void Open(EditorState& s, const std::string& path);
 void Save(EditorState& s, const std::string& path);
 // The map name window's "Set": the text, cut to 20 characters, becomes the map name.

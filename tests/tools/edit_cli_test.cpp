@@ -165,6 +165,48 @@ TEST_F(EditCli, LevelTablesMatchTheStandaloneCommands) {
               "# Quoxel tile attribscheck file\r\n10111110510000\r\n#t_10002\r\n");
 }
 
+TEST_F(EditCli, OpeningAMapReplacesEveryCellAndTag) {
+    // A: a sprite with tags where B has none; B: a fresh field.
+    ASSERT_EQ(Script("new\nkey w\npoint 10 10\nkey s\ndown left\nup\ntags 7 8 9\nset\n"
+                     "save a.qmf\nnew\nsave b.qmf\n")
+                  .code,
+              0);
+    ASSERT_NE(Get("a.qmf").find("00007000080000"), std::string::npos);
+    const Result r = Script("new\nopen a.qmf\nopen b.qmf\ncells ab.json\nnew\nopen b.qmf\n"
+                            "cells b.json\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Get("ab.json"), Get("b.json"));
+}
+
+TEST_F(EditCli, ADamagedMapIsRefusedByOpenAndByCheckWithOneMessage) {
+    ASSERT_EQ(Script("new\nsave whole.qmf\n").code, 0);
+    const std::string whole = Get("whole.qmf");
+    const std::string archive = Get("quoxel.grpa");
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"level1.qmf", whole.substr(0, whole.find("\r\nL") + 2),
+         "level1.qmf: ends inside MAP_DATA at column 3"},
+        {"cut.qmf", whole.substr(0, whole.find("SPRITE_DATA_END") + 4),
+         "cut.qmf: ends inside "
+         "SPRITE_DATA"},
+        {"empty.qmf", "", "empty.qmf: is empty"},
+        {"archive.qmf", archive, "archive.qmf: is a GRPA archive, not a map"},
+    };
+    for (const Case& c : cases) {
+        core::WriteFileAtomic((dir_ / c.file).string(), c.bytes);
+        const Result open = Script(std::string("new\nopen ") + c.file + "\n");
+        EXPECT_EQ(open.code, 1) << c.file;
+        EXPECT_EQ(open.err, std::string("quoxtool edit: line 2: ") + c.message + "\n") << c.file;
+        const std::string command =
+            "cd '" + dir_.string() + "' && '" QUOXTOOL "' check " + c.file + " >check.txt 2>&1";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1) << c.file;
+        EXPECT_EQ(Get("check.txt"), std::string(c.message) + "\n") << c.file;
+    }
+}
+
 TEST_F(EditCli, AFaultyLineStopsTheScriptNamingIt) {
     struct Case {
         const char* script;

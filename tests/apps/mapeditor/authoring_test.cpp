@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include "apps/mapeditor/fieldoverlay.h"
+#include "core/mapfile.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -297,10 +298,7 @@ class AuthoringTest : public QObject {
     void openBeforeNewOpensTheMap() {
         EditorFixture f;
         const QString file = f.Path("first.qmf");
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("MAP_NAME\r\nFirst map\r\n");
-        out.close();
+        core::WriteMapFile(file.toStdString(), f.s().EditCells, *f.s().Tiles, "First map");
         f.dialogs->files << file;
         f.main()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.main()));

@@ -174,7 +174,7 @@ class MainWindowTest : public QObject {
         f.main()->SaveClick();
         QCOMPARE(QFileInfo(f.dialogs->proposed).fileName(), QString("noname.qmf"));
         const QString file = f.Path("level.qmf");
-        core::WriteFileAtomic(file.toStdString(), "MAP_NAME\r\nOpened map\r\n");
+        core::WriteMapFile(file.toStdString(), f.s().EditCells, *f.s().Tiles, "Opened map");
         f.dialogs->files << file;
         f.main()->OpenClick();
         QCOMPARE(f.s().MapName, std::string("Opened map"));
@@ -184,6 +184,15 @@ class MainWindowTest : public QObject {
         f.dialogs->files << f.Path("missing.qmf");
         f.main()->OpenClick();
         QVERIFY(f.dialogs->messages.value(0).contains("missing.qmf"));
+        // A damaged map is refused with its fault, and the map in the field stays that file's.
+        const QString cut = f.Path("cut.qmf");
+        const std::string whole = core::ReadFileBytes(file.toStdString());
+        core::WriteFileAtomic(cut.toStdString(), whole.substr(0, whole.size() / 2));
+        f.dialogs->files << cut;
+        f.main()->OpenClick();
+        QVERIFY(f.dialogs->messages.value(1).contains("cut.qmf: ends inside"));
+        QCOMPARE(f.s().MapName, std::string("Opened map"));
+        QCOMPARE(QString::fromStdString(f.s().MapFile), file);
     }
 
     void zoomEnlargesThePicturesAndKeepsTheField() {
