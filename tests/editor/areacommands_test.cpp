@@ -1,6 +1,7 @@
 // The Specials menu and the tag editor.
 #include "fixture.h"
 
+#include "core/mapcheck.h"
 #include "core/sprites.h"
 
 #include <cmath>
@@ -177,6 +178,21 @@ TEST(Specials, BorderPutsTheCurrentTilesOnTheEdge) {
     e->CurrentGround = 1;
     Border(*e);
     EXPECT_EQ(e.cell(1, 1).Ground, 5);
+}
+
+TEST(Specials, CheckMapFindsLinksThatGoNowhereAndTagsASaveWouldDrop) {
+    Editor e;
+    New(*e);
+    e.cell(10, 12).Sprite = core::sprites::Gate;
+    e.cell(10, 12).LT = 4;
+    e.cell(20, 5).ST = 7; // no sprite here: saving drops it
+    std::vector<std::string> found;
+    for (const core::MapFinding& f : CheckFindings(*e))
+        if (f.X != 0) found.push_back(core::FindingLine("m", f));
+    EXPECT_EQ(found,
+              (std::vector<std::string>{
+                  "m: 10,12: gate LT 4: no switch uses LT 4",
+                  "m: 20,5: tags 0 0 7 on a cell without a sprite; a saved map drops them"}));
 }
 
 } // namespace
