@@ -121,6 +121,8 @@ void New(EditorState& s) {
     FillField(s, "grass000", NoTileName, NoTileName);
     SetFrameCells(s, NoTileName, "block000", NoTileName, 1, 1, core::FieldColumns, core::FieldRows);
     s.MapFile.clear();
+    // A new map is no longer the one before it, whatever that was called.
+    s.MapName = NewMapName;
     RedrawEditField(s);
     DrawTiles(s);
     s.MapShown = true;

@@ -38,6 +38,7 @@ inline constexpr const char* TitleText = "QUOXEL EDITOR";
 inline constexpr const char* NoTileName = "---";
 inline constexpr const char* DefaultMapName = "map_noname";
 inline constexpr const char* OpenedMapName = "Untitled";
+inline constexpr const char* NewMapName = "Untitled";
 inline constexpr const char* DefaultSaveName = "noname.qmf";
 inline constexpr const char* ChecksumFileName = "chksum.dat";
 inline constexpr const char* PasswordFileName = "password.dat";
@@ -145,6 +146,8 @@ void DrawCellFrame(EditorState& s, int x, int y);
 
 // ---- Main window
 void ShowCurrent(EditorState& s);
+// A grass field framed by walls, named "Untitled", with no file yet; one undo step when it
+// replaces a map.
 void New(EditorState& s);
 // Open and Save do nothing before the first New. Both throw IoError (Save also
 // core::MapTooLarge); a failed Save leaves the old file intact. Open reads a whole map into a

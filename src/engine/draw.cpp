@@ -174,14 +174,19 @@ void DrawStatus(GameState& g, int number) {
     s.Text(x0 + 270, y0, "liv:" + core::IntToText(p.Lives), f, p.Colour);
 }
 
+std::string TitleText(const GameState& g) {
+    if (!g.LevelSequence && g.TitleByName) return "test play: " + g.MapName;
+    std::string text = "level ";
+    text += g.LevelSequence ? core::IntToText(g.Level) : g.MapPath;
+    if (!g.MapName.empty()) text += ": " + g.MapName;
+    return text;
+}
+
 void DrawTitle(GameState& g) {
     if (!g.surface) return;
     Surface& s = *g.surface;
     s.FillRect(0, 0, s.Width(), s.Height(), Black);
-    std::string text = "level ";
-    text += g.LevelSequence ? core::IntToText(g.Level) : g.MapPath;
-    if (!g.MapName.empty()) text += ": " + g.MapName;
-    DrawTitleStrip(s, text);
+    DrawTitleStrip(s, TitleText(g));
 }
 
 void DrawKeyRing(GameState& g) {

@@ -36,14 +36,14 @@ TEST(EditorCommands, TileSizeFollowsThePicture) {
     }
 }
 
-TEST(EditorCommands, NewMakesGrassFramedByBlockAndKeepsNameCurrentAndBuffer) {
+TEST(EditorCommands, NewMakesGrassFramedByBlockNamedUntitledAndKeepsCurrentAndBuffer) {
     Editor e;
     e->MapName = "kept";
     e->CurrentBuilds = 3;
     e->BufferWidth = 2;
     New(*e);
     EXPECT_TRUE(e->MapShown);
-    EXPECT_EQ(e->MapName, "kept");
+    EXPECT_EQ(e->MapName, "Untitled"); // not the name of the map before
     EXPECT_EQ(e->CurrentBuilds, 3);
     EXPECT_EQ(e->BufferWidth, 2);
     EXPECT_EQ(e.cell(1, 1).Ground, 0);

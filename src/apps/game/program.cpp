@@ -45,12 +45,15 @@ Options ParseOptions(int argc, char** argv) {
                                  "Play this map file alone, with the settings of "
                                  "quoxel.ini, as the menu's \"Choose...\" does.",
                                  "FILE");
+    const QCommandLineOption testPlay(
+        "test-play", "With --map: the map editor's test play. Player 1 plays when no player is "
+                     "ticked, the title names the map, and the game ends the program.");
     const QCommandLineOption replay(
         "replay", "Play back this replay (Space pauses, Right steps while paused, Escape ends).",
         "FILE");
     o.line = platform::ParseCommandLine(parser, "quoxel",
                                         "The worm game for one to four players at one keyboard.",
-                                        {data, surface, map, replay}, "", argc, argv);
+                                        {data, surface, map, testPlay, replay}, "", argc, argv);
     if (!o.line.error.isEmpty()) return o;
     o.dataDir = parser.value(data);
     if (parser.isSet(surface) &&
@@ -60,6 +63,11 @@ Options ParseOptions(int argc, char** argv) {
     }
     // Named from where the program was started, before --data changes the folder.
     if (parser.isSet(map)) o.mapFile = QFileInfo(parser.value(map)).absoluteFilePath();
+    o.testPlay = parser.isSet(testPlay);
+    if (o.testPlay && !parser.isSet(map)) {
+        o.line.error = "--test-play needs --map FILE";
+        return o;
+    }
     if (parser.isSet(replay)) {
         if (parser.isSet(map)) {
             o.line.error = "--map and --replay cannot be given together";
@@ -73,8 +81,9 @@ Options ParseOptions(int argc, char** argv) {
 Program::Program(const Options& options)
     : surface(
           std::make_unique<platform::ImageSurface>(options.surfaceWidth, options.surfaceHeight)),
-      mapFile_(options.mapFile), replayFile_(options.replayFile) {
+      mapFile_(options.mapFile), replayFile_(options.replayFile), testPlay_(options.testPlay) {
     state.game.surface = surface.get();
+    state.game.TitleByName = options.testPlay;
     state.game.shell = this;
 }
 
@@ -262,6 +271,14 @@ void Program::SaveSettingsAndQuit() {
     QCoreApplication::exit(0);
 }
 
+void Program::EndTestPlay() {
+    FinishRecording();
+    exited = true;
+    if (QuoxelMain) QuoxelMain->StepTimer->stop();
+    if (QuoxelMenu) QuoxelMenu->SlideTimer->stop();
+    QCoreApplication::exit(0);
+}
+
 void Program::ShowInfo(const engine::InfoMessage& message) {
     if (InfoWindow) InfoWindow->ShowMessage(message);
 }
@@ -279,7 +296,13 @@ void Program::SetPasswordEntry(const std::string& text) {
 }
 
 bool Program::MenuPlayerChecked(int player) const {
-    return QuoxelMenu && player >= 1 && player <= 4 && QuoxelMenu->Playing[player]->isChecked();
+    if (!QuoxelMenu || player < 1 || player > 4) return false;
+    if (QuoxelMenu->Playing[player]->isChecked()) return true;
+    // A test play with nobody ticked would show a field without a worm: player 1 tries it.
+    if (!testPlay_ || player != 1) return false;
+    for (int n = 1; n <= 4; ++n)
+        if (QuoxelMenu->Playing[n]->isChecked()) return false;
+    return true;
 }
 
 std::string Program::MenuPlayerName(int player) const {

@@ -225,6 +225,7 @@ void TEditMain::closeEvent(QCloseEvent* e) {
 void TEditMain::NewClick() {
     if (!program_.MayDiscardMap()) return;
     editor::New(program_.state);
+    program_.FormMapName->ShowName();
     program_.Refresh();
 }
 
@@ -247,7 +248,8 @@ void TEditMain::SaveClick() {
 void TEditMain::TestPlayClick() {
     editor::EditorState& s = program_.state;
     if (!s.MapShown) return;
-    const QString game = Program::GameExecutable();
+    const QString game =
+        program_.testPlayGame.isEmpty() ? Program::GameExecutable() : program_.testPlayGame;
     if (game.isEmpty()) {
         program_.dialogs->Message(this, "The game (quoxel) was not found beside the editor or on "
                                         "the PATH.");
@@ -259,8 +261,21 @@ void TEditMain::TestPlayClick() {
             core::WriteMapFile(work.toLocal8Bit().toStdString(), s.EditCells, *s.Tiles, s.MapName);
         }))
         return;
-    if (!QProcess::startDetached(game, {"--map", work}, QDir::currentPath()))
+    // The game ends itself when the test play is over; the editor then comes back to the front.
+    auto* play = new QProcess(this);
+    play->setObjectName("TestPlayProcess");
+    play->setWorkingDirectory(QDir::currentPath());
+    connect(play, &QProcess::finished, this, [this, play] {
+        play->deleteLater();
+        raise();
+        activateWindow();
+    });
+    connect(play, &QProcess::errorOccurred, this, [this, play, game](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        play->deleteLater();
         program_.dialogs->Message(this, "The game could not be started: " + game);
+    });
+    play->start(game, {"--map", work, "--test-play"});
 }
 
 void TEditMain::ExitClick() {

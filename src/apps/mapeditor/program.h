@@ -91,6 +91,8 @@ class Program {
     void OpenHelp();
     // The executable of the game: beside ours, else on the PATH; "" when there is none.
     static QString GameExecutable();
+    // What Test play starts; GameExecutable() when empty (tests put a stand-in here).
+    QString testPlayGame;
 
     editor::EditorState state;
     std::unique_ptr<platform::ImageSurface> ground, tiles, sprites;

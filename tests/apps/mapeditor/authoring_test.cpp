@@ -4,9 +4,11 @@
 #include "fixture.h"
 
 #include "apps/mapeditor/fieldoverlay.h"
+#include "core/fileio.h"
 #include "core/mapfile.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -293,6 +295,35 @@ class AuthoringTest : public QObject {
                           f.main()->FieldScroll->size());
         QVERIFY(check->geometry().top() >= field.top());
         QVERIFY((check->geometry().center() - field.center()).manhattanLength() <= 2);
+    }
+
+    void testPlayStartsTheGameAndTheEditorComesBackWhenItEnds() {
+        EditorFixture f;
+        // A stand-in for the game: it notes how it was started and ends a moment later.
+        const QString game = f.Path("game.sh"), args = f.Path("args.txt");
+        core::WriteFileAtomic(game.toStdString(),
+                              "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args.toStdString() +
+                                  ".part'\nsleep 0.3\nmv '" + args.toStdString() + ".part' '" +
+                                  args.toStdString() + "'\n");
+        QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        f.program->testPlayGame = game;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        editor::SetMapName(f.s(), "Before");
+        QTest::keyClick(f.main(), Qt::Key_F4);
+        QCOMPARE(f.s().MapName, std::string("Untitled"));
+        QCOMPARE(f.program->FormMapName->EditMapName->text(), QString("Untitled"));
+        QTest::keyClick(f.main(), Qt::Key_F5);
+        // The author looks at another window while the game runs.
+        f.program->TagEdit->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.program->TagEdit));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(args), 5000);
+        const std::string work = QDir::current().absoluteFilePath("testplay.qmf").toStdString();
+        QCOMPARE(core::ReadFileBytes(args.toStdString()), "--map\n" + work + "\n--test-play\n");
+        QCOMPARE(core::ReadFileBytes(work),
+                 core::MapText(f.s().EditCells, *f.s().Tiles, "Untitled"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.main()->isActiveWindow(), 5000);
+        QFile::remove(QString::fromStdString(work));
     }
 
     void openBeforeNewOpensTheMap() {
