@@ -48,8 +48,15 @@ TEditMain::TEditMain(Program& program)
     FileMenu = menuBar()->addMenu("&File");
     FileMenu->setObjectName("File1");
     NewItem = Item(FileMenu, "New1", "Init/&New", Qt::Key_F4, [this] { NewClick(); });
+    NewItem->setShortcuts({Qt::Key_F4, QKeySequence(Qt::CTRL | Qt::Key_N)});
     OpenItem = Item(FileMenu, "Open1", "&Open...", Qt::Key_F3, [this] { OpenClick(); });
+    OpenItem->setShortcuts({Qt::Key_F3, QKeySequence(Qt::CTRL | Qt::Key_O)});
+    RecentMenu = FileMenu->addMenu("&Recent maps");
+    RecentMenu->setObjectName("RecentMaps1");
     SaveItem = Item(FileMenu, "Save1", "&Save", Qt::Key_F2, [this] { SaveClick(); });
+    SaveItem->setShortcuts({Qt::Key_F2, QKeySequence(Qt::CTRL | Qt::Key_S)});
+    SaveAsItem = Item(FileMenu, "SaveAs1", "Save &as...",
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveAsClick(); });
     TestPlayItem =
         Item(FileMenu, "TestPlay1", "&Test play", Qt::Key_F5, [this] { TestPlayClick(); });
     MakeLevelSetItem = Item(FileMenu, "MakeLevelSet1", "Make &level set...", QKeySequence(),
@@ -161,6 +168,7 @@ TEditMain::TEditMain(Program& program)
         program_.Refresh();
     };
     GroundImg->onOverlay = [this](QPainter& p) { PaintOverlay(p); };
+    FillRecentMaps();
 }
 
 void TEditMain::PaintOverlay(QPainter& p) {
@@ -233,16 +241,32 @@ void TEditMain::OpenClick() {
     if (!program_.MayDiscardMap()) return;
     const QString file = program_.dialogs->OpenMap(this);
     if (file.isEmpty()) return;
-    // Before the first New there is no field to read into: make one, as New would.
-    if (!program_.state.MapShown) editor::New(program_.state);
-    program_.Guard([&] { editor::Open(program_.state, file.toLocal8Bit().toStdString()); });
-    program_.FormMapName->ShowName();
-    program_.Refresh();
+    program_.OpenMap(file);
 }
 
 void TEditMain::SaveClick() {
+    program_.Save();
+    program_.Refresh();
+}
+
+void TEditMain::SaveAsClick() {
     program_.SaveWithDialog();
     program_.Refresh();
+}
+
+void TEditMain::FillRecentMaps() {
+    RecentMenu->clear();
+    int n = 0;
+    for (const std::string& map : program_.recentMaps) {
+        const QString file = QString::fromLocal8Bit(map.c_str());
+        QAction* a = RecentMenu->addAction(QString("&%1 %2").arg(++n).arg(file));
+        a->setObjectName(QString("RecentMap%1").arg(n));
+        connect(a, &QAction::triggered, this, [this, file] {
+            if (program_.MayDiscardMap()) program_.OpenMap(file);
+            program_.SyncModifiers();
+        });
+    }
+    RecentMenu->setEnabled(n > 0);
 }
 
 void TEditMain::TestPlayClick() {

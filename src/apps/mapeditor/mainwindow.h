@@ -22,7 +22,9 @@ class TEditMain : public QMainWindow {
     PictureView* GroundImg;
 
     QMenu *FileMenu, *EditMenu, *ViewMenu, *FormsMenu, *SpecialsMenu, *GrpaMenu, *HelpMenu;
-    QAction *NewItem, *OpenItem, *SaveItem, *TestPlayItem, *MapNameItem, *MinimizeItem, *ExitItem;
+    QAction *NewItem, *OpenItem, *SaveItem, *SaveAsItem, *TestPlayItem, *MapNameItem, *MinimizeItem,
+        *ExitItem;
+    QMenu* RecentMenu; // File > Recent maps
     QAction *UndoItem, *RedoItem, *ClearItem, *CopyItem, *PasteItem, *PasteBorderItem;
     QAction *ZoomInItem, *ZoomOutItem, *ShowTagsItem;
     QAction *TagEditorItem, *PaletteItem, *FillTagnumbersItem;
@@ -35,6 +37,9 @@ class TEditMain : public QMainWindow {
     void NewClick();
     void OpenClick();
     void SaveClick();
+    void SaveAsClick();
+    // File > Recent maps from the program's list, newest first.
+    void FillRecentMaps();
     void TestPlayClick();
     void ExitClick();
     void ChksumsClick();

@@ -4,6 +4,7 @@
 #include "apps/mapeditor/palettewindow.h"
 #include "apps/mapeditor/smallwindows.h"
 #include "core/error.h"
+#include "editor/recent.h"
 #include "platform/codepage.h"
 #include "platform/commandline.h"
 #include "platform/datafolder.h"
@@ -129,6 +130,10 @@ void Program::Create(bool load) {
         }
     }
     platform::SetProgramIcon(ProgramIconId);
+    if (recentMapsFile.isEmpty())
+        recentMapsFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         "/quoxedit/recent-maps";
+    recentMaps = editor::ReadRecentMaps(recentMapsFile.toLocal8Bit().toStdString());
     EditMain = new TEditMain(*this);
     EditMain->GroundImg->SetPicture(ground.get(), zoom_);
     FormPalette = new TFormPalette(*this);
@@ -152,6 +157,8 @@ void Program::Create(bool load) {
 void Program::Refresh() {
     if (TagEdit) TagEdit->ShowValues();
     if (EditMain) {
+        // Before the first map the window keeps its own caption.
+        if (state.MapShown) EditMain->setWindowTitle(WindowTitle());
         EditMain->UndoItem->setEnabled(editor::CanUndo(state));
         EditMain->RedoItem->setEnabled(editor::CanRedo(state));
         EditMain->GroundImg->update();
@@ -273,7 +280,7 @@ bool Program::MayDiscardMap() {
     if (!editor::Modified(state)) return true;
     switch (dialogs->AskSaveChanges(EditMain)) {
     case Dialogs::Answer::Save:
-        return SaveWithDialog();
+        return Save();
     case Dialogs::Answer::Discard:
         return true;
     case Dialogs::Answer::Cancel:
@@ -289,7 +296,52 @@ bool Program::SaveWithDialog() {
                                  : QString::fromLocal8Bit(state.MapFile.c_str());
     const QString file = dialogs->SaveMap(EditMain, proposed);
     if (file.isEmpty()) return false;
-    return Guard([&] { editor::Save(state, file.toLocal8Bit().toStdString()); });
+    const std::string path = file.toLocal8Bit().toStdString();
+    if (!Guard([&] { editor::Save(state, path); })) return false;
+    NoteRecentMap(path);
+    return true;
+}
+
+bool Program::Save() {
+    if (!state.MapShown) return false;
+    if (state.MapFile.empty()) return SaveWithDialog();
+    const std::string path = state.MapFile;
+    if (!Guard([&] { editor::Save(state, path); })) return false;
+    NoteRecentMap(path);
+    return true;
+}
+
+void Program::OpenMap(const QString& file) {
+    // Before the first New there is no field to read into: make one, as New would.
+    if (!state.MapShown) editor::New(state);
+    const std::string path = file.toLocal8Bit().toStdString();
+    if (Guard([&] { editor::Open(state, path); })) {
+        NoteRecentMap(path);
+    } else if (!QFileInfo::exists(file)) {
+        editor::ForgetRecentMap(recentMaps, path);
+        editor::WriteRecentMaps(recentMapsFile.toLocal8Bit().toStdString(), recentMaps);
+        if (EditMain) EditMain->FillRecentMaps();
+    }
+    if (FormMapName) FormMapName->ShowName();
+    Refresh();
+}
+
+void Program::NoteRecentMap(const std::string& file) {
+    // The same map reached by another way (a relative name) is still one entry.
+    editor::NoteRecentMap(recentMaps, QFileInfo(QString::fromLocal8Bit(file.c_str()))
+                                          .absoluteFilePath()
+                                          .toLocal8Bit()
+                                          .toStdString());
+    editor::WriteRecentMaps(recentMapsFile.toLocal8Bit().toStdString(), recentMaps);
+    if (EditMain) EditMain->FillRecentMaps();
+}
+
+QString Program::WindowTitle() const {
+    QString title = platform::FromCodePage(state.MapName);
+    if (!state.MapFile.empty())
+        title += " (" + QFileInfo(QString::fromLocal8Bit(state.MapFile.c_str())).fileName() + ")";
+    if (editor::Modified(state)) title += " *";
+    return title + " - Quoxel editor";
 }
 
 void Program::OpenHelp() {
@@ -366,12 +418,7 @@ int RunEditor(int argc, char** argv) {
     program.Create();
     program.ShowWindows();
     if (!program.loadError.isEmpty()) program.dialogs->Message(program.EditMain, program.loadError);
-    if (!mapFile.isEmpty()) {
-        editor::New(program.state);
-        program.Guard([&] { editor::Open(program.state, mapFile.toLocal8Bit().toStdString()); });
-        program.FormMapName->ShowName();
-        program.Refresh();
-    }
+    if (!mapFile.isEmpty()) program.OpenMap(mapFile);
     return app.exec();
 }
 

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace quoxedit {
 
@@ -85,8 +87,21 @@ class Program {
     bool Guard(const std::function<void()>& command);
     // Before New, Open and leaving: true when the map may be replaced (saved or given up).
     bool MayDiscardMap();
-    // Saves to the proposed file after asking for a name; false when cancelled or failed.
+    // Save as: saves to the proposed file after asking for a name; false when cancelled or
+    // failed.
     bool SaveWithDialog();
+    // Save: to the map's own file once it has one, else as Save as.
+    bool Save();
+    // Open with `file` chosen (the dialog, File > Recent maps, the command line): makes a field
+    // first when there is none. A map opened is noted in the recent maps; a recent map that is
+    // gone leaves the list.
+    void OpenMap(const QString& file);
+    // The main window's title: the map's name and file, "*" while unsaved.
+    QString WindowTitle() const;
+    // The recent maps' file, beside the user's other settings; tests point it elsewhere before
+    // Create.
+    QString recentMapsFile;
+    std::vector<std::string> recentMaps;
     // The help pages in the desktop's browser.
     void OpenHelp();
     // The executable of the game: beside ours, else on the PATH; "" when there is none.
@@ -108,6 +123,7 @@ class Program {
     TCheckWindow* CheckWindow = nullptr;
 
   private:
+    void NoteRecentMap(const std::string& file);
     int zoom_ = 1;
     bool zoomChosen_ = false;
 };

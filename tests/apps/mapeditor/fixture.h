@@ -63,6 +63,8 @@ struct EditorFixture {
             s.Sprites->SpriteImages[size_t(n)].Name = "sprite" + std::to_string(n);
             s.Sprites->SpriteImages[size_t(n)].Pixels.fill(0x00002000u + uint32_t(n));
         }
+        // Never the user's own list of recent maps.
+        program->recentMapsFile = dir.filePath("config/recent-maps");
         program->Create(false);
         program->EditMain->resize(820, 640);
         program->EditMain->show();

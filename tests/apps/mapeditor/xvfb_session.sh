@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real quoxedit on a virtual screen, driven by xdotool as a user would: New (F4), a stroke
 # painted with Shift held, a selection cleared and the clear undone (Ctrl+Z), Save through the
-# file dialog, Open of the saved map and Save again under another name. The two files must be
+# file dialog, Open of the saved map and Save as under another name. The two files must be
 # the same, hold the stroke and not the clear. Also: Ctrl held for Find first free LT and let go
 # while the box shows, the box closed with the mouse, then a plain click on the wall (it must
 # stay); and a tile picked in the palette with Shift, then Ctrl+X typed there (the selection
@@ -109,7 +109,8 @@ step type --delay 30 "$PWD/first.qmf"
 step key Return
 gone Open
 step windowfocus --sync "$win"
-step key F2
+# Save as asks again (Save would now write the opened map's own file).
+step key ctrl+shift+s
 step windowfocus --sync "$(waitwin Save)"
 step key ctrl+a
 step type --delay 30 "$PWD/second.qmf"
@@ -124,7 +125,8 @@ kill "$editor" 2>/dev/null || true
 DRIVE
 
 # The field's first row lies under the menu bar and the 17-pixel strip.
-QUOXEDIT=$quoxedit FIELD_TOP=${FIELD_TOP:-42} timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/drive.sh" >"$work/drive.log" 2>&1 || {
+# The recent maps go into a config folder of the session's own.
+XDG_CONFIG_HOME="$work/config" QUOXEDIT=$quoxedit FIELD_TOP=${FIELD_TOP:-42} timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/drive.sh" >"$work/drive.log" 2>&1 || {
     cat "$work/drive.log"; exit 1; }
 for f in first.qmf second.qmf; do
     [ -f "$f" ] || { echo "$f was not saved"; cat "$work/drive.log"; exit 1; }
