@@ -97,6 +97,7 @@ struct EditorState {
     std::string MapName = DefaultMapName;
     std::string MapFile; // where the map came from or was last saved; "" for a new map
     CellPos CursorCell, Corner1, Corner2, TagCorner;
+    CellPos LastPainted; // the last cell a layer switch painted; outside the field before any
     bool Selecting = false, HasSelection = false, Painting = false;
     std::unique_ptr<core::CellGrid> CellBuffer = std::make_unique<core::CellGrid>();
     int32_t BufferWidth = 0, BufferHeight = 0;
@@ -169,6 +170,19 @@ void Paste(EditorState& s);
 void PasteBorder(EditorState& s);
 // The picture changed size (zoom): the field is laid out and drawn again for it.
 void PictureResized(EditorState& s);
+
+// ---- Tools: each paints the held layers (the layer switches now on) with the current tiles
+// of those layers, as one undo step, and does nothing without a held layer.
+// Every cell of the selection rectangle.
+void FillRectangle(EditorState& s);
+// From the cell under the pointer, every cell reached through its 4 neighbours whose held
+// layers all hold that cell's values on those layers.
+void FloodFill(EditorState& s);
+// A straight line of cells from the last painted cell to the cell under the pointer (just that
+// cell when nothing was painted yet), without gaps.
+void PaintLine(EditorState& s);
+// Edit > Cut: Copy, then Clear, as one undo step.
+void Cut(EditorState& s);
 
 // ---- Specials and tag editor
 void Border(EditorState& s);

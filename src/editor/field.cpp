@@ -79,6 +79,8 @@ void SetFrameCells(EditorState& s, std::string_view ground, std::string_view bui
 void PaintCell(EditorState& s, int x, int y) {
     if (!core::InField(x, y)) return;
     core::TCell& c = Cell(s, x, y);
+    if (s.PaintGround || s.PaintBuilds || s.PaintCover)
+        s.LastPainted = {int8_t(x), int8_t(y)}; // where a straight line starts
     bool changed = false;
     auto put = [&](bool on, uint16_t& layer, uint16_t value) {
         if (on && layer != value) {

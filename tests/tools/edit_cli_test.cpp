@@ -207,6 +207,27 @@ TEST_F(EditCli, ADamagedMapIsRefusedByOpenAndByCheckWithOneMessage) {
     }
 }
 
+TEST_F(EditCli, FillToolsPaintTheHeldLayers) {
+    // Ground 3 ("water000"): flooded over the grass inside the wall, then a rectangle and a
+    // line of Builds 2 over it.
+    const Result r = Script("new\nkey ]\nkey ]\nkey ]\nkey '\nkey '\nhold ground\npoint 30 20\n"
+                            "flood\nhold\npoint 2 2\ndown left\npoint 4 3\nup\nhold builds\n"
+                            "fillrect\npoint 10 3\nline\nhold\ncells cells.json\nprint\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string cells = Get("cells.json");
+    auto count = [&](const std::string& cell) {
+        size_t n = 0;
+        for (size_t at = cells.find(cell); at != std::string::npos; at = cells.find(cell, at + 1))
+            ++n;
+        return n;
+    };
+    // 59 x 39 inner cells: 6 in the rectangle and 6 more on the line from (4, 3) to (10, 3)
+    // carry Builds 2 over the water.
+    EXPECT_EQ(count("[3,0,0,0,0,0,0]"), 59u * 39u - 12u);
+    EXPECT_EQ(count("[3,2,0,0,0,0,0]"), 12u);
+    EXPECT_NE(r.out.find("\"undo\":3"), std::string::npos) << r.out;
+}
+
 TEST_F(EditCli, AFaultyLineStopsTheScriptNamingIt) {
     struct Case {
         const char* script;

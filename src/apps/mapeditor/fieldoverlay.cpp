@@ -81,6 +81,22 @@ void FieldOverlay::PaintSelection(QPainter& p) const {
     p.restore();
 }
 
+void FieldOverlay::PaintPastePreview(QPainter& p) const {
+    if (!s.MapShown || s.BufferWidth <= 0 || s.BufferHeight <= 0 || !s.CursorCell.InField() ||
+        s.Selecting || s.Painting)
+        return;
+    const int x1 = s.CursorCell.x, y1 = s.CursorCell.y;
+    const QRect cells = CellsRect(x1, y1, std::min(x1 + s.BufferWidth - 1, int(core::FieldColumns)),
+                                  std::min(y1 + s.BufferHeight - 1, int(core::FieldRows)));
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(cells.adjusted(1, 1, -1, -1));
+    p.setPen(QPen(Qt::yellow, 1, Qt::DashLine));
+    p.drawRect(cells.adjusted(1, 1, -1, -1));
+    p.restore();
+}
+
 void FieldOverlay::PaintTags(QPainter& p) const {
     if (!s.MapShown) return;
     const int side = s.TileSize * zoom;

@@ -22,6 +22,9 @@ struct FieldOverlay {
     QRect CellsRect(int x1, int y1, int x2, int y2) const;
     // The rectangle being dragged or the selection made, as a dashed outline.
     void PaintSelection(QPainter& p) const;
+    // Where a paste would land: the copied block's outline from the cell under the pointer,
+    // cut at the field's edge, in yellow dashes. Nothing without a copy, or while dragging.
+    void PaintPastePreview(QPainter& p) const;
     // A mark on every cell with a tag, and its three numbers where a cell is big enough.
     void PaintTags(QPainter& p) const;
     void PaintStatus(QPainter& p) const;

@@ -87,6 +87,30 @@ TEditMain::TEditMain(Program& program)
     PasteBorderItem =
         Item(EditMenu, "PasteBorder1", "P&aste border", QKeySequence(Qt::CTRL | Qt::Key_W),
              run([&s] { editor::PasteBorder(s); }));
+    CutItem = Item(EditMenu, "Cut1", "Cu&t", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X),
+                   run([&s] { editor::Cut(s); }));
+    EditMenu->addSeparator();
+    // The tools paint the layers whose switches are held, so their key works with any of
+    // Shift, Ctrl and Alt down.
+    auto anyLayers = [](Qt::Key key) {
+        QList<QKeySequence> keys;
+        for (int m = 0; m < 8; ++m)
+            keys << QKeySequence(
+                QKeyCombination((m & 1 ? Qt::ShiftModifier : Qt::NoModifier) |
+                                    (m & 2 ? Qt::ControlModifier : Qt::NoModifier) |
+                                    (m & 4 ? Qt::AltModifier : Qt::NoModifier),
+                                key));
+        return keys;
+    };
+    FillRectItem = Item(EditMenu, "FillRect1", "Fill &rectangle (held layers)", Qt::Key_R,
+                        run([&s] { editor::FillRectangle(s); }));
+    FillRectItem->setShortcuts(anyLayers(Qt::Key_R));
+    FloodItem = Item(EditMenu, "Flood1", "&Flood fill at the pointer (held layers)", Qt::Key_B,
+                     run([&s] { editor::FloodFill(s); }));
+    FloodItem->setShortcuts(anyLayers(Qt::Key_B));
+    LineItem = Item(EditMenu, "Line1", "&Line to the pointer (held layers)", Qt::Key_L,
+                    run([&s] { editor::PaintLine(s); }));
+    LineItem->setShortcuts(anyLayers(Qt::Key_L));
 
     ViewMenu = menuBar()->addMenu("&View");
     ViewMenu->setObjectName("View1");
@@ -174,6 +198,7 @@ TEditMain::TEditMain(Program& program)
 void TEditMain::PaintOverlay(QPainter& p) {
     const FieldOverlay overlay{program_.state, GroundImg->Zoom()};
     overlay.PaintSelection(p);
+    overlay.PaintPastePreview(p);
     if (ShowTagsItem->isChecked()) overlay.PaintTags(p);
     overlay.PaintStatus(p);
 }

@@ -25,7 +25,8 @@ class TEditMain : public QMainWindow {
     QAction *NewItem, *OpenItem, *SaveItem, *SaveAsItem, *TestPlayItem, *MapNameItem, *MinimizeItem,
         *ExitItem;
     QMenu* RecentMenu; // File > Recent maps
-    QAction *UndoItem, *RedoItem, *ClearItem, *CopyItem, *PasteItem, *PasteBorderItem;
+    QAction *UndoItem, *RedoItem, *ClearItem, *CopyItem, *PasteItem, *PasteBorderItem, *CutItem;
+    QAction *FillRectItem, *FloodItem, *LineItem; // the tools, on the held layers
     QAction *ZoomInItem, *ZoomOutItem, *ShowTagsItem;
     QAction *TagEditorItem, *PaletteItem, *FillTagnumbersItem;
     QAction *BorderItem, *ChangeItem, *CircleItem, *EraseTagsItem, *FreeLTItem, *CheckMapItem;

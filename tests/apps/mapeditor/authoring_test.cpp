@@ -358,6 +358,74 @@ class AuthoringTest : public QObject {
         QCOMPARE(f.s().history.undo.size(), size_t(1));
     }
 
+    // Flood (B), line (L) and rectangle (R) from their keys typed with the layer's modifier
+    // held; Cut (Ctrl+Shift+X); then the copied block's outline follows the pointer.
+    void toolsPaintTheHeldLayersAndPasteShowsWhereItWouldLand() {
+        EditorFixture f;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        editor::New(f.s());
+        for (int x = 20; x <= 22; ++x)
+            for (int y = 20; y <= 21; ++y)
+                f.s().EditCells[size_t(x)][size_t(y)].Ground = 3;
+        editor::RedrawEditField(f.s());
+        QWidget* view = f.main()->GroundImg;
+        // Tile n of the fixture shows as red n, green n, blue 16 + n.
+        auto shown = [&](int x, int y) {
+            return view->grab().toImage().pixel(f.CellPoint(x, y)) & 0xFFFFFF;
+        };
+        auto tile = [](int n) { return qRgb(n, n, 16 + n) & 0xFFFFFF; };
+        f.s().CurrentGround = 4;
+        f.Move(view, f.CellPoint(21, 20));
+        QTest::keyPress(f.main(), Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClick(f.main(), Qt::Key_B, Qt::ShiftModifier);
+        QTest::keyRelease(f.main(), Qt::Key_Shift, Qt::NoModifier);
+        QCOMPARE(shown(20, 20), tile(4));
+        QCOMPARE(shown(22, 21), tile(4));
+        QCOMPARE(shown(23, 20), tile(1));
+
+        // A line on Ground from the flood's cell (21, 20) to (25, 20).
+        f.Move(view, f.CellPoint(25, 20));
+        QTest::keyPress(f.main(), Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClick(f.main(), Qt::Key_L, Qt::ShiftModifier);
+        QTest::keyRelease(f.main(), Qt::Key_Shift, Qt::NoModifier);
+        for (int x = 23; x <= 25; ++x)
+            QCOMPARE(shown(x, 20), tile(4));
+
+        // A selection (5, 5)-(7, 6) filled on Builds with Ctrl held.
+        f.Move(view, f.CellPoint(5, 5));
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, f.CellPoint(5, 5));
+        f.Move(view, f.CellPoint(7, 6), Qt::LeftButton);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, f.CellPoint(7, 6));
+        f.s().CurrentBuilds = 6;
+        QTest::keyPress(f.main(), Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(f.main(), Qt::Key_R, Qt::ControlModifier);
+        QTest::keyRelease(f.main(), Qt::Key_Control, Qt::NoModifier);
+        QCOMPARE(shown(5, 5), tile(6));
+        QCOMPARE(shown(7, 6), tile(6));
+        QCOMPARE(shown(8, 6), tile(1));
+        QCOMPARE(f.s().history.undo.size(), size_t(3));
+
+        // Cut the selection; the 3 x 2 outline then follows the pointer, over the view only.
+        f.s().CurrentGround = 2;
+        f.s().CurrentBuilds = 0;
+        QTest::keyClick(f.main(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.s().BufferWidth, 3);
+        QCOMPARE(f.s().EditCells[6][6].Builds, 0);
+        f.Move(view, f.CellPoint(30, 30));
+        const int t = f.s().TileSize;
+        const QRect outline(29 * t, 17 + 29 * t, 3 * t, 2 * t);
+        const QRgb dash = qRgb(255, 255, 0);
+        auto onEdge = [&](const QImage& image) {
+            int n = 0;
+            for (int x = outline.left(); x <= outline.right(); ++x)
+                n += (image.pixel(x, outline.top() + 1) & 0xFFFFFF) == (dash & 0xFFFFFF);
+            return n;
+        };
+        QVERIFY(onEdge(view->grab().toImage()) > 5);
+        QCOMPARE(onEdge(f.program->ground->Image()), 0);
+    }
+
     void viewDrawsSelectionTagsAndStatusOverThePicture() {
         EditorFixture f;
         editor::New(f.s());
