@@ -168,6 +168,13 @@ TEditMain::TEditMain(Program& program)
     HelpMenu->setObjectName("Help1");
     ContentsItem =
         Item(HelpMenu, "Contents1", "&Contents", Qt::Key_F1, [this] { program_.OpenHelp(); });
+    KeysItem = Item(HelpMenu, "KeyboardShortcuts1", "&Keyboard short cuts", QKeySequence(), [this] {
+        // Made when first asked for, so it lists every command there is.
+        if (!keysWindow_) keysWindow_ = new TKeysWindow(commands_, this);
+        keysWindow_->show();
+        keysWindow_->raise();
+        keysWindow_->activateWindow();
+    });
     AboutItem = Item(HelpMenu, "About1", "&About...", QKeySequence(),
                      [this] { static_cast<QWidget*>(program_.AboutBox)->show(); });
 

@@ -13,6 +13,7 @@ class QScrollArea;
 namespace quoxedit {
 
 class Program;
+class TKeysWindow;
 
 class TEditMain : public QMainWindow {
     Q_OBJECT
@@ -32,7 +33,7 @@ class TEditMain : public QMainWindow {
     QAction *BorderItem, *ChangeItem, *CircleItem, *EraseTagsItem, *FreeLTItem, *CheckMapItem;
     QAction *ChksumsItem, *PasswordsItem, *GraphicsIniItem;
     QAction* MakeLevelSetItem; // File > Make level set...
-    QAction *ContentsItem, *AboutItem;
+    QAction *ContentsItem, *AboutItem, *KeysItem;
 
     // The commands, as the menu runs them.
     void NewClick();
@@ -68,6 +69,10 @@ class TEditMain : public QMainWindow {
     Program& program_;
     QList<QAction*> commands_;
     bool closing_ = false;
+    TKeysWindow* keysWindow_ = nullptr;
+
+  public:
+    TKeysWindow* KeysWindow() const { return keysWindow_; }
 };
 
 } // namespace quoxedit

@@ -3,12 +3,15 @@
 #include "apps/mapeditor/mainwindow.h"
 #include "apps/mapeditor/program.h"
 #include "core/mapfile.h"
+#include "editor/keyhelp.h"
 #include "platform/codepage.h"
 #include "platform/icon.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace quoxedit {
@@ -226,6 +230,52 @@ TForm_AboutBox::TForm_AboutBox() : QDialog(nullptr, Qt::Dialog | Qt::WindowStays
         layout->addWidget(w);
     adjustSize();
     Centre(this);
+}
+
+TKeysWindow::TKeysWindow(const QList<QAction*>& commands, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+    setObjectName("KeysWindow");
+    setWindowTitle("Keyboard short cuts");
+    KeyTable = new QTableWidget(this);
+    KeyTable->setObjectName("KeyTable");
+    KeyTable->setColumnCount(2);
+    KeyTable->setHorizontalHeaderLabels({"Keys", "Does"});
+    KeyTable->verticalHeader()->hide();
+    KeyTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    KeyTable->horizontalHeader()->setStretchLastSection(true);
+    auto add = [this](const QString& keys, const QString& what) {
+        const int row = KeyTable->rowCount();
+        KeyTable->insertRow(row);
+        KeyTable->setItem(row, 0, new QTableWidgetItem(keys));
+        KeyTable->setItem(row, 1, new QTableWidgetItem(what));
+    };
+    for (QAction* a : commands) {
+        const QList<QKeySequence> keys = a->shortcuts();
+        QString text;
+        // A tool's key works with any layer key held: named once, not in its eight forms.
+        if (keys.size() > 3) {
+            text = keys.first().toString(QKeySequence::NativeText) +
+                   " (with Shift / Ctrl / Alt for the layers)";
+        } else {
+            QStringList names;
+            for (const QKeySequence& k : keys)
+                names << k.toString(QKeySequence::NativeText);
+            text = names.join(", ");
+        }
+        QString what = a->text();
+        what.remove('&');
+        add(text, what);
+    }
+    for (const editor::KeyHelpLine& line : editor::FieldKeysAndGestures())
+        add(QString::fromUtf8(line.keys.c_str()), QString::fromUtf8(line.what.c_str()));
+    KeyTable->resizeColumnToContents(0);
+    ButtonClose = new QPushButton("Close", this);
+    ButtonClose->setObjectName("ButtonClose");
+    connect(ButtonClose, &QPushButton::clicked, this, &QDialog::close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(KeyTable);
+    layout->addWidget(ButtonClose, 0, Qt::AlignRight);
+    resize(640, 560);
 }
 
 TCheckWindow::TCheckWindow(Program& program)

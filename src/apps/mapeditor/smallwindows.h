@@ -13,6 +13,9 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 
+class QTableWidget;
+class QAction;
+
 namespace quoxedit {
 
 class Program;
@@ -69,6 +72,16 @@ class TForm_AboutBox : public QDialog {
     TForm_AboutBox();
     QLabel *ProductName, *Version, *Copyright, *Comments;
     QPushButton* OKButton;
+};
+
+// Help > Keyboard short cuts: every menu command with its keys, then the keys and mouse
+// gestures of the field. Escape or "Close" closes it.
+class TKeysWindow : public QDialog {
+    Q_OBJECT
+  public:
+    TKeysWindow(const QList<QAction*>& commands, QWidget* parent);
+    QTableWidget* KeyTable;
+    QPushButton* ButtonClose;
 };
 
 // "Check map": each finding a line; choosing one selects its cell.

@@ -1,6 +1,14 @@
 // The small windows: tag editor, map name, palette, about box, checksum and check windows.
 #include "fixture.h"
 
+#include <QMap>
+
+#include <QSet>
+
+#include <QTableWidget>
+
+#include <QMenu>
+
 #include "core/fileio.h"
 #include "core/sprites.h"
 
@@ -15,6 +23,47 @@
 class WindowsTest : public QObject {
     Q_OBJECT
   private slots:
+    // Help > Keyboard short cuts, chosen with the mouse: every menu key and field gesture in a
+    // table that shows; Escape closes it, and so does its Close button.
+    void keyboardShortCutsListEveryKeyAndClose() {
+        EditorFixture f;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        QMenu* help = f.main()->HelpMenu;
+        help->popup(f.main()->mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(help->isVisible());
+        QTest::mouseClick(help, Qt::LeftButton, {},
+                          help->actionGeometry(f.main()->KeysItem).center());
+        quoxedit::TKeysWindow* w = f.main()->KeysWindow();
+        QVERIFY(w);
+        QTRY_VERIFY(w->isVisible());
+        QCOMPARE(w->windowTitle(), QString("Keyboard short cuts"));
+        QMap<QString, QString> rows;
+        for (int r = 0; r < w->KeyTable->rowCount(); ++r)
+            rows[w->KeyTable->item(r, 1)->text()] = w->KeyTable->item(r, 0)->text();
+        QCOMPARE(rows.value("Init/New"), QString("F4, Ctrl+N"));
+        QCOMPARE(rows.value("Save as..."), QString("Ctrl+Shift+S"));
+        QVERIFY(rows.value("Flood fill at the pointer (held layers)").startsWith("B (with"));
+        for (QAction* a : f.main()->Commands()) {
+            QString text = a->text();
+            QVERIFY2(rows.contains(text.remove('&')), qPrintable(text));
+        }
+        QVERIFY(rows.value("put the current sprite on the cell under the pointer") == "s");
+        QVERIFY(rows.contains("pick up the cell's tiles and sprite as the current ones"));
+        const QImage shown = w->KeyTable->viewport()->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2)
+                colours.insert(shown.pixel(x, y));
+        QVERIFY(colours.size() > 2);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        f.main()->KeysItem->trigger();
+        QVERIFY(w->isVisible());
+        QTest::mouseClick(w->ButtonClose, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+    }
+
     void tagEditorFollowsTheCellAndSetsTheCorner() {
         EditorFixture f;
         editor::New(f.s());
