@@ -1,14 +1,6 @@
 // The small windows: tag editor, map name, palette, about box, checksum and check windows.
 #include "fixture.h"
 
-#include <QMap>
-
-#include <QSet>
-
-#include <QTableWidget>
-
-#include <QMenu>
-
 #include "core/fileio.h"
 #include "core/sprites.h"
 
@@ -16,9 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QSpinBox>
+#include <QTableWidget>
 
 class WindowsTest : public QObject {
     Q_OBJECT
