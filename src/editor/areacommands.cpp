@@ -170,6 +170,29 @@ std::vector<core::MapFinding> CheckFindings(const EditorState& s) {
     return core::CheckMap(*saved, *s.Tiles);
 }
 
+std::vector<FieldLink> FieldLinks(const EditorState& s) {
+    namespace sp = core::sprites;
+    std::vector<CellPos> all;
+    for (int x = 1; x <= core::FieldColumns; ++x)
+        for (int y = 1; y <= core::FieldRows; ++y)
+            if (Cell(s, x, y).Sprite != sp::Plain) all.push_back({int8_t(x), int8_t(y)});
+    auto acts = [&](const core::TCell& a, const core::TCell& b) {
+        if (sp::IsSwitch(a.Sprite))
+            return (sp::IsSwitched(b.Sprite) || b.Sprite == sp::Lock ||
+                    b.Sprite == sp::ConverterParams) &&
+                   b.LT == a.LT;
+        if (a.Sprite == sp::Key) return b.Sprite == sp::Lock && b.HT == a.LT;
+        if (a.Sprite == sp::Teleport && a.HT != 0)
+            return sp::IsTeleportEnd(b.Sprite) && b.LT == a.HT;
+        return false;
+    };
+    std::vector<FieldLink> links;
+    for (const CellPos& a : all)
+        for (const CellPos& b : all)
+            if (!(a == b) && acts(Cell(s, a.x, a.y), Cell(s, b.x, b.y))) links.push_back({a, b});
+    return links;
+}
+
 void SelectCell(EditorState& s, int x, int y) {
     if (!s.MapShown || !core::InField(x, y)) return;
     if (s.HasSelection) {

@@ -197,6 +197,14 @@ void TagMul(EditorState& s);
 // Structural findings of the map as the game would read it once saved. Throws
 // core::MapTooLarge for a map that cannot be saved.
 std::vector<core::MapFinding> CheckFindings(const EditorState& s);
+// The links Show tags draws on the field, each from a cell to one it acts on: a switch (or
+// converter) to the switched cells, gates, locks and converter parameters of its LT; a key to
+// the locks of its kind; a teleport to the cells its HT jumps to. In search order.
+struct FieldLink {
+    CellPos from, to;
+    bool operator==(const FieldLink&) const = default;
+};
+std::vector<FieldLink> FieldLinks(const EditorState& s);
 // Makes (x, y) the selection, as a click on it would.
 void SelectCell(EditorState& s, int x, int y);
 

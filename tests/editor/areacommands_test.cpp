@@ -195,5 +195,30 @@ TEST(Specials, CheckMapFindsLinksThatGoNowhereAndTagsASaveWouldDrop) {
                   "m: 20,5: tags 0 0 7 on a cell without a sprite; a saved map drops them"}));
 }
 
+TEST(Specials, FieldLinksGoFromSwitchesKeysAndTeleportsToWhatTheyActOn) {
+    namespace sp = core::sprites;
+    Editor e;
+    New(*e);
+    auto put = [&](int x, int y, int sprite, int ht, int lt) {
+        e.cell(x, y).Sprite = uint16_t(sprite);
+        e.cell(x, y).HT = uint16_t(ht);
+        e.cell(x, y).LT = uint16_t(lt);
+    };
+    put(5, 5, sp::Switch, 0, 2);
+    put(8, 5, sp::SwitchedCell, sp::LayerBuilds, 2);
+    put(5, 9, sp::Gate, 0, 2);
+    put(6, 6, sp::Lock, 1, 2);
+    put(10, 10, sp::Key, 0, 1);
+    put(20, 20, sp::Teleport, 4, 0);
+    put(25, 20, sp::TeleportTarget, 0, 4);
+    put(30, 30, sp::SwitchedCell, sp::LayerBuilds, 9); // nothing switches it
+    auto at = [](int x, int y) { return CellPos{int8_t(x), int8_t(y)}; };
+    EXPECT_EQ(FieldLinks(*e), (std::vector<FieldLink>{{at(5, 5), at(5, 9)},
+                                                      {at(5, 5), at(6, 6)},
+                                                      {at(5, 5), at(8, 5)},
+                                                      {at(10, 10), at(6, 6)},
+                                                      {at(20, 20), at(25, 20)}}));
+}
+
 } // namespace
 } // namespace editor::test

@@ -128,6 +128,12 @@ void FieldOverlay::PaintTags(QPainter& p) const {
             p.setBrush(QColor(255, 216, 0));
             p.drawPolygon(tri, 3);
         }
+    // Links over the marks, from centre to centre.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(LinkColour, 1));
+    for (const editor::FieldLink& l : editor::FieldLinks(s))
+        p.drawLine(CellsRect(l.from.x, l.from.y, l.from.x, l.from.y).center(),
+                   CellsRect(l.to.x, l.to.y, l.to.x, l.to.y).center());
     p.restore();
 }
 

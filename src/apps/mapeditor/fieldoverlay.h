@@ -4,12 +4,15 @@
 // of it goes into the picture, which stays what the editor drew.
 #include "editor/editor.h"
 
+#include <QColor>
 #include <QRect>
 #include <QStringList>
 
 class QPainter;
 
 namespace quoxedit {
+
+inline const QColor LinkColour{0, 255, 255};
 
 struct FieldOverlay {
     const editor::EditorState& s;
@@ -25,7 +28,8 @@ struct FieldOverlay {
     // Where a paste would land: the copied block's outline from the cell under the pointer,
     // cut at the field's edge, in yellow dashes. Nothing without a copy, or while dragging.
     void PaintPastePreview(QPainter& p) const;
-    // A mark on every cell with a tag, and its three numbers where a cell is big enough.
+    // A mark on every cell with a tag, and its three numbers where a cell is big enough; a
+    // thin cyan line for each link from the centre of one cell to the other's.
     void PaintTags(QPainter& p) const;
     void PaintStatus(QPainter& p) const;
 };

@@ -6,6 +6,7 @@
 #include "apps/mapeditor/fieldoverlay.h"
 #include "core/fileio.h"
 #include "core/mapfile.h"
+#include "core/sprites.h"
 
 #include <QAction>
 #include <QDir>
@@ -424,6 +425,31 @@ class AuthoringTest : public QObject {
         };
         QVERIFY(onEdge(view->grab().toImage()) > 5);
         QCOMPARE(onEdge(f.program->ground->Image()), 0);
+    }
+
+    // With Show tags on, a cyan line joins a switch to the door of its LT, in the view only.
+    void showTagsDrawsTheLinksBetweenCells() {
+        EditorFixture f;
+        editor::New(f.s());
+        auto put = [&](int x, int sprite, int ht) {
+            core::TCell& c = f.s().EditCells[size_t(x)][12];
+            c.Sprite = uint16_t(sprite);
+            c.HT = uint16_t(ht);
+            c.LT = 3;
+        };
+        put(5, core::sprites::Switch, 0);
+        put(15, core::sprites::SwitchedCell, core::sprites::LayerBuilds);
+        editor::RedrawEditField(f.s());
+        quoxedit::PictureView* view = f.main()->GroundImg;
+        const int t = f.s().TileSize;
+        const QRect between(9 * t, 17 + 11 * t, t, t); // cell (10, 12), half way
+        const QRgb cyan = qRgb(0, 255, 255);
+        QCOMPARE(CountColour(view->grab().toImage(), between, cyan), 0);
+        f.main()->ShowTagsItem->trigger();
+        QVERIFY(CountColour(view->grab().toImage(), between, cyan) >= t - 1);
+        QCOMPARE(CountColour(f.program->ground->Image(), between, cyan), 0);
+        f.main()->ShowTagsItem->trigger();
+        QCOMPARE(CountColour(view->grab().toImage(), between, cyan), 0);
     }
 
     void viewDrawsSelectionTagsAndStatusOverThePicture() {
