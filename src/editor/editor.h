@@ -145,6 +145,16 @@ void ClearMarks(EditorState& s, int x1, int y1, int x2, int y2);
 void CopyIdenticalCells(EditorState& s, int sx, int sy, int x1, int y1, int x2, int y2);
 void DrawCellFrame(EditorState& s, int x, int y);
 
+// View > Show Ground / Builds / Cover / Sprites: what the window shows of the field. The map,
+// the picture GroundImg and the game are unchanged by it.
+struct LayerView {
+    bool ground = true, builds = true, cover = true, sprites = true;
+    bool All() const { return ground && builds && cover && sprites; }
+};
+// The field's cells with only the shown layers, each from black, onto `canvas` (a picture of
+// GroundImg's size whose strips the caller has filled), with the cursor frame on CursorCell.
+void DrawLayerView(const EditorState& s, engine::Surface& canvas, const LayerView& view);
+
 // ---- Main window
 void ShowCurrent(EditorState& s);
 // A grass field framed by walls, named "Untitled", with no file yet; one undo step when it

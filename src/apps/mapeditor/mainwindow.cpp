@@ -124,6 +124,22 @@ TEditMain::TEditMain(Program& program)
     ShowTagsItem =
         Item(ViewMenu, "ShowTags1", "Show &tags", QKeySequence(), [this] { GroundImg->update(); });
     ShowTagsItem->setCheckable(true);
+    ViewMenu->addSeparator();
+    // What the view shows of each cell; the picture, the map and the game keep every layer.
+    auto layer = [this](const char* name, const char* text, bool editor::LayerView::*shown) {
+        QAction* a = Item(ViewMenu, name, text, QKeySequence(), [] {});
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::toggled, this, [this, shown](bool on) {
+            program_.layers.*shown = on;
+            program_.Refresh();
+        });
+        return a;
+    };
+    ShowGroundItem = layer("ShowGround1", "Show &Ground", &editor::LayerView::ground);
+    ShowBuildsItem = layer("ShowBuilds1", "Show &Builds", &editor::LayerView::builds);
+    ShowCoverItem = layer("ShowCover1", "Show &Cover", &editor::LayerView::cover);
+    ShowSpritesItem = layer("ShowSprites1", "Show &Sprites", &editor::LayerView::sprites);
 
     FormsMenu = menuBar()->addMenu("F&orms");
     FormsMenu->setObjectName("Forms1");

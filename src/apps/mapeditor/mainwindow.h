@@ -29,6 +29,7 @@ class TEditMain : public QMainWindow {
     QAction *UndoItem, *RedoItem, *ClearItem, *CopyItem, *PasteItem, *PasteBorderItem, *CutItem;
     QAction *FillRectItem, *FloodItem, *LineItem; // the tools, on the held layers
     QAction *ZoomInItem, *ZoomOutItem, *ShowTagsItem;
+    QAction *ShowGroundItem, *ShowBuildsItem, *ShowCoverItem, *ShowSpritesItem;
     QAction *TagEditorItem, *PaletteItem, *FillTagnumbersItem;
     QAction *BorderItem, *ChangeItem, *CircleItem, *EraseTagsItem, *FreeLTItem, *CheckMapItem;
     QAction *ChksumsItem, *PasswordsItem, *GraphicsIniItem;

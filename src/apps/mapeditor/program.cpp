@@ -159,6 +159,7 @@ void Program::Refresh() {
     if (EditMain) {
         // Before the first map the window keeps its own caption.
         if (state.MapShown) EditMain->setWindowTitle(WindowTitle());
+        ShowLayers();
         EditMain->UndoItem->setEnabled(editor::CanUndo(state));
         EditMain->RedoItem->setEnabled(editor::CanRedo(state));
         EditMain->GroundImg->update();
@@ -167,6 +168,20 @@ void Program::Refresh() {
         FormPalette->ImageTil->update();
         FormPalette->ImageSpr->update();
     }
+}
+
+void Program::ShowLayers() {
+    if (!ground) return;
+    if (layers.All() || !state.MapShown) {
+        if (EditMain->GroundImg->Picture() != ground.get())
+            EditMain->GroundImg->SetPicture(ground.get(), zoom_);
+        return;
+    }
+    if (!layered) layered = std::make_unique<platform::ImageSurface>(1, 1);
+    layered->CopyFrom(*ground);
+    editor::DrawLayerView(state, *layered, layers);
+    if (EditMain->GroundImg->Picture() != layered.get())
+        EditMain->GroundImg->SetPicture(layered.get(), zoom_);
 }
 
 QSize Program::FullPicture() {

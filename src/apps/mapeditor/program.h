@@ -111,6 +111,10 @@ class Program {
 
     editor::EditorState state;
     std::unique_ptr<platform::ImageSurface> ground, tiles, sprites;
+    // View > Show ...: the layers the main window shows, and the picture it shows while some
+    // are hidden (GroundImg with the field drawn again from those layers).
+    editor::LayerView layers;
+    std::unique_ptr<platform::ImageSurface> layered;
     std::unique_ptr<Dialogs> dialogs = std::make_unique<Dialogs>();
     QString loadError; // what went wrong while loading the tiles and sprites
 
@@ -124,6 +128,8 @@ class Program {
 
   private:
     void NoteRecentMap(const std::string& file);
+    // The view shows `ground`, or `layered` drawn anew while a layer is hidden.
+    void ShowLayers();
     int zoom_ = 1;
     bool zoomChosen_ = false;
 };

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -450,6 +451,50 @@ class AuthoringTest : public QObject {
         QCOMPARE(CountColour(f.program->ground->Image(), between, cyan), 0);
         f.main()->ShowTagsItem->trigger();
         QCOMPARE(CountColour(view->grab().toImage(), between, cyan), 0);
+    }
+
+    // View > Show Cover and Show Sprites, unticked with the mouse: the view shows what lies
+    // under them; the picture, the map and its undo history stay as they were.
+    void hiddenLayersLeaveTheViewOnly() {
+        EditorFixture f;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        editor::New(f.s());
+        core::TCell& c = f.s().EditCells[12][12];
+        c.Ground = 3;
+        c.Cover = 7;
+        f.s().EditCells[14][12].Ground = 4;
+        f.s().EditCells[14][12].Sprite = 9;
+        editor::RedrawEditField(f.s());
+        const std::string map = core::MapText(f.s().EditCells, *f.s().Tiles, f.s().MapName);
+        QWidget* view = f.main()->GroundImg;
+        auto shown = [&](int x, int y) {
+            return view->grab().toImage().pixel(f.CellPoint(x, y)) & 0xFFFFFF;
+        };
+        auto inPicture = [&](int x, int y) {
+            return f.program->ground->Image().pixel(f.CellPoint(x, y)) & 0xFFFFFF;
+        };
+        auto tile = [](int n) { return qRgb(n, n, 16 + n) & 0xFFFFFF; };
+        auto untick = [&](QAction* item) {
+            QMenu* menu = f.main()->ViewMenu;
+            menu->popup(f.main()->mapToGlobal(QPoint(0, 0)));
+            QTRY_VERIFY(menu->isVisible());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        };
+        QCOMPARE(shown(12, 12), tile(7));
+        untick(f.main()->ShowCoverItem);
+        QVERIFY(!f.main()->ShowCoverItem->isChecked());
+        QCOMPARE(shown(12, 12), tile(3));
+        QCOMPARE(inPicture(12, 12), tile(7));
+        QVERIFY(shown(14, 12) != tile(4)); // the sprite still covers its middle
+        untick(f.main()->ShowSpritesItem);
+        QCOMPARE(shown(14, 12), tile(4));
+        QCOMPARE(core::MapText(f.s().EditCells, *f.s().Tiles, f.s().MapName), map);
+        QVERIFY(!editor::Modified(f.s()));
+        f.main()->ShowCoverItem->trigger();
+        f.main()->ShowSpritesItem->trigger();
+        QCOMPARE(shown(12, 12), tile(7));
+        QVERIFY(shown(14, 12) != tile(4));
     }
 
     void viewDrawsSelectionTagsAndStatusOverThePicture() {
