@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollArea>
 
 namespace quoxedit {
@@ -283,6 +284,8 @@ void TEditMain::NewClick() {
     editor::New(program_.state);
     program_.FormMapName->ShowName();
     program_.Refresh();
+    // An open Check map window speaks of the map now in the field.
+    if (static_cast<QWidget*>(program_.CheckWindow)->isVisible()) CheckMapClick();
 }
 
 void TEditMain::OpenClick() {
@@ -398,10 +401,21 @@ void TEditMain::CheckMapClick() {
     std::vector<core::MapFinding> findings;
     if (!program_.Guard([&] { findings = editor::CheckFindings(program_.state); })) return;
     QWidget* w = program_.CheckWindow;
-    // Over the field, below the menu bar, rather than wherever the window system puts it.
     if (!w->isVisible()) {
-        const QPoint centre = FieldScroll->mapToGlobal(FieldScroll->rect().center());
-        w->move(centre - QPoint(w->width() / 2, w->height() / 2));
+        // Beside the field, under the palette and the tag editor, where the screen has room;
+        // else over the field, below the menu bar, rather than wherever the window system puts
+        // it.
+        const QRect screen = this->screen()->availableGeometry();
+        const QPoint origin = FieldScroll->mapToGlobal(QPoint(0, 0));
+        const int right = origin.x() + std::min(FieldScroll->width(), GroundImg->width());
+        const QWidget* tags = program_.TagEdit;
+        const int below = tags->isVisible() ? tags->frameGeometry().bottom() + 8 : origin.y();
+        if (right + 8 + w->width() <= screen.right() && below + w->height() <= screen.bottom()) {
+            w->move(right + 8, below);
+        } else {
+            const QPoint centre = FieldScroll->mapToGlobal(FieldScroll->rect().center());
+            w->move(centre - QPoint(w->width() / 2, w->height() / 2));
+        }
     }
     program_.CheckWindow->ShowFindings(findings);
 }

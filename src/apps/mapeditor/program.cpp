@@ -339,6 +339,8 @@ void Program::OpenMap(const QString& file) {
     }
     if (FormMapName) FormMapName->ShowName();
     Refresh();
+    if (EditMain && CheckWindow && static_cast<QWidget*>(CheckWindow)->isVisible())
+        EditMain->CheckMapClick();
 }
 
 void Program::NoteRecentMap(const std::string& file) {

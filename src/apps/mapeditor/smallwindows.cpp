@@ -284,15 +284,27 @@ TCheckWindow::TCheckWindow(Program& program)
     setWindowTitle("Check map");
     FindingList = new QListWidget(this);
     FindingList->setObjectName("FindingList");
+    ButtonClose = new QPushButton("Close", this);
+    ButtonClose->setObjectName("ButtonClose");
+    connect(ButtonClose, &QPushButton::clicked, this, &QWidget::hide);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, 0, 0, 4);
     layout->addWidget(FindingList);
-    resize(460, 240);
+    layout->addWidget(ButtonClose, 0, Qt::AlignRight);
+    resize(460, 260);
     connect(FindingList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0 || size_t(row) >= findings_.size()) return;
         editor::SelectCell(program_.state, findings_[size_t(row)].X, findings_[size_t(row)].Y);
         program_.Refresh();
     });
+}
+
+void TCheckWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TCheckWindow::ShowFindings(const std::vector<core::MapFinding>& findings) {

@@ -90,7 +90,11 @@ class TCheckWindow : public QWidget {
   public:
     explicit TCheckWindow(Program& program);
     QListWidget* FindingList;
+    QPushButton* ButtonClose;
     void ShowFindings(const std::vector<core::MapFinding>& findings);
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     Program& program_;

@@ -222,6 +222,40 @@ class WindowsTest : public QObject {
         QCOMPARE(f.s().Corner1, (editor::CellPos{9, 8}));
     }
 
+    // The window follows New, and closes with Escape and with its Close button.
+    void checkWindowFollowsNewAndCloses() {
+        EditorFixture f;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        QTest::keyClick(f.main(), Qt::Key_F4);
+        f.s().EditCells[9][8].Sprite = core::sprites::Gate;
+        f.s().EditCells[9][8].LT = 4;
+        editor::SetMapName(f.s(), "gate"); // unsaved, so New asks
+        f.main()->CheckMapItem->trigger();
+        quoxedit::TCheckWindow* w = f.program->CheckWindow;
+        auto lines = [&] {
+            QStringList all;
+            for (int i = 0; i < w->FindingList->count(); ++i)
+                all << w->FindingList->item(i)->text();
+            return all;
+        };
+        QVERIFY(lines().contains("9,8: gate LT 4: no switch uses LT 4"));
+        f.dialogs->answers << ScriptedDialogs::Answer::Discard;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        QTest::keyClick(f.main(), Qt::Key_F4);
+        QVERIFY(w->isVisible());
+        QVERIFY(!lines().join("\n").contains("9,8:"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->FindingList, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        f.main()->CheckMapItem->trigger();
+        QVERIFY(w->isVisible());
+        QTest::mouseClick(w->ButtonClose, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+    }
+
     void freeLTAndMessages() {
         EditorFixture f;
         editor::New(f.s());
