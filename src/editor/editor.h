@@ -28,7 +28,8 @@ constexpr int MaxTileSize = engine::MaxTileSize;
 constexpr int PaletteSlot = 13;
 constexpr int PaletteWidth = 275;
 constexpr int TilePictureHeight = 666;
-constexpr int SpritePictureHeight = 65;
+// Seven rows of 21 slots: every one of the 128 sprites a map can hold has a slot to click.
+constexpr int SpritePictureHeight = 91;
 constexpr int TagLimit = 999;
 constexpr uint32_t White = 0x00FFFFFF;
 constexpr uint32_t Black = 0x00000000;

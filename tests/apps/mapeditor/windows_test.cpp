@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -119,7 +120,7 @@ class WindowsTest : public QObject {
         quoxedit::TFormPalette* p = f.program->FormPalette;
         QCOMPARE(p->windowTitle(), QString("Palette"));
         QCOMPARE(p->ImageTil->size(), QSize(275, 666));
-        QCOMPARE(p->ImageSpr->size(), QSize(275, 65));
+        QCOMPARE(p->ImageSpr->size(), QSize(275, 91));
         QCOMPARE(p->ScrollBox1->height(), 81);
         const QPoint slot22(13 + 6, 13 + 6); // second slot of the second row: tile 22
         QTest::keyPress(p, Qt::Key_Shift, Qt::ShiftModifier);
@@ -254,6 +255,23 @@ class WindowsTest : public QObject {
         QVERIFY(w->isVisible());
         QTest::mouseClick(w->ButtonClose, Qt::LeftButton);
         QVERIFY(!w->isVisible());
+    }
+
+    // Sprite 128, in the last row of the sprite box: scrolled to and clicked.
+    void theLastSpriteCanBeClicked() {
+        EditorFixture f;
+        f.s().Sprites->SpriteCount = 40;
+        editor::New(f.s());
+        f.s().Sprites->SpriteCount = 128;
+        quoxedit::TFormPalette* p = f.program->FormPalette;
+        QScrollBar* bar = p->ScrollBox2->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        const QPoint slot128(2 * 13 + 6, 6 * 13 + 6);
+        const QPoint inBox = p->ImageSpr->mapTo(p->ScrollBox2->viewport(), slot128);
+        QVERIFY(p->ScrollBox2->viewport()->rect().contains(inBox));
+        f.Move(p->ImageSpr, slot128);
+        QTest::mouseClick(p->ImageSpr, Qt::LeftButton, Qt::NoModifier, slot128);
+        QCOMPARE(int(f.s().CurrentSprite), 128);
     }
 
     void freeLTAndMessages() {
