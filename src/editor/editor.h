@@ -225,6 +225,10 @@ void PaletteTileMove(EditorState& s, int px, int py);
 void PaletteSpriteMove(EditorState& s, int px, int py);
 void PaletteTileClick(EditorState& s);
 void PaletteSpriteClick(EditorState& s);
+// The palette's name filter: for slots 0..TileCount (or SpriteCount), whether the tile's (the
+// sprite's) name holds `filter`, letters a..z in either case; all true for an empty filter.
+// Slot 0, no tile, matches only an empty filter.
+std::vector<bool> PaletteMatches(const EditorState& s, bool tiles, std::string_view filter);
 
 // ---- Level tables
 // Sums the maps (sorted by name) and writes chksum.dat into `folder` ("" = here). `line` gets

@@ -274,6 +274,31 @@ class WindowsTest : public QObject {
         QCOMPARE(int(f.s().CurrentSprite), 128);
     }
 
+    // Typed into the filter box, a name dims the slots of the other tiles; the window can be
+    // made taller by hand, and its tile box grows with it.
+    void paletteFiltersByNameAndResizes() {
+        EditorFixture f;
+        editor::New(f.s());
+        quoxedit::TFormPalette* p = f.program->FormPalette;
+        auto brightness = [&](int n) {
+            const QImage shown = p->ImageTil->grab().toImage();
+            const QColor c = shown.pixelColor((n % 21) * 13 + 6, (n / 21) * 13 + 6);
+            return c.red() + c.green() + c.blue();
+        };
+        const int t12 = brightness(12), t5 = brightness(5);
+        QTest::mouseClick(p->EditFilter, Qt::LeftButton);
+        QTest::keyClicks(p->EditFilter, "T1");
+        QCOMPARE(p->EditFilter->text(), QString("T1")); // not taken as the editor's keys
+        QCOMPARE(brightness(12), t12);                  // "t12"
+        QVERIFY(brightness(5) < t5 / 2);                // "t5"
+        p->EditFilter->clear();
+        QCOMPARE(brightness(5), t5);
+        const int tilesBox = p->ScrollBox1->height();
+        p->resize(p->width(), p->height() + 130);
+        QVERIFY(p->ScrollBox1->height() > tilesBox + 60);
+        QVERIFY(p->EditFilter->geometry().bottom() < p->height());
+    }
+
     void freeLTAndMessages() {
         EditorFixture f;
         editor::New(f.s());
