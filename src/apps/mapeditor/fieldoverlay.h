@@ -16,7 +16,7 @@ inline const QColor LinkColour{0, 255, 255};
 
 struct FieldOverlay {
     const editor::EditorState& s;
-    int zoom = 1;
+    double zoom = 1;
 
     // The cell under the pointer with its tiles, sprite and tags; then the current tiles and
     // sprite. Empty before the first New; the first is empty while the pointer is off the field.

@@ -116,11 +116,13 @@ TEditMain::TEditMain(Program& program)
     ViewMenu = menuBar()->addMenu("&View");
     ViewMenu->setObjectName("View1");
     ZoomInItem = Item(ViewMenu, "ZoomIn1", "Zoom &in", QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                      [this] { program_.SetZoom(program_.Zoom() + 1); });
+                      [this] { program_.ZoomIn(); });
     ZoomInItem->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     ZoomOutItem = Item(ViewMenu, "ZoomOut1", "Zoom &out", QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                       [this] { program_.SetZoom(program_.Zoom() - 1); });
+                       [this] { program_.ZoomOut(); });
+    ZoomFitItem = Item(ViewMenu, "ZoomFit1", "&Fit", QKeySequence(Qt::CTRL | Qt::Key_0),
+                       [this] { program_.ZoomToFit(); });
     ViewMenu->addSeparator();
     ShowTagsItem =
         Item(ViewMenu, "ShowTags1", "Show &tags", QKeySequence(), [this] { GroundImg->update(); });

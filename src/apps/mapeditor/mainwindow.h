@@ -28,7 +28,7 @@ class TEditMain : public QMainWindow {
     QMenu* RecentMenu; // File > Recent maps
     QAction *UndoItem, *RedoItem, *ClearItem, *CopyItem, *PasteItem, *PasteBorderItem, *CutItem;
     QAction *FillRectItem, *FloodItem, *LineItem; // the tools, on the held layers
-    QAction *ZoomInItem, *ZoomOutItem, *ShowTagsItem;
+    QAction *ZoomInItem, *ZoomOutItem, *ZoomFitItem, *ShowTagsItem;
     QAction *ShowGroundItem, *ShowBuildsItem, *ShowCoverItem, *ShowSpritesItem;
     QAction *TagEditorItem, *PaletteItem, *FillTagnumbersItem;
     QAction *BorderItem, *ChangeItem, *CircleItem, *EraseTagsItem, *FreeLTItem, *CheckMapItem;

@@ -106,7 +106,7 @@ void TFormPalette::PaintFilter(QPainter& p, bool tiles) const {
     const std::vector<bool> match = editor::PaletteMatches(s, tiles, platform::ToCodePage(text));
     const int perRow = tiles ? s.TilesPerRow : s.SpritesPerRow;
     if (perRow <= 0) return;
-    const int k = (tiles ? ImageTil : ImageSpr)->Zoom(), slot = editor::PaletteSlot * k;
+    const int k = int((tiles ? ImageTil : ImageSpr)->Zoom()), slot = editor::PaletteSlot * k;
     for (size_t n = 0; n < match.size(); ++n)
         if (!match[n])
             p.fillRect(int(n % size_t(perRow)) * slot, int(n / size_t(perRow)) * slot, slot, slot,
@@ -120,7 +120,7 @@ void TFormPalette::FilterChanged() {
     if (!text.empty() && s.TilesPerRow > 0)
         for (size_t n = 1; n < match.size(); ++n)
             if (match[n]) {
-                const int slot = editor::PaletteSlot * ImageTil->Zoom();
+                const int slot = editor::PaletteSlot * int(ImageTil->Zoom());
                 ScrollBox1->ensureVisible(0, int(n / size_t(s.TilesPerRow)) * slot + slot / 2, 0,
                                           slot);
                 break;

@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace quoxedit {
@@ -200,15 +201,16 @@ QSize Program::FittingPicture(int width, int height) {
                  std::min(height, field + FullBottomStrip));
 }
 
-int Program::FittingZoom(int width, int height) {
+double Program::FittingZoom(int width, int height) {
     const QSize picture = FullPicture();
-    auto fits = [&](int k) {
-        return picture.width() * k + PaletteClientWidth * k + ToolGap <= width &&
+    // The palette is enlarged by whole factors only.
+    auto fits = [&](double k) {
+        return picture.width() * k + PaletteClientWidth * std::floor(k) + ToolGap <= width &&
                picture.height() * k + MenuAllowance <= height;
     };
-    int k = 1;
-    while (k < MaxZoom && fits(k + 1))
-        ++k;
+    double k = 1;
+    while (k < MaxZoom && fits(k + 0.5))
+        k += 0.5;
     return k;
 }
 
@@ -217,11 +219,12 @@ int Program::PaletteZoom() const {
     // Beside the field at the field's zoom, else at a smaller one that still stands beside it;
     // when none does, as large as the screen allows (it then stands over the field).
     const int field =
-        zoom_ == 1 ? (ground ? ground->Width() : FullPictureWidth) : FullPictureWidth * zoom_;
+        zoom_ == 1 ? (ground ? ground->Width() : FullPictureWidth) : int(FullPictureWidth * zoom_);
     const int bar = 16; // a scroll bar the zoomed field may show
-    for (int k = zoom_; k >= 1; --k)
+    const int whole = int(std::floor(zoom_));
+    for (int k = whole; k >= 1; --k)
         if (field + bar + ToolGap + PaletteClientWidth * k <= screen.width()) return k;
-    int k = zoom_;
+    int k = whole;
     while (k > 1 && (PaletteClientWidth * k > screen.width() / 2 ||
                      PaletteClientHeight * k > screen.height() / 2))
         --k;
@@ -241,7 +244,7 @@ void Program::ViewResized(int width, int height) {
 
 void Program::ResizePicture(int width, int height) {
     if (width < 1 || height < 1) return;
-    if (EditMain) EditMain->GroundImg->setFixedSize(width * zoom_, height * zoom_);
+    if (EditMain) EditMain->GroundImg->setFixedSize(int(width * zoom_), int(height * zoom_));
     if (ground && ground->Width() == width && ground->Height() == height) return;
     auto picture = std::make_unique<platform::ImageSurface>(width, height);
     state.GroundImg = picture.get();
@@ -251,15 +254,29 @@ void Program::ResizePicture(int width, int height) {
     Refresh();
 }
 
-void Program::SetZoom(int k) {
-    k = std::clamp(k, 1, MaxZoom);
+void Program::ZoomIn() {
+    SetZoom(std::floor(zoom_) + 1);
+}
+
+void Program::ZoomOut() {
+    SetZoom(std::ceil(zoom_) - 1);
+}
+
+void Program::ZoomToFit() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    SetZoom(FittingZoom(screen.width(), screen.height()));
+}
+
+void Program::SetZoom(double k) {
+    k = std::clamp(std::round(k * 2) / 2, 1.0, double(MaxZoom));
     if (k == zoom_) return;
     zoom_ = k;
     zoomChosen_ = true;
     if (FormPalette) FormPalette->LayOut();
     if (EditMain) {
         EditMain->GroundImg->SetPicture(ground.get(), zoom_);
-        EditMain->GroundImg->setFixedSize(ground->Width() * zoom_, ground->Height() * zoom_);
+        EditMain->GroundImg->setFixedSize(int(ground->Width() * zoom_),
+                                          int(ground->Height() * zoom_));
         ViewResized(EditMain->FieldScroll->width(), EditMain->FieldScroll->height());
     }
     if (FormPalette && FormPalette->isVisible()) PlaceToolWindows();

@@ -67,12 +67,18 @@ class Program {
     void ResizePicture(int width, int height);
     // Zoom factor of the field picture on the screen; the palette's is the same as far as the
     // screen has room for it.
-    int Zoom() const { return zoom_; }
+    double Zoom() const { return zoom_; }
     int PaletteZoom() const;
-    void SetZoom(int k);
-    // The largest zoom at which the field with its strips, the menu bar and the palette beside
-    // it fit a screen of this size (at least 1).
-    static int FittingZoom(int width, int height);
+    // Kept within 1..4 and to half steps.
+    void SetZoom(double k);
+    // View > Zoom in / Zoom out: the next whole factor above or below.
+    void ZoomIn();
+    void ZoomOut();
+    // View > Fit: the zoom chosen at start.
+    void ZoomToFit();
+    // The largest whole or half zoom at which the field with its strips, the menu bar and the
+    // palette beside it fit a screen of this size (at least 1).
+    static double FittingZoom(int width, int height);
     // The picture's size in a picture area of this size at zoom 1.
     static QSize FittingPicture(int width, int height);
     // The size of the zoomed-in picture (cells of 13 pixels).
@@ -130,7 +136,7 @@ class Program {
     void NoteRecentMap(const std::string& file);
     // The view shows `ground`, or `layered` drawn anew while a layer is hidden.
     void ShowLayers();
-    int zoom_ = 1;
+    double zoom_ = 1;
     bool zoomChosen_ = false;
 };
 

@@ -260,6 +260,41 @@ class AuthoringTest : public QObject {
         QVERIFY(fit.height() - (17 + 41 * t) >= 16);
     }
 
+    // Fit takes half factors where a whole one would not fit: 1.5 on 1920 x 1080. At 1.5 the
+    // pointer still lands on the cell it is over, and Zoom in / out go to the whole factors.
+    void fitZoomTakesHalfFactors() {
+        QCOMPARE(quoxedit::Program::FittingZoom(1920, 1080), 1.5);
+        QCOMPARE(quoxedit::Program::FittingZoom(1024, 768), 1.0);
+        QCOMPARE(quoxedit::Program::FittingZoom(2560, 1440), 2.0);
+        EditorFixture f;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        editor::New(f.s());
+        f.program->SetZoom(1.5);
+        QCOMPARE(f.program->Zoom(), 1.5);
+        QWidget* view = f.main()->GroundImg;
+        QCOMPARE(view->width(), int(f.program->ground->Width() * 1.5));
+        f.s().CurrentGround = 3;
+        for (auto [x, y] : {std::pair{10, 10}, {41, 30}}) {
+            f.Move(view, f.CellPoint(x, y), Qt::NoButton, Qt::ShiftModifier);
+            QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, f.CellPoint(x, y));
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::ShiftModifier, f.CellPoint(x, y));
+            QCOMPARE(f.s().CursorCell, (editor::CellPos{int8_t(x), int8_t(y)}));
+            QCOMPARE(int(f.s().EditCells[size_t(x)][size_t(y)].Ground), 3);
+            QCOMPARE(view->grab().toImage().pixel(f.CellPoint(x, y)) & 0xFFFFFF,
+                     qRgb(3, 3, 19) & 0xFFFFFF);
+        }
+        QTest::keyClick(f.main(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(f.program->Zoom(), 2.0);
+        f.program->SetZoom(1.5);
+        QTest::keyClick(f.main(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(f.program->Zoom(), 1.0);
+        const QRect screen = f.main()->screen()->availableGeometry();
+        QTest::keyClick(f.main(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(f.program->Zoom(),
+                 quoxedit::Program::FittingZoom(screen.width(), screen.height()));
+    }
+
     void zoomInEnlargesAndZoomOutShrinks() {
         EditorFixture f;
         f.main()->activateWindow();

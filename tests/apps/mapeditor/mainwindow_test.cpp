@@ -40,6 +40,7 @@ class MainWindowTest : public QObject {
             {"Line1", "&Line to the pointer (held layers)", "L"},
             {"ZoomIn1", "Zoom &in", "Ctrl++"},
             {"ZoomOut1", "Zoom &out", "Ctrl+-"},
+            {"ZoomFit1", "&Fit", "Ctrl+0"},
             {"TagEditor1", "&Tag editor", "F11"},
             {"Palette1", "&Palette", "F12"},
             {"FillTagnumbers1", "Fill Tagnumbers", "Ins"},
