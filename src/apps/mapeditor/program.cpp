@@ -221,7 +221,8 @@ int Program::PaletteZoom() const {
     const int field =
         zoom_ == 1 ? (ground ? ground->Width() : FullPictureWidth) : int(FullPictureWidth * zoom_);
     const int bar = 16; // a scroll bar the zoomed field may show
-    const int whole = int(std::floor(zoom_));
+    // At a half zoom the palette may take the next whole factor: larger slots where it fits.
+    const int whole = int(std::ceil(zoom_));
     for (int k = whole; k >= 1; --k)
         if (field + bar + ToolGap + PaletteClientWidth * k <= screen.width()) return k;
     int k = whole;
@@ -245,7 +246,14 @@ void Program::ViewResized(int width, int height) {
 void Program::ResizePicture(int width, int height) {
     if (width < 1 || height < 1) return;
     if (EditMain) EditMain->GroundImg->setFixedSize(int(width * zoom_), int(height * zoom_));
-    if (ground && ground->Width() == width && ground->Height() == height) return;
+    if (ground && ground->Width() == width && ground->Height() == height) {
+        // The zoom chosen at start may find the picture at its size already.
+        if (EditMain && EditMain->GroundImg->Zoom() != zoom_) {
+            EditMain->GroundImg->SetPicture(ground.get(), zoom_);
+            Refresh();
+        }
+        return;
+    }
     auto picture = std::make_unique<platform::ImageSurface>(width, height);
     state.GroundImg = picture.get();
     if (EditMain) EditMain->GroundImg->SetPicture(picture.get(), zoom_);
