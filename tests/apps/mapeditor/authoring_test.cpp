@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -232,27 +233,29 @@ class AuthoringTest : public QObject {
 
     void startZoomFitsTheScreen_data() {
         QTest::addColumn<QSize>("screen");
-        QTest::addColumn<int>("zoom");
-        QTest::newRow("800x600") << QSize(800, 600) << 1;
-        QTest::newRow("1024x768") << QSize(1024, 768) << 1;
-        QTest::newRow("1600x1200") << QSize(1600, 1200) << 1;
-        QTest::newRow("1920x1080") << QSize(1920, 1080) << 1;
-        QTest::newRow("2560x1440") << QSize(2560, 1440) << 2;
-        QTest::newRow("3840x2160") << QSize(3840, 2160) << 3;
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("800x600") << QSize(800, 600) << 1.0;
+        QTest::newRow("1024x768") << QSize(1024, 768) << 1.0;
+        QTest::newRow("1600x1200") << QSize(1600, 1200) << 1.5;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 1.5;
+        QTest::newRow("2560x1440") << QSize(2560, 1440) << 2.0;
+        QTest::newRow("3840x2160") << QSize(3840, 2160) << 3.5;
     }
     void startZoomFitsTheScreen() {
         QFETCH(QSize, screen);
-        QFETCH(int, zoom);
-        const int k = quoxedit::Program::FittingZoom(screen.width(), screen.height());
+        QFETCH(double, zoom);
+        const double k = quoxedit::Program::FittingZoom(screen.width(), screen.height());
         QCOMPARE(k, zoom);
-        // The field, its strips and the palette beside it fit; one more step would not.
+        // The field, its strips and the palette beside it (at a whole factor) fit; one more
+        // half step would not.
         const QSize picture = quoxedit::Program::FullPicture();
         if (k > 1) {
             QVERIFY(picture.height() * k < screen.height());
-            QVERIFY(picture.width() * k + 291 * k < screen.width());
+            QVERIFY(picture.width() * k + 291 * std::floor(k) < screen.width());
         }
-        QVERIFY(picture.width() * (k + 1) + 291 * (k + 1) > screen.width() ||
-                picture.height() * (k + 1) + 24 > screen.height());
+        const double next = k + 0.5;
+        QVERIFY(picture.width() * next + 291 * std::floor(next) > screen.width() ||
+                picture.height() * next + 24 > screen.height());
         // At zoom 1 the strip of current tiles sits right under the field.
         const QSize fit = quoxedit::Program::FittingPicture(screen.width(), screen.height() - 30);
         const int t = std::min({fit.width() / 61, (fit.height() - 17) / 41, 13});
