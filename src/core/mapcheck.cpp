@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -16,6 +17,7 @@ namespace {
 constexpr int Trailers = 5;
 constexpr int Triggers = 16;
 constexpr int KeyKinds = 8;
+constexpr int TagMaximum = 999; // what the tag editor holds
 
 struct Pos {
     int x = 0;
@@ -44,6 +46,7 @@ class Checker {
         Worms();
         Cells();
         TrailerTracks();
+        Links();
         std::stable_sort(out_.begin(), out_.end(), [](const MapFinding& a, const MapFinding& b) {
             return std::make_tuple(a.X != 0, a.X, a.Y) < std::make_tuple(b.X != 0, b.X, b.Y);
         });
@@ -56,6 +59,11 @@ class Checker {
     std::vector<MapFinding> out_;
     // Cells a worm's starting body covers, [x][y] = worm number.
     std::array<std::array<int, FieldRows + 2>, FieldColumns + 2> body_{};
+    // Cells some trailer passes over, as far as its track was followed.
+    std::array<std::array<bool, FieldRows + 2>, FieldColumns + 2> onTrack_{};
+    // Trailers whose track was followed round from its start without leaving the field: the
+    // turning points of a track that leaves it say nothing more.
+    std::array<bool, Trailers + 1> followed_{};
 
     void Add(Pos p, std::string message) { out_.push_back({p.x, p.y, std::move(message)}); }
     void AddWhole(std::string message) { out_.push_back({0, 0, std::move(message)}); }
@@ -202,6 +210,106 @@ class Checker {
         }
     }
 
+    // Tags that tie cells together but find no partner: what a switch opens, what opens a door,
+    // where a teleport leads, which key a lock needs; and tags the editor cannot hold or save.
+    void Links() {
+        std::set<int> switchLinks, openedLinks, teleportLinks, keyKinds;
+        std::array<int, Triggers + 1> triggerHT{}; // a trigger's effect HT from its parameters
+        for (int x = 1; x <= FieldColumns; ++x)
+            for (int y = 1; y <= FieldRows; ++y) {
+                const TCell& c = c_[size_t(x)][size_t(y)];
+                if (c.Sprite == sprites::TriggerParams && c.LT >= 1 && c.LT <= Triggers)
+                    triggerHT[c.LT] = c.HT;
+            }
+        // A coin trigger plays a cell: a switch, a key or a teleport of its own.
+        auto played = [&](const TCell& c, int& sprite, int& ht, int& lt) {
+            if (!sprites::IsCoinPlace(c.Sprite) || c.LT < 1 || c.LT > Triggers) return false;
+            sprite = c.HT;
+            ht = triggerHT[c.LT];
+            lt = c.ST;
+            return true;
+        };
+        // What a converter of a link makes of the cells it converts: their new tags.
+        struct NewTags {
+            int ht = 0, lt = 0;
+        };
+        std::map<int, NewTags> converted;
+        for (int x = 1; x <= FieldColumns; ++x)
+            for (int y = 1; y <= FieldRows; ++y) {
+                const TCell& c = c_[size_t(x)][size_t(y)];
+                if (c.Sprite != sprites::ConverterParams) continue;
+                if (c.HT == sprites::ParamLT) converted[c.LT].lt = c.ST;
+                if (c.HT == sprites::ParamHT) converted[c.LT].ht = c.ST;
+            }
+        auto note = [&](int sprite, int ht, int lt) {
+            if (sprites::IsSwitch(sprite)) switchLinks.insert(lt);
+            if (sprites::IsSwitched(sprite)) openedLinks.insert(lt);
+            if (sprite == sprites::Teleport && ht != 0) teleportLinks.insert(ht);
+            if (sprite == sprites::Key) keyKinds.insert(lt);
+        };
+        for (int x = 1; x <= FieldColumns; ++x)
+            for (int y = 1; y <= FieldRows; ++y) {
+                const TCell& c = c_[size_t(x)][size_t(y)];
+                int sprite = c.Sprite, ht = c.HT, lt = c.LT;
+                played(c, sprite, ht, lt);
+                note(sprite, ht, lt);
+                // A converter's cells take its HT as their sprite: a key, a teleport, a switch.
+                if (sprites::IsConverter(sprite)) {
+                    const NewTags t = converted[lt];
+                    note(ht, t.ht, t.lt);
+                }
+            }
+        for (int x = 1; x <= FieldColumns; ++x)
+            for (int y = 1; y <= FieldRows; ++y) {
+                const Pos p{x, y};
+                const TCell& c = Cell(p);
+                const int s = c.Sprite, lt = c.LT;
+                const char* linked = s == sprites::SwitchedCell      ? "switched cell"
+                                     : s == sprites::Gate            ? "gate"
+                                     : s == sprites::Lock            ? "lock"
+                                     : s == sprites::ConverterParams ? "converter parameters"
+                                                                     : nullptr;
+                if (linked && !switchLinks.count(lt))
+                    Add(p,
+                        std::string(linked) + " LT " + Num(lt) + ": no switch uses LT " + Num(lt));
+                if (s == sprites::Lock && c.HT >= 1 && c.HT <= KeyKinds && !keyKinds.count(c.HT))
+                    Add(p, "lock needs a key of kind " + Num(c.HT) + ", which no key gives");
+                if (sprites::IsSwitch(s) && !openedLinks.count(lt))
+                    Add(p, std::string(sprites::IsConverter(s) ? "converter" : "switch") + " LT " +
+                               Num(lt) + " opens nothing (no switched cell or gate " + "with LT " +
+                               Num(lt) + ")");
+                int sprite = 0, ht = 0, playedLT = 0;
+                if (played(c, sprite, ht, playedLT) && sprites::IsSwitch(sprite) &&
+                    !openedLinks.count(playedLT))
+                    Add(p,
+                        "trigger " + Num(lt) + "'s switch LT " + Num(playedLT) + " opens nothing");
+                if (s == sprites::TeleportTarget && !teleportLinks.count(lt))
+                    Add(p, "teleport target LT " + Num(lt) + ": no teleport leads here (HT " +
+                               Num(lt) + ")");
+                if (s == sprites::TrailerTrack && c.HT == sprites::TrailerTurn && lt >= 1 &&
+                    lt <= Trailers && followed_[size_t(lt)] && !onTrack_[size_t(x)][size_t(y)])
+                    Add(p, "turning point of trailer " + Num(lt) + " lies off its track");
+                TagLimits(p, c);
+            }
+    }
+
+    void TagLimits(Pos p, const TCell& c) {
+        const int s = c.Sprite;
+        if (s == sprites::Plain) {
+            if (c.HT != 0 || c.LT != 0 || c.ST != 0)
+                Add(p, "tags " + Num(c.HT) + " " + Num(c.LT) + " " + Num(c.ST) +
+                           " on a cell without a sprite; a saved map drops them");
+            return;
+        }
+        // ST may hold a tile number, and a catalogue holds up to 1024 tiles.
+        const bool stTile = sprites::StIsTile(s, c.HT, c.ST) || s == sprites::Key;
+        const std::pair<const char*, int> tags[] = {{"HT", c.HT}, {"LT", c.LT}, {"ST", c.ST}};
+        for (auto [name, v] : tags)
+            if (v > TagMaximum && !(stTile && name[0] == 'S'))
+                Add(p, std::string(name) + " " + Num(v) + " is above " + Num(TagMaximum) +
+                           ", more than the tag editor can hold");
+    }
+
     bool HasTeleportTarget(int link) const {
         for (int x = 1; x <= FieldColumns; ++x)
             for (int y = 1; y <= FieldRows; ++y) {
@@ -294,13 +402,15 @@ class Checker {
                                   " is not in line with its start at " + At(t.start));
                 continue;
             }
-            FollowTrack(k, t.start, dx, dy);
+            followed_[size_t(k)] = FollowTrack(k, t.start, dx, dy);
         }
     }
 
-    void FollowTrack(int k, Pos p, int dx, int dy) {
+    // True when the track comes round again; false when it leaves the field (reported here).
+    bool FollowTrack(int k, Pos p, int dx, int dy) {
         std::set<std::tuple<int, int, int, int>> seen;
         while (seen.insert({p.x, p.y, dx, dy}).second) {
+            onTrack_[size_t(p.x)][size_t(p.y)] = true;
             const TCell& c = Cell(p);
             if (c.Sprite == sprites::TrailerTrack && c.LT == k && c.HT == sprites::TrailerTurn &&
                 c.ST >= 1 && c.ST <= 4) {
@@ -312,10 +422,11 @@ class Checker {
             if (!InField(next.x, next.y)) {
                 Add(p, "trailer " + Num(k) + "'s track leaves the field here, going " +
                            DirectionName(dx, dy));
-                return;
+                return false;
             }
             p = next;
         }
+        return true;
     }
 };
 
@@ -326,6 +437,8 @@ std::vector<MapFinding> CheckMap(const CellGrid& cells, const TileTable& tiles) 
 }
 
 std::vector<MapFinding> CheckMapText(std::string_view bytes, const TileTable& tiles) {
+    // A damaged file is reported as the editor refuses it; its cells would only mislead.
+    if (std::string fault = MapLayoutFault(bytes); !fault.empty()) return {{0, 0, fault}};
     auto cells = std::make_unique<CellGrid>();
     std::string name;
     ReadMapText(bytes, tiles, *cells, name, MapReader::Game);

@@ -22,7 +22,8 @@ struct MapFinding {
 // whole-map faults first. Empty for a sound map. Looks only at x 1..61, y 1..41.
 std::vector<MapFinding> CheckMap(const CellGrid& cells, const TileTable& tiles);
 
-// Reads a map's text with the game's reader over an empty field and checks it.
+// Reads a map's text with the game's reader over an empty field and checks it. A map whose
+// layout is damaged (MapLayoutFault) gives that one whole-map finding instead.
 std::vector<MapFinding> CheckMapText(std::string_view bytes, const TileTable& tiles);
 
 // "FILE: x,y: message", or "FILE: message" for a whole-map fault.

@@ -1,5 +1,6 @@
 #include "core/mapfile.h"
 
+#include "core/error.h"
 #include "core/fileio.h"
 #include "core/sprites.h"
 #include "core/text.h"
@@ -248,6 +249,235 @@ void ReadMapText(std::string_view bytes, const TileTable& tiles, CellGrid& cells
 void ReadMapFile(const std::string& path, const TileTable& tiles, CellGrid& cells,
                  std::string& mapName, MapReader variant) {
     ReadMapText(ReadFileBytes(path), tiles, cells, mapName, variant);
+}
+
+namespace {
+
+// A repeat count after "R" or "L": none means 1; otherwise plain decimal of at least 1.
+bool GoodCount(std::string_view rest, int32_t& count) {
+    if (rest.empty()) {
+        count = 1;
+        return true;
+    }
+    if (!AllDigits(rest) || rest.size() > 5) return false;
+    count = TextToInt(rest);
+    return count >= 1;
+}
+
+// Cells a column line fills, or -1 for a token that is neither a cell text nor a repeat.
+int ColumnCells(std::string_view line) {
+    int cells = 0;
+    size_t pos = 0;
+    while (pos < line.size()) {
+        size_t end = line.find(' ', pos);
+        if (end == std::string_view::npos) end = line.size();
+        const std::string_view token = line.substr(pos, end - pos);
+        pos = end + 1;
+        if (token.empty()) continue;
+        int32_t count = 1;
+        if (token[0] == 'R' || token[0] == 'r') {
+            if (!GoodCount(token.substr(1), count)) return -1;
+        } else if (!AllDigits(token) || token.size() > 9) {
+            return -1;
+        }
+        cells += count;
+        if (cells > FieldRows) return cells; // enough to tell it is too many
+    }
+    return cells;
+}
+
+// One tag of a sprite entry: five digits, "{index}" or "{:name}".
+bool GoodTag(std::string_view entry, size_t& pos) {
+    if (pos >= entry.size()) return false;
+    if (entry[pos] != '{') {
+        if (!AllDigits(entry.substr(pos, 5)) || entry.size() - pos < 5) return false;
+        pos += 5;
+        return true;
+    }
+    const size_t close = entry.find('}', pos);
+    if (close == std::string_view::npos) return false;
+    const std::string_view inner = entry.substr(pos + 1, close - pos - 1);
+    pos = close + 1;
+    // "{:}" is what the writer makes of a tile it has no name for.
+    if (!inner.empty() && inner[0] == ':') return true;
+    return AllDigits(inner) && inner.size() <= 3;
+}
+
+bool GoodSpriteEntry(std::string_view entry) {
+    if (entry.size() < 3) return false;
+    const int x = int(uint8_t(entry[0])) - 32, y = int(uint8_t(entry[1])) - 32,
+              sprite = int(uint8_t(entry[2])) - 32;
+    if (!InField(x, y) || sprite <= sprites::Plain || sprite > sprites::MaxStored) return false;
+    size_t pos = 3;
+    for (int tag = 0; tag < 3; ++tag)
+        if (!GoodTag(entry, pos)) return false;
+    return pos == entry.size();
+}
+
+// The sprite entry of a line that is not well formed, 1-based; 0 when all are.
+int BadSpriteEntry(std::string_view line) {
+    int n = 0;
+    size_t pos = 0;
+    while (pos < line.size()) {
+        size_t end = line.find(' ', pos);
+        if (end == std::string_view::npos) end = line.size();
+        if (end > pos) {
+            ++n;
+            if (!GoodSpriteEntry(line.substr(pos, end - pos))) return n;
+        }
+        pos = end + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string MapLayoutFault(std::string_view bytes) {
+    if (bytes.empty()) return "is empty";
+    // An archive's first record: the name's length, then its name "GRPA...".
+    if (bytes.size() > 4 && bytes.substr(1, 4) == "GRPA") return "is a GRPA archive, not a map";
+    enum class Stage {
+        BeforeReindex,
+        Reindex,
+        BeforeMapData,
+        MapData,
+        BeforeSprites,
+        Sprites,
+        BeforeName,
+        NameLine,
+        AfterName
+    };
+    const std::vector<std::string> lines = SplitLines(bytes);
+    // The writer ends every line, the last one too: a last line without its end was cut off.
+    const bool cut = bytes.back() != '\n';
+    Stage stage = Stage::BeforeReindex;
+    int columns = 0;
+    bool haveColumn = false;
+
+    auto endsInside = [&]() -> std::string {
+        switch (stage) {
+        case Stage::BeforeReindex:
+            return "ends before REINDEX_TABLE";
+        case Stage::Reindex:
+            return "ends inside REINDEX_TABLE";
+        case Stage::BeforeMapData:
+            return "ends before MAP_DATA";
+        case Stage::MapData:
+            return "ends inside MAP_DATA at column " +
+                   IntToText(std::min(columns + 1, int(FieldColumns)));
+        case Stage::BeforeSprites:
+            return "ends before SPRITE_DATA";
+        case Stage::Sprites:
+            return "ends inside SPRITE_DATA";
+        case Stage::BeforeName:
+            return "ends before MAP_NAME";
+        case Stage::NameLine:
+            return "ends inside MAP_NAME";
+        case Stage::AfterName:
+            break; // told where the line is, below
+        }
+        return {};
+    };
+    // Between sections only empty and comment lines, and the next section's keyword.
+    auto between = [](const std::string& trimmed, const char* keyword) {
+        if (trimmed.empty() || trimmed[0] == '#') return 0;
+        return IsKeyword(trimmed, keyword) ? 1 : -1;
+    };
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string at = "line " + IntToText(int32_t(i + 1)) + ": ";
+        if (cut && i + 1 == lines.size())
+            return stage == Stage::AfterName ? at + "text after the map name" : endsInside();
+        const std::string trimmed = Trimmed(lines[i]);
+        switch (stage) {
+        case Stage::BeforeReindex:
+        case Stage::BeforeMapData:
+        case Stage::BeforeSprites: {
+            const char* keyword = stage == Stage::BeforeReindex   ? "REINDEX_TABLE"
+                                  : stage == Stage::BeforeMapData ? "MAP_DATA"
+                                                                  : "SPRITE_DATA";
+            const int k = between(trimmed, keyword);
+            if (k < 0) return at + keyword + " expected";
+            if (k > 0) stage = Stage(int(stage) + 1);
+            break;
+        }
+        case Stage::BeforeName: {
+            const int k = between(trimmed, "MAP_NAME");
+            if (k < 0) return at + "MAP_NAME expected";
+            if (k > 0) stage = Stage::NameLine;
+            break;
+        }
+        case Stage::Reindex: {
+            if (IsKeyword(trimmed, "REINDEX_TABLE_END")) {
+                stage = Stage::BeforeMapData;
+                break;
+            }
+            if (trimmed.empty() || trimmed[0] == '#') break;
+            const size_t comma = trimmed.find(',');
+            const std::string index =
+                Trimmed(std::string_view(trimmed).substr(0, std::min(comma, trimmed.size())));
+            if (comma == std::string::npos || !AllDigits(index) || index.size() > 3)
+                return at + "a reindex line is INDEX,NAME";
+            break;
+        }
+        case Stage::MapData: {
+            if (IsKeyword(trimmed, "MAP_DATA_END")) {
+                if (columns != FieldColumns)
+                    return at + "MAP_DATA_END after column " + IntToText(columns) +
+                           "; a map has 61";
+                stage = Stage::BeforeSprites;
+                break;
+            }
+            if (trimmed.empty() || trimmed[0] == '#') break;
+            int32_t count = 1;
+            if (trimmed[0] == 'L' || trimmed[0] == 'l') {
+                if (!GoodCount(std::string_view(trimmed).substr(1), count))
+                    return at + "a line repeat is L and a count of at least 1";
+                if (!haveColumn) return at + "a line repeat before any column";
+            } else {
+                const int cells = ColumnCells(trimmed);
+                if (cells < 0)
+                    return at + "column " + IntToText(columns + 1) +
+                           " holds a token that is neither a cell nor a repeat";
+                if (cells != FieldRows)
+                    return at + "column " + IntToText(columns + 1) + " has " +
+                           IntToText(cells > FieldRows ? FieldRows + 1 : cells) +
+                           (cells > FieldRows ? " or more" : "") + " cells; a column has 41";
+                haveColumn = true;
+            }
+            if (columns + count > FieldColumns)
+                return at + "column " + IntToText(FieldColumns + 1) + " is beyond the field's 61";
+            columns += count;
+            break;
+        }
+        case Stage::Sprites: {
+            if (IsKeyword(trimmed, "SPRITE_DATA_END")) {
+                stage = Stage::BeforeName;
+                break;
+            }
+            if (const int bad = BadSpriteEntry(lines[i]))
+                return at + "sprite entry " + IntToText(bad) +
+                       " is not column, row, sprite 1..128 and three tags";
+            break;
+        }
+        case Stage::NameLine:
+            stage = Stage::AfterName;
+            break;
+        case Stage::AfterName:
+            if (!trimmed.empty()) return at + "text after the map name";
+            break;
+        }
+    }
+    if (stage == Stage::BeforeName || stage == Stage::AfterName) return {};
+    return endsInside();
+}
+
+void ReadWholeMapFile(const std::string& path, const TileTable& tiles, CellGrid& cells,
+                      std::string& mapName) {
+    const std::string bytes = ReadFileBytes(path);
+    const std::string fault = MapLayoutFault(bytes);
+    if (!fault.empty()) throw IoError(path, fault);
+    ReadMapText(bytes, tiles, cells, mapName, MapReader::Editor);
 }
 
 namespace {

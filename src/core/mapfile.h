@@ -29,6 +29,21 @@ void ReadMapText(std::string_view bytes, const TileTable& tiles, CellGrid& cells
 void ReadMapFile(const std::string& path, const TileTable& tiles, CellGrid& cells,
                  std::string& mapName, MapReader variant);
 
+// The first fault in the layout of a map's text, "" for a map whose sections all open and close
+// in the writer's order: an optional header, REINDEX_TABLE..REINDEX_TABLE_END, MAP_DATA with
+// exactly 61 columns of 41 cells..MAP_DATA_END, SPRITE_DATA..SPRITE_DATA_END, then MAP_NAME and
+// the name line (a file may end before MAP_NAME). Empty and comment lines may stand between
+// sections. A last line without its line end counts as cut off. The fault reads as the reason
+// after a file name: "ends inside MAP_DATA at column 31", "line 4: MAP_DATA expected".
+// Never throws.
+std::string MapLayoutFault(std::string_view bytes);
+
+// The editor's strict reading: the file's layout is checked first, and a map with any fault is
+// refused with IoError(path, fault) before `cells` or `mapName` change. Also throws IoError when
+// the file cannot be read.
+void ReadWholeMapFile(const std::string& path, const TileTable& tiles, CellGrid& cells,
+                      std::string& mapName);
+
 // The map as the editor saves it, byte for byte (CR LF after every line). Layer values above
 // the loaded tile count are written as 0. Throws MapTooLarge when the layers use more than
 // 1000 distinct tiles (three-digit local indices cannot hold them).

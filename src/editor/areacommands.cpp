@@ -151,9 +151,46 @@ void TagMul(EditorState& s) {
 }
 
 std::vector<core::MapFinding> CheckFindings(const EditorState& s) {
-    // The map as it would be saved and then read by the game, as `quoxtool check` sees a file:
-    // tags of cells without a sprite, for one, are not saved.
-    return core::CheckMapText(core::MapText(s.EditCells, *s.Tiles, s.MapName), *s.Tiles);
+    // The map as it would be saved and then read, as `quoxtool check` sees a file; but tags of
+    // cells without a sprite, which a save drops, are shown too: the author may have meant them.
+    auto saved = std::make_unique<core::CellGrid>();
+    std::string name;
+    core::ReadMapText(core::MapText(s.EditCells, *s.Tiles, s.MapName), *s.Tiles, *saved, name,
+                      core::MapReader::Game);
+    for (int x = 1; x <= core::FieldColumns; ++x)
+        for (int y = 1; y <= core::FieldRows; ++y) {
+            const core::TCell& c = Cell(s, x, y);
+            core::TCell& read = (*saved)[size_t(x)][size_t(y)];
+            if (c.Sprite == core::sprites::Plain) {
+                read.HT = c.HT;
+                read.LT = c.LT;
+                read.ST = c.ST;
+            }
+        }
+    return core::CheckMap(*saved, *s.Tiles);
+}
+
+std::vector<FieldLink> FieldLinks(const EditorState& s) {
+    namespace sp = core::sprites;
+    std::vector<CellPos> all;
+    for (int x = 1; x <= core::FieldColumns; ++x)
+        for (int y = 1; y <= core::FieldRows; ++y)
+            if (Cell(s, x, y).Sprite != sp::Plain) all.push_back({int8_t(x), int8_t(y)});
+    auto acts = [&](const core::TCell& a, const core::TCell& b) {
+        if (sp::IsSwitch(a.Sprite))
+            return (sp::IsSwitched(b.Sprite) || b.Sprite == sp::Lock ||
+                    b.Sprite == sp::ConverterParams) &&
+                   b.LT == a.LT;
+        if (a.Sprite == sp::Key) return b.Sprite == sp::Lock && b.HT == a.LT;
+        if (a.Sprite == sp::Teleport && a.HT != 0)
+            return sp::IsTeleportEnd(b.Sprite) && b.LT == a.HT;
+        return false;
+    };
+    std::vector<FieldLink> links;
+    for (const CellPos& a : all)
+        for (const CellPos& b : all)
+            if (!(a == b) && acts(Cell(s, a.x, a.y), Cell(s, b.x, b.y))) links.push_back({a, b});
+    return links;
 }
 
 void SelectCell(EditorState& s, int x, int y) {

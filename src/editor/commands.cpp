@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace editor {
 
@@ -120,6 +121,8 @@ void New(EditorState& s) {
     FillField(s, "grass000", NoTileName, NoTileName);
     SetFrameCells(s, NoTileName, "block000", NoTileName, 1, 1, core::FieldColumns, core::FieldRows);
     s.MapFile.clear();
+    // A new map is no longer the one before it, whatever that was called.
+    s.MapName = NewMapName;
     RedrawEditField(s);
     DrawTiles(s);
     s.MapShown = true;
@@ -134,15 +137,15 @@ void New(EditorState& s) {
 
 void Open(EditorState& s, const std::string& path) {
     if (!s.MapShown) return;
+    // Read into a fresh field so nothing of the old map (tags of cells without a sprite, for
+    // one) leaks into this one; a damaged or unreadable file leaves field, name, file and
+    // history as they were.
+    auto fresh = std::make_unique<core::CellGrid>();
+    std::string name = OpenedMapName;
+    core::ReadWholeMapFile(path, *s.Tiles, *fresh, name);
     detail::BeginStep(s);
-    s.MapName = OpenedMapName;
-    try {
-        core::ReadMapFile(path, *s.Tiles, s.EditCells, s.MapName, core::MapReader::Editor);
-    } catch (...) {
-        detail::EndStep(s);
-        ShowModified(s);
-        throw;
-    }
+    s.EditCells = *fresh;
+    s.MapName = name;
     s.MapFile = path;
     RedrawEditField(s);
     detail::EndStep(s);

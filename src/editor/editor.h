@@ -28,7 +28,8 @@ constexpr int MaxTileSize = engine::MaxTileSize;
 constexpr int PaletteSlot = 13;
 constexpr int PaletteWidth = 275;
 constexpr int TilePictureHeight = 666;
-constexpr int SpritePictureHeight = 65;
+// Seven rows of 21 slots: every one of the 128 sprites a map can hold has a slot to click.
+constexpr int SpritePictureHeight = 91;
 constexpr int TagLimit = 999;
 constexpr uint32_t White = 0x00FFFFFF;
 constexpr uint32_t Black = 0x00000000;
@@ -38,6 +39,7 @@ inline constexpr const char* TitleText = "QUOXEL EDITOR";
 inline constexpr const char* NoTileName = "---";
 inline constexpr const char* DefaultMapName = "map_noname";
 inline constexpr const char* OpenedMapName = "Untitled";
+inline constexpr const char* NewMapName = "Untitled";
 inline constexpr const char* DefaultSaveName = "noname.qmf";
 inline constexpr const char* ChecksumFileName = "chksum.dat";
 inline constexpr const char* PasswordFileName = "password.dat";
@@ -96,6 +98,7 @@ struct EditorState {
     std::string MapName = DefaultMapName;
     std::string MapFile; // where the map came from or was last saved; "" for a new map
     CellPos CursorCell, Corner1, Corner2, TagCorner;
+    CellPos LastPainted; // the last cell a layer switch painted; outside the field before any
     bool Selecting = false, HasSelection = false, Painting = false;
     std::unique_ptr<core::CellGrid> CellBuffer = std::make_unique<core::CellGrid>();
     int32_t BufferWidth = 0, BufferHeight = 0;
@@ -143,11 +146,25 @@ void ClearMarks(EditorState& s, int x1, int y1, int x2, int y2);
 void CopyIdenticalCells(EditorState& s, int sx, int sy, int x1, int y1, int x2, int y2);
 void DrawCellFrame(EditorState& s, int x, int y);
 
+// View > Show Ground / Builds / Cover / Sprites: what the window shows of the field. The map,
+// the picture GroundImg and the game are unchanged by it.
+struct LayerView {
+    bool ground = true, builds = true, cover = true, sprites = true;
+    bool All() const { return ground && builds && cover && sprites; }
+};
+// The field's cells with only the shown layers, each from black, onto `canvas` (a picture of
+// GroundImg's size whose strips the caller has filled), with the cursor frame on CursorCell.
+void DrawLayerView(const EditorState& s, engine::Surface& canvas, const LayerView& view);
+
 // ---- Main window
 void ShowCurrent(EditorState& s);
+// A grass field framed by walls, named "Untitled", with no file yet; one undo step when it
+// replaces a map.
 void New(EditorState& s);
 // Open and Save do nothing before the first New. Both throw IoError (Save also
-// core::MapTooLarge); a failed Save leaves the old file intact.
+// core::MapTooLarge); a failed Save leaves the old file intact. Open reads a whole map into a
+// fresh field and replaces field, MapName and MapFile as one step; a damaged map is refused
+// (IoError naming the file and its first fault) and changes nothing.
 void Open(EditorState& s, const std::string& path);
 void Save(EditorState& s, const std::string& path);
 // The map name window's "Set": the text, cut to 20 characters, becomes the map name.
@@ -165,6 +182,19 @@ void PasteBorder(EditorState& s);
 // The picture changed size (zoom): the field is laid out and drawn again for it.
 void PictureResized(EditorState& s);
 
+// ---- Tools: each paints the held layers (the layer switches now on) with the current tiles
+// of those layers, as one undo step, and does nothing without a held layer.
+// Every cell of the selection rectangle.
+void FillRectangle(EditorState& s);
+// From the cell under the pointer, every cell reached through its 4 neighbours whose held
+// layers all hold that cell's values on those layers.
+void FloodFill(EditorState& s);
+// A straight line of cells from the last painted cell to the cell under the pointer (just that
+// cell when nothing was painted yet), without gaps.
+void PaintLine(EditorState& s);
+// Edit > Cut: Copy, then Clear, as one undo step.
+void Cut(EditorState& s);
+
 // ---- Specials and tag editor
 void Border(EditorState& s);
 void Change(EditorState& s);
@@ -178,6 +208,14 @@ void TagMul(EditorState& s);
 // Structural findings of the map as the game would read it once saved. Throws
 // core::MapTooLarge for a map that cannot be saved.
 std::vector<core::MapFinding> CheckFindings(const EditorState& s);
+// The links Show tags draws on the field, each from a cell to one it acts on: a switch (or
+// converter) to the switched cells, gates, locks and converter parameters of its LT; a key to
+// the locks of its kind; a teleport to the cells its HT jumps to. In search order.
+struct FieldLink {
+    CellPos from, to;
+    bool operator==(const FieldLink&) const = default;
+};
+std::vector<FieldLink> FieldLinks(const EditorState& s);
 // Makes (x, y) the selection, as a click on it would.
 void SelectCell(EditorState& s, int x, int y);
 
@@ -187,6 +225,10 @@ void PaletteTileMove(EditorState& s, int px, int py);
 void PaletteSpriteMove(EditorState& s, int px, int py);
 void PaletteTileClick(EditorState& s);
 void PaletteSpriteClick(EditorState& s);
+// The palette's name filter: for slots 0..TileCount (or SpriteCount), whether the tile's (the
+// sprite's) name holds `filter`, letters a..z in either case; all true for an empty filter.
+// Slot 0, no tile, matches only an empty filter.
+std::vector<bool> PaletteMatches(const EditorState& s, bool tiles, std::string_view filter);
 
 // ---- Level tables
 // Sums the maps (sorted by name) and writes chksum.dat into `folder` ("" = here). `line` gets

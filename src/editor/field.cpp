@@ -79,6 +79,8 @@ void SetFrameCells(EditorState& s, std::string_view ground, std::string_view bui
 void PaintCell(EditorState& s, int x, int y) {
     if (!core::InField(x, y)) return;
     core::TCell& c = Cell(s, x, y);
+    if (s.PaintGround || s.PaintBuilds || s.PaintCover)
+        s.LastPainted = {int8_t(x), int8_t(y)}; // where a straight line starts
     bool changed = false;
     auto put = [&](bool on, uint16_t& layer, uint16_t value) {
         if (on && layer != value) {
@@ -109,6 +111,40 @@ void DrawEditCell(EditorState& s, int x, int y) {
     const engine::Picture* layers[] = {TilePicture(s, c.Ground), TilePicture(s, c.Builds),
                                        TilePicture(s, c.Cover), SpritePicture(s, c.Sprite)};
     DrawPictures(s, *s.GroundImg, (x - 1) * s.TileSize, (y - 1) * s.TileSize, layers);
+}
+
+void DrawLayerView(const EditorState& s, engine::Surface& canvas, const LayerView& v) {
+    std::vector<engine::CellLook> looks;
+    looks.reserve(size_t(core::FieldColumns) * core::FieldRows);
+    for (int x = 1; x <= core::FieldColumns; ++x)
+        for (int y = 1; y <= core::FieldRows; ++y) {
+            core::TCell c = Cell(s, x, y);
+            c.Ground = v.ground ? c.Ground : 0;
+            c.Builds = v.builds ? c.Builds : 0;
+            c.Cover = v.cover ? c.Cover : 0;
+            c.Sprite = v.sprites ? c.Sprite : 0;
+            looks.push_back({int8_t(x), int8_t(y), detail::LookKey(c)});
+        }
+    const int t = s.TileSize;
+    engine::DrawEachLookOnce(canvas, looks, t, TopStrip, [&](int x, int y) {
+        const core::TCell& c = Cell(s, x, y);
+        const engine::Picture* layers[] = {v.ground ? TilePicture(s, c.Ground) : nullptr,
+                                           v.builds ? TilePicture(s, c.Builds) : nullptr,
+                                           v.cover ? TilePicture(s, c.Cover) : nullptr,
+                                           v.sprites ? SpritePicture(s, c.Sprite) : nullptr};
+        const int l = engine::CellLeft(x, t), top = engine::CellTop(y, t, TopStrip);
+        canvas.FillRect(l, top, l + t, top + t, Black);
+        DrawPictures(s, canvas, (x - 1) * t, (y - 1) * t, layers);
+    });
+    if (s.CursorCell.InField()) {
+        const int x = s.CursorCell.x, y = s.CursorCell.y;
+        const int l = (x - 1) * t, r = x * t - 1, top = TopStrip + (y - 1) * t,
+                  b = TopStrip - 1 + y * t;
+        canvas.Line(l, b, l, top, White);
+        canvas.Line(l, top, r, top, White);
+        canvas.Line(r, top, r, b, Black);
+        canvas.Line(r, b, l, b, Black);
+    }
 }
 
 void ClearMarks(EditorState& s, int x1, int y1, int x2, int y2) {

@@ -1,4 +1,5 @@
 // The palette window's two pictures: every tile and sprite in a grid of 13-pixel slots.
+#include "core/text.h"
 #include "editor/internal.h"
 
 namespace editor {
@@ -94,6 +95,19 @@ void PaletteSpriteClick(EditorState& s) {
     if (n < 0) return;
     s.CurrentSprite = uint16_t(n);
     if (s.GroundImg) ShowCurrent(s);
+}
+
+std::vector<bool> PaletteMatches(const EditorState& s, bool tiles, std::string_view filter) {
+    const int count = tiles ? s.Tiles->TileCount : s.Sprites->SpriteCount;
+    std::vector<bool> match(size_t(count) + 1, filter.empty());
+    if (filter.empty()) return match;
+    const std::string wanted = core::UpCaseStr(filter);
+    for (int n = 1; n <= count; ++n) {
+        const std::string& name =
+            tiles ? s.Tiles->Tiles[size_t(n)].Name : s.Sprites->SpriteImages[size_t(n)].Name;
+        match[size_t(n)] = core::UpCaseStr(name).find(wanted) != std::string::npos;
+    }
+    return match;
 }
 
 } // namespace editor

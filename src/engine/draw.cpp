@@ -137,12 +137,17 @@ void DrawStatus(GameState& g, int number) {
     Emit(g, PaintStatus{number, p.StatusX, p.StatusY, p.Name, colour, p.Coins, p.Points, p.Lives});
 }
 
-void DrawTitle(GameState& g) {
-    if (!Painting(g)) return;
+std::string TitleText(const GameState& g) {
+    if (!g.LevelSequence && g.TitleByName) return "test play: " + g.MapName;
     std::string text = "level ";
     text += g.LevelSequence ? core::IntToText(g.Level) : g.MapPath;
     if (!g.MapName.empty()) text += ": " + g.MapName;
-    Emit(g, PaintTitle{text});
+    return text;
+}
+
+void DrawTitle(GameState& g) {
+    if (!Painting(g)) return;
+    Emit(g, PaintTitle{TitleText(g)});
 }
 
 void DrawKeyRing(GameState& g) {

@@ -175,8 +175,13 @@ void DrawTitleStrip(Surface& surface, const std::string& text) {
     Font font;
     font.fixedPitch = true;
     const int w = surface.Width();
-    surface.Text(w / 2 - surface.TextWidth("QUOXEL", font) / 2, 1, "QUOXEL", font, TitleRed);
-    surface.Text(0, 1, text, font, TitleRed);
+    const int title = w / 2 - surface.TextWidth("QUOXEL", font) / 2;
+    surface.Text(title, 1, "QUOXEL", font, TitleRed);
+    // A long path or name is cut short of the title rather than written across it.
+    std::string shown = text;
+    while (!shown.empty() && surface.TextWidth(shown, font) > title - 4)
+        shown.pop_back();
+    surface.Text(0, 1, shown, font, TitleRed);
 }
 
 void DrawField(Surface& surface, const core::TileTable& tiles, const core::CellGrid& cells,

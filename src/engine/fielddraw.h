@@ -86,7 +86,8 @@ void DrawEachLookOnce(Surface& surface, std::span<const CellLook> cells, int siz
                       const std::function<void(int x)>& columnDone = nullptr);
 
 // The title strip of a field: "QUOXEL" in the middle and `text` at the left, in the title's
-// red. Draws only the letters; the strip is cleared by whoever clears the surface.
+// red, `text` cut short of the title. Draws only the letters; the strip is cleared by whoever
+// clears the surface.
 void DrawTitleStrip(Surface& surface, const std::string& text);
 
 // Every cell of the field, x 1..61 and y 1..41, with its top-left corner at (0, top). Each

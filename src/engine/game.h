@@ -106,6 +106,8 @@ void DrawCoin(GameState& g, int x, int y);
 // A worm's tile on cell (x, y), under the cell's Cover tile if it has one.
 void DrawWormTileAt(GameState& g, int number, int x, int y);
 void DrawStatus(GameState& g, int number);
+// "level N: name", "level FILE: name", or "test play: name" for the editor's test play.
+std::string TitleText(const GameState& g);
 void DrawTitle(GameState& g);
 void DrawKeyRing(GameState& g);
 void ShowGameMessage(GameState& g, const std::string& text, uint32_t colour);

@@ -221,7 +221,8 @@ struct Session {
     uint8_t ChecksumCount = 0;
     std::array<int32_t, MaxLevels + 1> Passwords{};
 
-    std::string MapPath;                     // the map chosen with "Choose..."
+    std::string MapPath;      // the map chosen with "Choose..."
+    bool TitleByName = false; // a chosen map's title shows its name, not its file (test play)
     std::string ArchiveName = "quoxel.grpa"; // in the current folder; a level set's archive
     // The level set the tables above and ArchiveName belong to (engine/levelset.h): its file's
     // name in the "levels" folder and its hash, both empty for the game's own levels.

@@ -35,6 +35,8 @@ class ImageSurface : public engine::Surface {
     void Flip() override;
 
     const QImage& Image() const { return image_; }
+    // Becomes a copy of `other`'s picture (and size).
+    void CopyFrom(const ImageSurface& other) { image_ = other.image_; }
     // Called by Repaint and Flip: the window that presents the image schedules an update.
     std::function<void()> onPresent;
     int flips = 0;

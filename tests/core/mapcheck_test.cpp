@@ -164,8 +164,8 @@ TEST(MapCheck, EachFaultGivesOneFindingAtItsCell) {
          [](CellGrid& g) { Set(g, 8, 5, Inert, InertCoinFlees, 0, 10); },
          {8, 5, "dodging coin: ST 10 is outside 1..9"}},
         {"key kind",
-         [](CellGrid& g) { Set(g, 12, 30, Key, 0, 9); },
-         {12, 30, "key kind: LT 9 is outside 1..8"}},
+         [](CellGrid& g) { Set(g, 11, 30, Key, 0, 9); },
+         {11, 30, "key kind: LT 9 is outside 1..8"}},
         {"lock kind",
          [](CellGrid& g) { Set(g, 13, 30, Lock, 0, 1); },
          {13, 30, "lock's key kind: HT 0 is outside 1..8"}},
@@ -185,7 +185,7 @@ TEST(MapCheck, EachFaultGivesOneFindingAtItsCell) {
          [](CellGrid& g) { Set(g, 19, 30, ArrowRight, 0, 5); },
          {19, 30, "arrow (0 all worms, else the worm): LT 5 is outside 0..4"}},
         {"teleport without target",
-         [](CellGrid& g) { Set(g, 50, 30, TeleportTarget, 0, 5); },
+         [](CellGrid& g) { Set(g, 50, 30, Plain); },
          {40, 30, "teleport HT 4 finds no target (sprite 18 or 19 with LT 4)"}},
         {"teleport direction",
          [](CellGrid& g) { Set(g, 40, 30, Teleport, 4, 0, 7); },
@@ -214,6 +214,45 @@ TEST(MapCheck, EachFaultGivesOneFindingAtItsCell) {
              Set(g, 22, 21, TrailerTrack, TrailerHeading, 2);
          },
          {22, 21, "direction cell of trailer 2 is not in line with its start at 21,20"}},
+        {"switched cell without switch",
+         [](CellGrid& g) { Set(g, 16, 31, SwitchedCell, LayerCover, 2, ToggleDown); },
+         {16, 31, "switched cell LT 2: no switch uses LT 2"}},
+        {"gate without switch",
+         [](CellGrid& g) { Set(g, 16, 32, Gate, 0, 2, Wall); },
+         {16, 32, "gate LT 2: no switch uses LT 2"}},
+        {"lock without switch",
+         [](CellGrid& g) { Set(g, 16, 33, Lock, 8, 2); },
+         {16, 33, "lock LT 2: no switch uses LT 2"}},
+        {"converter parameters without switch",
+         [](CellGrid& g) { Set(g, 16, 34, ConverterParams, ParamLT, 2, 5); },
+         {16, 34, "converter parameters LT 2: no switch uses LT 2"}},
+        {"lock without key",
+         [](CellGrid& g) { Set(g, 13, 30, Lock, 7, 1); },
+         {13, 30, "lock needs a key of kind 7, which no key gives"}},
+        {"switch that opens nothing",
+         [](CellGrid& g) { Set(g, 14, 31, Switch, 0, 2); },
+         {14, 31, "switch LT 2 opens nothing (no switched cell or gate with LT 2)"}},
+        {"converter that opens nothing",
+         [](CellGrid& g) { Set(g, 17, 31, ConverterToInert, Stop, 5); },
+         {17, 31, "converter LT 5 opens nothing (no switched cell or gate with LT 5)"}},
+        {"trigger whose switch opens nothing",
+         [](CellGrid& g) { Set(g, 5, 5, CoinPlace(2), Switch, 3, 6); },
+         {5, 5, "trigger 3's switch LT 6 opens nothing"}},
+        {"teleport target without teleport",
+         [](CellGrid& g) { Set(g, 51, 30, TeleportTarget, 0, 6); },
+         {51, 30, "teleport target LT 6: no teleport leads here (HT 6)"}},
+        {"turning point off the track",
+         [](CellGrid& g) { Set(g, 22, 22, TrailerTrack, TrailerTurn, 2, 1); },
+         {22, 22, "turning point of trailer 2 lies off its track"}},
+        {"tag above 999",
+         [](CellGrid& g) {
+             Set(g, 25, 36, Stop, 1000);
+             Set(g, 15, 30, SwitchedCell, LayerCover, 1, 1000); // a tile number may be
+         },
+         {25, 36, "HT 1000 is above 999, more than the tag editor can hold"}},
+        {"tags without a sprite",
+         [&](CellGrid& g) { cell(g, 26, 36).LT = 5; },
+         {26, 36, "tags 0 5 0 on a cell without a sprite; a saved map drops them"}},
     };
     auto tiles = Tiles();
     for (const Case& c : cases) {
@@ -221,6 +260,20 @@ TEST(MapCheck, EachFaultGivesOneFindingAtItsCell) {
         c.spoil(*g);
         EXPECT_EQ(core::CheckMap(*g, *tiles), std::vector<MapFinding>{c.expected}) << c.name;
     }
+}
+
+TEST(MapCheck, LinksMadeByTriggersAndConvertersCount) {
+    auto g = CleanMap();
+    // The key of kind 8 comes from a converter that turns a gate into a key...
+    Set(*g, 12, 30, Plain);
+    Set(*g, 17, 31, ConverterToInert, Key, 2);
+    Set(*g, 18, 31, Gate, 0, 2, Wall);
+    Set(*g, 19, 31, ConverterParams, ParamLT, 2, 8);
+    // ...and trigger 3 plays the switch of a gate no cell's switch opens.
+    Set(*g, 5, 5, CoinPlace(2), Switch, 3, 4);
+    Set(*g, 20, 31, Gate, 0, 4, Wall);
+    auto tiles = Tiles();
+    EXPECT_EQ(core::CheckMap(*g, *tiles), std::vector<MapFinding>{});
 }
 
 TEST(MapCheck, FindingLinesNameFileAndCell) {

@@ -1,3 +1,4 @@
+#include "core/archive.h"
 #include "core/mapfile.h"
 #include "core/sprites.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 
 using namespace core;
 
@@ -342,4 +344,103 @@ TEST(MapFile, FilesGoThroughTheDisk) {
     EXPECT_EQ(name, "disk");
     std::remove(path.c_str());
     EXPECT_THROW(ReadMapFile(path, *tiles, *back, name, MapReader::Game), IoError);
+}
+
+TEST(MapFile, LayoutFaultNamesTheFirstDamage) {
+    auto tiles = MakeTiles(6);
+    auto cells = EmptyGrid();
+    // Every column differs, so each has a line of its own to cut into.
+    for (int x = 1; x <= FieldColumns; ++x)
+        for (int y = 1; y <= FieldRows; ++y)
+            (*cells)[size_t(x)][size_t(y)] =
+                Layers(uint16_t(x * y % 6 + 1), 0, uint16_t(x % 7 + 1));
+    (*cells)[4][7].Sprite = sprites::Teleport;
+    (*cells)[4][7].HT = 3;
+    const std::string map = MapText(*cells, *tiles, "Whole");
+    auto upTo = [&](const std::string& marker, size_t extra) {
+        return map.substr(0, map.find("\n" + marker) + 1 + extra);
+    };
+    // Half of the line that holds column 31 (none of the columns repeats its neighbour).
+    const std::string column31 = DataLine(map, 31);
+    const std::string cutIn31 = upTo(column31, column31.size() / 2);
+    std::string randomBytes;
+    std::mt19937 random(1);
+    for (int i = 0; i < 600; ++i)
+        randomBytes += char(random());
+    const std::string archive = EncodeArchive({{"maps\\level01.qmf", map}});
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string t = map;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    const std::string sixtyColumns = replace(DataLine(map, 61) + "\r\n", "");
+
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string fault;
+    } cases[] = {
+        {"whole", map, ""},
+        {"without a name", upTo("MAP_NAME", 0), ""},
+        {"hand-made without header", map.substr(map.find("REINDEX_TABLE")), ""},
+        {"empty", "", "is empty"},
+        {"archive", archive, "is a GRPA archive, not a map"},
+        {"random bytes", randomBytes, "line 1: REINDEX_TABLE expected"},
+        {"only a header", upTo("REINDEX_TABLE", 0), "ends before REINDEX_TABLE"},
+        {"cut in the reindex table", upTo("1,t", 3), "ends inside REINDEX_TABLE"},
+        {"cut in column 31", cutIn31, "ends inside MAP_DATA at column 31"},
+        {"cut after a whole column", upTo(column31, column31.size() + 2),
+         "ends inside MAP_DATA at column 32"},
+        {"cut in the sprites", upTo("SPRITE_DATA\r\n", 16), "ends inside SPRITE_DATA"},
+        {"cut after MAP_NAME", upTo("MAP_NAME\r\n", 10), "ends inside MAP_NAME"},
+        {"cut in the name", map.substr(0, map.size() - 4), "ends inside MAP_NAME"},
+        {"sixty columns", sixtyColumns, "line 72: MAP_DATA_END after column 60; a map has 61"},
+        {"a short column", replace(DataLine(map, 1), DataLine(map, 1).substr(0, 2)),
+         "line 12: column 1 has 1 cells; a column has 41"},
+        {"a stray token", replace(DataLine(map, 2), "x" + DataLine(map, 2)),
+         "line 13: column 2 holds a token that is neither a cell nor a repeat"},
+        {"sprites before the map data", replace("MAP_DATA\r\n", "SPRITE_DATA\r\nMAP_DATA\r\n"),
+         "line 11: MAP_DATA expected"},
+        {"a damaged sprite entry", replace("$'200003", "$'20003"),
+         "line 75: sprite entry 1 is not column, row, sprite 1..128 and three tags"},
+        {"text after the name", map + "more\r\n", "line 79: text after the map name"},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = MapLayoutFault(c.text);
+        if (c.fault.empty())
+            EXPECT_EQ(fault, "") << c.name;
+        else
+            EXPECT_EQ(fault.substr(0, c.fault.size()), c.fault) << c.name << ": " << fault;
+    }
+}
+
+TEST(MapFile, WholeMapReadingRefusesDamageBeforeChangingAnything) {
+    auto tiles = MakeTiles(3);
+    const std::string path = ::testing::TempDir() + "mapfile_whole.qmf";
+    auto cells = EmptyGrid();
+    (*cells)[2][2] = Layers(1, 2, 3);
+    WriteMapFile(path, *cells, *tiles, "whole");
+    auto back = EmptyGrid();
+    std::string name = "before";
+    ReadWholeMapFile(path, *tiles, *back, name);
+    EXPECT_EQ((*back)[2][2], Layers(1, 2, 3));
+    EXPECT_EQ(name, "whole");
+
+    const std::string text = MapText(*cells, *tiles, "whole");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.find("MAP_DATA_END"), f);
+    std::fclose(f);
+    auto untouched = EmptyGrid();
+    FillAll(*untouched, Sentinel);
+    name = "before";
+    try {
+        ReadWholeMapFile(path, *tiles, *untouched, name);
+        ADD_FAILURE() << "a cut map was read";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.file(), path);
+        EXPECT_EQ(e.reason(), "ends inside MAP_DATA at column 61");
+    }
+    EXPECT_EQ((*untouched)[2][2], Sentinel);
+    EXPECT_EQ(name, "before");
+    std::remove(path.c_str());
 }

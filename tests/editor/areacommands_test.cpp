@@ -1,6 +1,7 @@
 // The Specials menu and the tag editor.
 #include "fixture.h"
 
+#include "core/mapcheck.h"
 #include "core/sprites.h"
 
 #include <cmath>
@@ -177,6 +178,46 @@ TEST(Specials, BorderPutsTheCurrentTilesOnTheEdge) {
     e->CurrentGround = 1;
     Border(*e);
     EXPECT_EQ(e.cell(1, 1).Ground, 5);
+}
+
+TEST(Specials, CheckMapFindsLinksThatGoNowhereAndTagsASaveWouldDrop) {
+    Editor e;
+    New(*e);
+    e.cell(10, 12).Sprite = core::sprites::Gate;
+    e.cell(10, 12).LT = 4;
+    e.cell(20, 5).ST = 7; // no sprite here: saving drops it
+    std::vector<std::string> found;
+    for (const core::MapFinding& f : CheckFindings(*e))
+        if (f.X != 0) found.push_back(core::FindingLine("m", f));
+    EXPECT_EQ(found,
+              (std::vector<std::string>{
+                  "m: 10,12: gate LT 4: no switch uses LT 4",
+                  "m: 20,5: tags 0 0 7 on a cell without a sprite; a saved map drops them"}));
+}
+
+TEST(Specials, FieldLinksGoFromSwitchesKeysAndTeleportsToWhatTheyActOn) {
+    namespace sp = core::sprites;
+    Editor e;
+    New(*e);
+    auto put = [&](int x, int y, int sprite, int ht, int lt) {
+        e.cell(x, y).Sprite = uint16_t(sprite);
+        e.cell(x, y).HT = uint16_t(ht);
+        e.cell(x, y).LT = uint16_t(lt);
+    };
+    put(5, 5, sp::Switch, 0, 2);
+    put(8, 5, sp::SwitchedCell, sp::LayerBuilds, 2);
+    put(5, 9, sp::Gate, 0, 2);
+    put(6, 6, sp::Lock, 1, 2);
+    put(10, 10, sp::Key, 0, 1);
+    put(20, 20, sp::Teleport, 4, 0);
+    put(25, 20, sp::TeleportTarget, 0, 4);
+    put(30, 30, sp::SwitchedCell, sp::LayerBuilds, 9); // nothing switches it
+    auto at = [](int x, int y) { return CellPos{int8_t(x), int8_t(y)}; };
+    EXPECT_EQ(FieldLinks(*e), (std::vector<FieldLink>{{at(5, 5), at(5, 9)},
+                                                      {at(5, 5), at(6, 6)},
+                                                      {at(5, 5), at(8, 5)},
+                                                      {at(10, 10), at(6, 6)},
+                                                      {at(20, 20), at(25, 20)}}));
 }
 
 } // namespace

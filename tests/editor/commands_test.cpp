@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/mapfile.h"
+#include "editor/internal.h"
 
 #include <filesystem>
 #include <set>
@@ -35,14 +36,14 @@ TEST(EditorCommands, TileSizeFollowsThePicture) {
     }
 }
 
-TEST(EditorCommands, NewMakesGrassFramedByBlockAndKeepsNameCurrentAndBuffer) {
+TEST(EditorCommands, NewMakesGrassFramedByBlockNamedUntitledAndKeepsCurrentAndBuffer) {
     Editor e;
     e->MapName = "kept";
     e->CurrentBuilds = 3;
     e->BufferWidth = 2;
     New(*e);
     EXPECT_TRUE(e->MapShown);
-    EXPECT_EQ(e->MapName, "kept");
+    EXPECT_EQ(e->MapName, "Untitled"); // not the name of the map before
     EXPECT_EQ(e->CurrentBuilds, 3);
     EXPECT_EQ(e->BufferWidth, 2);
     EXPECT_EQ(e.cell(1, 1).Ground, 0);
@@ -70,19 +71,64 @@ TEST(EditorCommands, OpenAndSaveDoNothingBeforeNew) {
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST(EditorCommands, OpenReadsOverTheFieldAndNamesAMapWithoutNameUntitled) {
+TEST(EditorCommands, OpenReadsAWholeMapIntoAFreshFieldAndNamesAMapWithoutNameUntitled) {
     Editor e;
     New(*e);
+    // The map to open: water everywhere, one teleport, no name.
+    auto water = std::make_unique<core::CellGrid>();
+    for (int x = 1; x <= core::FieldColumns; ++x)
+        for (int y = 1; y <= core::FieldRows; ++y)
+            (*water)[size_t(x)][size_t(y)].Ground = 3;
+    (*water)[7][7].Sprite = core::sprites::Teleport;
+    (*water)[7][7].HT = 4;
+    const std::string map = core::MapText(*water, *e->Tiles, "");
     const std::string path = TempPath("no_name.qmf");
-    core::WriteFileAtomic(path, "REINDEX_TABLE\r\n0,water000\r\nREINDEX_TABLE_END\r\n"
-                                "MAP_DATA\r\nR41\r\nMAP_DATA_END\r\n");
+    core::WriteFileAtomic(path, map.substr(0, map.find("MAP_NAME")));
+    // What the old map leaves behind: a sprite with tags where the new map has none, and tags
+    // on a cell without a sprite.
+    e.cell(5, 5).Sprite = core::sprites::Switch;
+    e.cell(5, 5).LT = 3;
+    e.cell(6, 6).HT = 9;
+    const core::TCell before = e.cell(5, 5);
     Open(*e, path);
     EXPECT_EQ(e->MapName, OpenedMapName);
-    EXPECT_EQ(e.cell(1, 1).Ground, 3);
-    EXPECT_EQ(e.cell(2, 1).Builds, 2); // column 2 was not in the file
+    for (int x = 1; x <= core::FieldColumns; ++x)
+        for (int y = 1; y <= core::FieldRows; ++y) {
+            core::TCell want = (*water)[size_t(x)][size_t(y)];
+            want.Mark = e.cell(x, y).Mark;
+            ASSERT_EQ(e.cell(x, y), want) << x << "," << y;
+        }
     EXPECT_EQ(e.CellPixel(1, 1), TileColour(3));
     EXPECT_FALSE(Modified(*e));
+    EXPECT_EQ(e->history.undo.size(), 1u);
+    Undo(*e);
+    EXPECT_TRUE(detail::SameContent(e.cell(5, 5), before));
+    EXPECT_EQ(e.cell(6, 6).HT, 9);
+    EXPECT_EQ(e->MapFile, "");
     EXPECT_THROW(Open(*e, TempPath("missing.qmf")), core::IoError);
+}
+
+TEST(EditorCommands, OpenRefusesADamagedMapAndChangesNothing) {
+    Editor e;
+    New(*e);
+    e.cell(5, 5).HT = 9;
+    SetMapName(*e, "kept");
+    const auto cells = std::make_unique<core::CellGrid>(e->EditCells);
+    const size_t steps = e->history.undo.size();
+    const std::string map = core::MapText(e->EditCells, *e->Tiles, "other");
+    const std::string path = TempPath("level1.qmf");
+    core::WriteFileAtomic(path, map.substr(0, map.find("MAP_DATA_END") - 5));
+    try {
+        Open(*e, path);
+        ADD_FAILURE() << "a cut map was opened";
+    } catch (const core::IoError& err) {
+        EXPECT_EQ(std::string(err.what()), path + ": ends inside MAP_DATA at column 61");
+    }
+    EXPECT_EQ(e->EditCells, *cells);
+    EXPECT_EQ(e->MapName, "kept");
+    EXPECT_EQ(e->MapFile, "");
+    EXPECT_EQ(e->history.undo.size(), steps);
+    EXPECT_TRUE(Modified(*e));
 }
 
 TEST(EditorCommands, SaveWritesWhatTheCoreWriterWrites) {

@@ -2,9 +2,11 @@
 #include "fixture.h"
 
 #include "core/fileio.h"
+#include "core/mapfile.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace editor::test {
 namespace {
@@ -114,8 +116,11 @@ TEST(History, NameChangesAndOpenAreStepsAndANewEditDropsTheRedo) {
     EXPECT_FALSE(CanRedo(*e));
 
     const fs::path file = fs::temp_directory_path() / "quoxedit_history_open.qmf";
-    core::WriteFileAtomic(file.string(),
-                          "MAP_DATA\r\nR41\r\nMAP_DATA_END\r\nMAP_NAME\r\nopened\r\n");
+    auto sand = std::make_unique<core::CellGrid>();
+    for (auto& column : *sand)
+        for (core::TCell& c : column)
+            c.Ground = 4;
+    core::WriteFileAtomic(file.string(), core::MapText(*sand, *e->Tiles, "opened"));
     Open(*e, file.string());
     EXPECT_EQ(e->MapName, "opened");
     EXPECT_EQ(e->MapFile, file.string());

@@ -15,7 +15,7 @@ TEST(Palette, GridsShowEachNumberInItsSlot) {
     EXPECT_EQ(e->TilesPerRow, 21);
     EXPECT_EQ(e->TileRows, 51);
     EXPECT_EQ(e->SpritesPerRow, 21);
-    EXPECT_EQ(e->SpriteRows, 5);
+    EXPECT_EQ(e->SpriteRows, 7);
     struct Case {
         int tile, px, py;
     } cases[] = {{1, 13, 0}, {20, 260, 0}, {21, 0, 13}, {50, 8 * 13, 26}};
@@ -83,15 +83,16 @@ TEST(Palette, CursorWaitsForTheFirstNew) {
     EXPECT_EQ(e->CurrentGround, 0);
 }
 
-TEST(Palette, SpritesBelowTheFifthRowAreReachedOnlyByKeys) {
+TEST(Palette, EverySpriteCanBeClicked) {
     Editor e(50, 128);
     New(*e);
+    // Sprite 128 is slot 3 of the seventh row; sprites 105 and up lay below five rows once.
+    PaletteSpriteMove(*e, 2 * PaletteSlot + 6, 6 * PaletteSlot + 6);
+    PaletteSpriteClick(*e);
+    EXPECT_EQ(e->CurrentSprite, 128);
     PaletteSpriteMove(*e, 6, SpritePictureHeight - 1);
     PaletteSpriteClick(*e);
-    EXPECT_EQ(e->CurrentSprite, 84); // first slot of the fifth row: the last reachable row
-    e->CurrentSprite = 104;
-    KeyPress(*e, 'w');
-    EXPECT_EQ(e->CurrentSprite, 105);
+    EXPECT_EQ(e->CurrentSprite, 126); // first slot of the last row
 }
 
 TEST(Palette, KeysTypedInThePaletteActOnTheMainWindowsState) {

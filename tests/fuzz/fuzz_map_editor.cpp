@@ -4,7 +4,8 @@
 
 // The editor's reader over any bytes; then what the writer makes of the result must read back
 // into the same layers, sprites and first two tags (a tile reference in ST to a tile that is
-// not loaded cannot survive, so ST is left out).
+// not loaded cannot survive, so ST is left out). The layout check takes any bytes, and passes
+// whatever the writer writes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mapfuzz::ReadOverSentinels(data, size, core::MapReader::Editor);
 
@@ -12,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string name;
     core::ReadMapText(std::string_view(reinterpret_cast<const char*>(data), size), mapfuzz::Tiles(),
                       *cells, name, core::MapReader::Editor);
+    (void)core::MapLayoutFault(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string text = core::MapText(*cells, mapfuzz::Tiles(), name);
+    if (!core::MapLayoutFault(text).empty()) __builtin_trap();
     auto back = std::make_unique<core::CellGrid>();
     std::string backName;
     core::ReadMapText(text, mapfuzz::Tiles(), *back, backName, core::MapReader::Editor);

@@ -165,6 +165,69 @@ TEST_F(EditCli, LevelTablesMatchTheStandaloneCommands) {
               "# Quoxel tile attribscheck file\r\n10111110510000\r\n#t_10002\r\n");
 }
 
+TEST_F(EditCli, OpeningAMapReplacesEveryCellAndTag) {
+    // A: a sprite with tags where B has none; B: a fresh field.
+    ASSERT_EQ(Script("new\nkey w\npoint 10 10\nkey s\ndown left\nup\ntags 7 8 9\nset\n"
+                     "save a.qmf\nnew\nsave b.qmf\n")
+                  .code,
+              0);
+    ASSERT_NE(Get("a.qmf").find("00007000080000"), std::string::npos);
+    const Result r = Script("new\nopen a.qmf\nopen b.qmf\ncells ab.json\nnew\nopen b.qmf\n"
+                            "cells b.json\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Get("ab.json"), Get("b.json"));
+}
+
+TEST_F(EditCli, ADamagedMapIsRefusedByOpenAndByCheckWithOneMessage) {
+    ASSERT_EQ(Script("new\nsave whole.qmf\n").code, 0);
+    const std::string whole = Get("whole.qmf");
+    const std::string archive = Get("quoxel.grpa");
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"level1.qmf", whole.substr(0, whole.find("\r\nL") + 2),
+         "level1.qmf: ends inside MAP_DATA at column 3"},
+        {"cut.qmf", whole.substr(0, whole.find("SPRITE_DATA_END") + 4),
+         "cut.qmf: ends inside "
+         "SPRITE_DATA"},
+        {"empty.qmf", "", "empty.qmf: is empty"},
+        {"archive.qmf", archive, "archive.qmf: is a GRPA archive, not a map"},
+    };
+    for (const Case& c : cases) {
+        core::WriteFileAtomic((dir_ / c.file).string(), c.bytes);
+        const Result open = Script(std::string("new\nopen ") + c.file + "\n");
+        EXPECT_EQ(open.code, 1) << c.file;
+        EXPECT_EQ(open.err, std::string("quoxtool edit: line 2: ") + c.message + "\n") << c.file;
+        const std::string command =
+            "cd '" + dir_.string() + "' && '" QUOXTOOL "' check " + c.file + " >check.txt 2>&1";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1) << c.file;
+        EXPECT_EQ(Get("check.txt"), std::string(c.message) + "\n") << c.file;
+    }
+}
+
+TEST_F(EditCli, FillToolsPaintTheHeldLayers) {
+    // Ground 3 ("water000"): flooded over the grass inside the wall, then a rectangle and a
+    // line of Builds 2 over it.
+    const Result r = Script("new\nkey ]\nkey ]\nkey ]\nkey '\nkey '\nhold ground\npoint 30 20\n"
+                            "flood\nhold\npoint 2 2\ndown left\npoint 4 3\nup\nhold builds\n"
+                            "fillrect\npoint 10 3\nline\nhold\ncells cells.json\nprint\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string cells = Get("cells.json");
+    auto count = [&](const std::string& cell) {
+        size_t n = 0;
+        for (size_t at = cells.find(cell); at != std::string::npos; at = cells.find(cell, at + 1))
+            ++n;
+        return n;
+    };
+    // 59 x 39 inner cells: 6 in the rectangle and 6 more on the line from (4, 3) to (10, 3)
+    // carry Builds 2 over the water.
+    EXPECT_EQ(count("[3,0,0,0,0,0,0]"), 59u * 39u - 12u);
+    EXPECT_EQ(count("[3,2,0,0,0,0,0]"), 12u);
+    EXPECT_NE(r.out.find("\"undo\":3"), std::string::npos) << r.out;
+}
+
 TEST_F(EditCli, AFaultyLineStopsTheScriptNamingIt) {
     struct Case {
         const char* script;

@@ -48,6 +48,16 @@ TEST_F(MapCheckCli, ReportsEachMapAndFailsOnAnyFault) {
     EXPECT_NE((both.out + both.err).find("missing.qmf: "), std::string::npos);
 
     EXPECT_EQ(Tool("check good.qmf").code, 1); // no catalogue here
+
+    // A link that goes nowhere is a fault at its cell.
+    (*cells)[19][10].Builds = 0;
+    (*cells)[30][20].Sprite = core::sprites::SwitchedCell;
+    (*cells)[30][20].HT = core::sprites::LayerBuilds;
+    (*cells)[30][20].LT = 6;
+    core::WriteFileAtomic((dir / "door.qmf").string(), core::MapText(*cells, tiles, "door"));
+    clitest::Result door = Tool("check --data data door.qmf");
+    EXPECT_EQ(door.code, 1);
+    EXPECT_EQ(door.out, "door.qmf: 30,20: switched cell LT 6: no switch uses LT 6\n");
 }
 
 } // namespace

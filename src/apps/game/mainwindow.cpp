@@ -184,6 +184,10 @@ void TQuoxelMain::StepTimerTimer() {
     }
     if (g.MenuRequest) {
         g.MenuRequest = 0;
+        if (program_.InTestPlay()) {
+            program_.EndTestPlay();
+            return;
+        }
         // A new high score is announced first; the menu follows when it closes.
         if (program_.EnterGameScores()) return;
         if (program_.QuoxelMenu) program_.QuoxelMenu->ShowMenu();

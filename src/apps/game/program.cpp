@@ -48,12 +48,15 @@ Options ParseOptions(int argc, char** argv) {
                                  "Play this map file alone, with the settings of "
                                  "quoxel.ini, as the menu's \"Choose...\" does.",
                                  "FILE");
+    const QCommandLineOption testPlay(
+        "test-play", "With --map: the map editor's test play. Player 1 plays when no player is "
+                     "ticked, the title names the map, and the game ends the program.");
     const QCommandLineOption replay(
         "replay", "Play back this replay (Space pauses, Right steps while paused, Escape ends).",
         "FILE");
     o.line = platform::ParseCommandLine(parser, "quoxel",
                                         "The worm game for one to four players at one keyboard.",
-                                        {data, surface, map, replay}, "", argc, argv);
+                                        {data, surface, map, testPlay, replay}, "", argc, argv);
     if (!o.line.error.isEmpty()) return o;
     o.dataDir = parser.value(data);
     if (parser.isSet(surface) &&
@@ -63,6 +66,11 @@ Options ParseOptions(int argc, char** argv) {
     }
     // Named from where the program was started, before --data changes the folder.
     if (parser.isSet(map)) o.mapFile = QFileInfo(parser.value(map)).absoluteFilePath();
+    o.testPlay = parser.isSet(testPlay);
+    if (o.testPlay && !parser.isSet(map)) {
+        o.line.error = "--test-play needs --map FILE";
+        return o;
+    }
     if (parser.isSet(replay)) {
         if (parser.isSet(map)) {
             o.line.error = "--map and --replay cannot be given together";
@@ -76,8 +84,9 @@ Options ParseOptions(int argc, char** argv) {
 Program::Program(const Options& options)
     : surface(
           std::make_unique<platform::ImageSurface>(options.surfaceWidth, options.surfaceHeight)),
-      mapFile_(options.mapFile), replayFile_(options.replayFile) {
+      mapFile_(options.mapFile), replayFile_(options.replayFile), testPlay_(options.testPlay) {
     state.game.surface = surface.get();
+    state.game.TitleByName = options.testPlay;
     state.game.shell = this;
 }
 
@@ -317,7 +326,8 @@ core::Settings Program::MenuSettings() const {
 }
 
 bool Program::WriteSettings(QString* error) {
-    if (!QuoxelMenu || (InPlayback() && !state.PlaybackFromMenu)) return true;
+    // The editor's test play borrows the game: the player's settings are not its to change.
+    if (!QuoxelMenu || testPlay_ || (InPlayback() && !state.PlaybackFromMenu)) return true;
     try {
         core::SaveSettingsFile(state.IniFile, MenuSettings());
     } catch (const core::IoError& e) {
@@ -349,6 +359,14 @@ void Program::WatchTerminationSignals() {
     terminationSignals_.Install();
 }
 
+void Program::EndTestPlay() {
+    FinishRecording();
+    exited = true;
+    if (QuoxelMain) QuoxelMain->StepTimer->stop();
+    if (QuoxelMenu) QuoxelMenu->SlideTimer->stop();
+    QCoreApplication::exit(0);
+}
+
 void Program::ShowInfo(const engine::InfoMessage& message) {
     // Both end the game with their own word: no results follow them.
     if (message.method == "ShowVictorious" || message.method == "InfoBadChksum")
@@ -369,7 +387,13 @@ void Program::SetPasswordEntry(const std::string& text) {
 }
 
 bool Program::MenuPlayerChecked(int player) const {
-    return QuoxelMenu && player >= 1 && player <= 4 && QuoxelMenu->Playing[player]->isChecked();
+    if (!QuoxelMenu || player < 1 || player > 4) return false;
+    if (QuoxelMenu->Playing[player]->isChecked()) return true;
+    // A test play with nobody ticked would show a field without a worm: player 1 tries it.
+    if (!testPlay_ || player != 1) return false;
+    for (int n = 1; n <= 4; ++n)
+        if (QuoxelMenu->Playing[n]->isChecked()) return false;
+    return true;
 }
 
 std::string Program::MenuPlayerName(int player) const {

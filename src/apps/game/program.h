@@ -90,14 +90,17 @@ struct AppState {
     std::array<uint8_t, engine::MaxPlayers + 1> MenuComputer{};
 };
 
-// The command line: quoxel [--data DIR] [--surface WxH] [--map FILE | --replay FILE] [--help]
-// [--version].
+// The command line: quoxel [--data DIR] [--surface WxH] [--map FILE [--test-play] |
+// --replay FILE] [--help] [--version].
 struct Options {
     QString dataDir;
     int surfaceWidth = 800;
     int surfaceHeight = 600;
     QString mapFile;    // absolute: played alone at start, as the menu's "Choose..." plays it
     QString replayFile; // absolute: played back at start instead of the menu
+    // The map editor's test play of mapFile: player 1 plays when no player is ticked, the
+    // title names the map, and the program ends with the game instead of showing the menu.
+    bool testPlay = false;
     platform::CommandLine line; // help, version, or a fault in one line; the usage
 };
 // Needs neither an application object nor a display.
@@ -180,6 +183,9 @@ class Program : public engine::Shell {
     void PlaybackTick();
     void PlaybackKey(int virtualKey);
     bool InPlayback() const { return state.Playback != nullptr; }
+    bool InTestPlay() const { return testPlay_; }
+    // The test play's game is over: back to the editor, the player's settings untouched.
+    void EndTestPlay();
     // The menu's F3: plays the newest replay of the folder "replays" (a message when there is
     // none). Its end brings the menu back with the difficulty and keys it had.
     void PlayNewestReplay();
@@ -254,6 +260,7 @@ class Program : public engine::Shell {
     void RestoreMenuGame();
     QString mapFile_;
     QString replayFile_;
+    bool testPlay_ = false;
     std::unique_ptr<TQuoxelMain> main_;
     std::unique_ptr<TInitWindow> init_;
     std::unique_ptr<TInfoWindow> info_;

@@ -50,9 +50,12 @@ QStringList FieldOverlay::StatusLines(const editor::EditorState& s) {
 }
 
 QRect FieldOverlay::CellsRect(int x1, int y1, int x2, int y2) const {
-    const int t = s.TileSize, k = zoom;
-    return QRect(QPoint((x1 - 1) * t * k, (editor::TopStrip + (y1 - 1) * t) * k),
-                 QPoint(x2 * t * k - 1, (editor::TopStrip + y2 * t) * k - 1));
+    const int t = s.TileSize;
+    const double k = zoom;
+    // Edges where the view's scaling puts the picture's pixels.
+    auto at = [k](int v) { return int(v * k); };
+    return QRect(QPoint(at((x1 - 1) * t), at(editor::TopStrip + (y1 - 1) * t)),
+                 QPoint(at(x2 * t) - 1, at(editor::TopStrip + y2 * t) - 1));
 }
 
 void FieldOverlay::PaintSelection(QPainter& p) const {
@@ -81,9 +84,25 @@ void FieldOverlay::PaintSelection(QPainter& p) const {
     p.restore();
 }
 
+void FieldOverlay::PaintPastePreview(QPainter& p) const {
+    if (!s.MapShown || s.BufferWidth <= 0 || s.BufferHeight <= 0 || !s.CursorCell.InField() ||
+        s.Selecting || s.Painting)
+        return;
+    const int x1 = s.CursorCell.x, y1 = s.CursorCell.y;
+    const QRect cells = CellsRect(x1, y1, std::min(x1 + s.BufferWidth - 1, int(core::FieldColumns)),
+                                  std::min(y1 + s.BufferHeight - 1, int(core::FieldRows)));
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(cells.adjusted(1, 1, -1, -1));
+    p.setPen(QPen(Qt::yellow, 1, Qt::DashLine));
+    p.drawRect(cells.adjusted(1, 1, -1, -1));
+    p.restore();
+}
+
 void FieldOverlay::PaintTags(QPainter& p) const {
     if (!s.MapShown) return;
-    const int side = s.TileSize * zoom;
+    const int side = int(s.TileSize * zoom);
     // Three lines of digits need cells of 24 pixels or more on the screen.
     const bool numbers = side >= 24;
     QFont font("Liberation Sans");
@@ -112,6 +131,12 @@ void FieldOverlay::PaintTags(QPainter& p) const {
             p.setBrush(QColor(255, 216, 0));
             p.drawPolygon(tri, 3);
         }
+    // Links over the marks, from centre to centre.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(LinkColour, 1));
+    for (const editor::FieldLink& l : editor::FieldLinks(s))
+        p.drawLine(CellsRect(l.from.x, l.from.y, l.from.x, l.from.y).center(),
+                   CellsRect(l.to.x, l.to.y, l.to.x, l.to.y).center());
     p.restore();
 }
 
@@ -123,13 +148,13 @@ void FieldOverlay::PaintStatus(QPainter& p) const {
     if (strip < 8) return;
     const int line = std::min(strip / 2, 14);
     QFont font("Liberation Sans");
-    font.setPixelSize((line - 1) * zoom);
+    font.setPixelSize(std::max(int((line - 1) * zoom), 1));
     p.save();
     p.setFont(font);
     p.setPen(QColor(200, 200, 200));
-    const int left = 200 * zoom, width = (s.GroundImg->Width() - 200) * zoom;
+    const int left = int(200 * zoom), width = int((s.GroundImg->Width() - 200) * zoom);
     for (int i = 0; i < lines.size(); ++i)
-        p.drawText(QRect(left, (top + i * line) * zoom, width, line * zoom),
+        p.drawText(QRect(left, int((top + i * line) * zoom), width, int(line * zoom)),
                    Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
     p.restore();
 }

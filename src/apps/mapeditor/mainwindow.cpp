@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollArea>
 
 namespace quoxedit {
@@ -48,8 +49,15 @@ TEditMain::TEditMain(Program& program)
     FileMenu = menuBar()->addMenu("&File");
     FileMenu->setObjectName("File1");
     NewItem = Item(FileMenu, "New1", "Init/&New", Qt::Key_F4, [this] { NewClick(); });
+    NewItem->setShortcuts({Qt::Key_F4, QKeySequence(Qt::CTRL | Qt::Key_N)});
     OpenItem = Item(FileMenu, "Open1", "&Open...", Qt::Key_F3, [this] { OpenClick(); });
+    OpenItem->setShortcuts({Qt::Key_F3, QKeySequence(Qt::CTRL | Qt::Key_O)});
+    RecentMenu = FileMenu->addMenu("&Recent maps");
+    RecentMenu->setObjectName("RecentMaps1");
     SaveItem = Item(FileMenu, "Save1", "&Save", Qt::Key_F2, [this] { SaveClick(); });
+    SaveItem->setShortcuts({Qt::Key_F2, QKeySequence(Qt::CTRL | Qt::Key_S)});
+    SaveAsItem = Item(FileMenu, "SaveAs1", "Save &as...",
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveAsClick(); });
     TestPlayItem =
         Item(FileMenu, "TestPlay1", "&Test play", Qt::Key_F5, [this] { TestPlayClick(); });
     MakeLevelSetItem = Item(FileMenu, "MakeLevelSet1", "Make &level set...", QKeySequence(),
@@ -80,19 +88,61 @@ TEditMain::TEditMain(Program& program)
     PasteBorderItem =
         Item(EditMenu, "PasteBorder1", "P&aste border", QKeySequence(Qt::CTRL | Qt::Key_W),
              run([&s] { editor::PasteBorder(s); }));
+    CutItem = Item(EditMenu, "Cut1", "Cu&t", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X),
+                   run([&s] { editor::Cut(s); }));
+    EditMenu->addSeparator();
+    // The tools paint the layers whose switches are held, so their key works with any of
+    // Shift, Ctrl and Alt down.
+    auto anyLayers = [](Qt::Key key) {
+        QList<QKeySequence> keys;
+        for (int m = 0; m < 8; ++m)
+            keys << QKeySequence(
+                QKeyCombination((m & 1 ? Qt::ShiftModifier : Qt::NoModifier) |
+                                    (m & 2 ? Qt::ControlModifier : Qt::NoModifier) |
+                                    (m & 4 ? Qt::AltModifier : Qt::NoModifier),
+                                key));
+        return keys;
+    };
+    FillRectItem = Item(EditMenu, "FillRect1", "Fill &rectangle (held layers)", Qt::Key_R,
+                        run([&s] { editor::FillRectangle(s); }));
+    FillRectItem->setShortcuts(anyLayers(Qt::Key_R));
+    FloodItem = Item(EditMenu, "Flood1", "&Flood fill at the pointer (held layers)", Qt::Key_B,
+                     run([&s] { editor::FloodFill(s); }));
+    FloodItem->setShortcuts(anyLayers(Qt::Key_B));
+    LineItem = Item(EditMenu, "Line1", "&Line to the pointer (held layers)", Qt::Key_L,
+                    run([&s] { editor::PaintLine(s); }));
+    LineItem->setShortcuts(anyLayers(Qt::Key_L));
 
     ViewMenu = menuBar()->addMenu("&View");
     ViewMenu->setObjectName("View1");
     ZoomInItem = Item(ViewMenu, "ZoomIn1", "Zoom &in", QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                      [this] { program_.SetZoom(program_.Zoom() + 1); });
+                      [this] { program_.ZoomIn(); });
     ZoomInItem->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     ZoomOutItem = Item(ViewMenu, "ZoomOut1", "Zoom &out", QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                       [this] { program_.SetZoom(program_.Zoom() - 1); });
+                       [this] { program_.ZoomOut(); });
+    ZoomFitItem = Item(ViewMenu, "ZoomFit1", "&Fit", QKeySequence(Qt::CTRL | Qt::Key_0),
+                       [this] { program_.ZoomToFit(); });
     ViewMenu->addSeparator();
     ShowTagsItem =
         Item(ViewMenu, "ShowTags1", "Show &tags", QKeySequence(), [this] { GroundImg->update(); });
     ShowTagsItem->setCheckable(true);
+    ViewMenu->addSeparator();
+    // What the view shows of each cell; the picture, the map and the game keep every layer.
+    auto layer = [this](const char* name, const char* text, bool editor::LayerView::*shown) {
+        QAction* a = Item(ViewMenu, name, text, QKeySequence(), [] {});
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::toggled, this, [this, shown](bool on) {
+            program_.layers.*shown = on;
+            program_.Refresh();
+        });
+        return a;
+    };
+    ShowGroundItem = layer("ShowGround1", "Show &Ground", &editor::LayerView::ground);
+    ShowBuildsItem = layer("ShowBuilds1", "Show &Builds", &editor::LayerView::builds);
+    ShowCoverItem = layer("ShowCover1", "Show &Cover", &editor::LayerView::cover);
+    ShowSpritesItem = layer("ShowSprites1", "Show &Sprites", &editor::LayerView::sprites);
 
     FormsMenu = menuBar()->addMenu("F&orms");
     FormsMenu->setObjectName("Forms1");
@@ -137,6 +187,13 @@ TEditMain::TEditMain(Program& program)
     HelpMenu->setObjectName("Help1");
     ContentsItem =
         Item(HelpMenu, "Contents1", "&Contents", Qt::Key_F1, [this] { program_.OpenHelp(); });
+    KeysItem = Item(HelpMenu, "KeyboardShortcuts1", "&Keyboard short cuts", QKeySequence(), [this] {
+        // Made when first asked for, so it lists every command there is.
+        if (!keysWindow_) keysWindow_ = new TKeysWindow(commands_, this);
+        keysWindow_->show();
+        keysWindow_->raise();
+        keysWindow_->activateWindow();
+    });
     AboutItem = Item(HelpMenu, "About1", "&About...", QKeySequence(),
                      [this] { static_cast<QWidget*>(program_.AboutBox)->show(); });
 
@@ -161,11 +218,13 @@ TEditMain::TEditMain(Program& program)
         program_.Refresh();
     };
     GroundImg->onOverlay = [this](QPainter& p) { PaintOverlay(p); };
+    FillRecentMaps();
 }
 
 void TEditMain::PaintOverlay(QPainter& p) {
     const FieldOverlay overlay{program_.state, GroundImg->Zoom()};
     overlay.PaintSelection(p);
+    overlay.PaintPastePreview(p);
     if (ShowTagsItem->isChecked()) overlay.PaintTags(p);
     overlay.PaintStatus(p);
 }
@@ -225,29 +284,49 @@ void TEditMain::closeEvent(QCloseEvent* e) {
 void TEditMain::NewClick() {
     if (!program_.MayDiscardMap()) return;
     editor::New(program_.state);
+    program_.FormMapName->ShowName();
     program_.Refresh();
+    // An open Check map window speaks of the map now in the field.
+    if (static_cast<QWidget*>(program_.CheckWindow)->isVisible()) CheckMapClick();
 }
 
 void TEditMain::OpenClick() {
     if (!program_.MayDiscardMap()) return;
     const QString file = program_.dialogs->OpenMap(this);
     if (file.isEmpty()) return;
-    // Before the first New there is no field to read into: make one, as New would.
-    if (!program_.state.MapShown) editor::New(program_.state);
-    program_.Guard([&] { editor::Open(program_.state, file.toLocal8Bit().toStdString()); });
-    program_.FormMapName->ShowName();
-    program_.Refresh();
+    program_.OpenMap(file);
 }
 
 void TEditMain::SaveClick() {
+    program_.Save();
+    program_.Refresh();
+}
+
+void TEditMain::SaveAsClick() {
     program_.SaveWithDialog();
     program_.Refresh();
+}
+
+void TEditMain::FillRecentMaps() {
+    RecentMenu->clear();
+    int n = 0;
+    for (const std::string& map : program_.recentMaps) {
+        const QString file = QString::fromLocal8Bit(map.c_str());
+        QAction* a = RecentMenu->addAction(QString("&%1 %2").arg(++n).arg(file));
+        a->setObjectName(QString("RecentMap%1").arg(n));
+        connect(a, &QAction::triggered, this, [this, file] {
+            if (program_.MayDiscardMap()) program_.OpenMap(file);
+            program_.SyncModifiers();
+        });
+    }
+    RecentMenu->setEnabled(n > 0);
 }
 
 void TEditMain::TestPlayClick() {
     editor::EditorState& s = program_.state;
     if (!s.MapShown) return;
-    const QString game = Program::GameExecutable();
+    const QString game =
+        program_.testPlayGame.isEmpty() ? Program::GameExecutable() : program_.testPlayGame;
     if (game.isEmpty()) {
         program_.dialogs->Message(this, "The game (quoxel) was not found beside the editor or on "
                                         "the PATH.");
@@ -259,8 +338,21 @@ void TEditMain::TestPlayClick() {
             core::WriteMapFile(work.toLocal8Bit().toStdString(), s.EditCells, *s.Tiles, s.MapName);
         }))
         return;
-    if (!QProcess::startDetached(game, {"--map", work}, QDir::currentPath()))
+    // The game ends itself when the test play is over; the editor then comes back to the front.
+    auto* play = new QProcess(this);
+    play->setObjectName("TestPlayProcess");
+    play->setWorkingDirectory(QDir::currentPath());
+    connect(play, &QProcess::finished, this, [this, play] {
+        play->deleteLater();
+        raise();
+        activateWindow();
+    });
+    connect(play, &QProcess::errorOccurred, this, [this, play, game](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        play->deleteLater();
         program_.dialogs->Message(this, "The game could not be started: " + game);
+    });
+    play->start(game, {"--map", work, "--test-play"});
 }
 
 void TEditMain::ExitClick() {
@@ -311,10 +403,21 @@ void TEditMain::CheckMapClick() {
     std::vector<core::MapFinding> findings;
     if (!program_.Guard([&] { findings = editor::CheckFindings(program_.state); })) return;
     QWidget* w = program_.CheckWindow;
-    // Over the field, below the menu bar, rather than wherever the window system puts it.
     if (!w->isVisible()) {
-        const QPoint centre = FieldScroll->mapToGlobal(FieldScroll->rect().center());
-        w->move(centre - QPoint(w->width() / 2, w->height() / 2));
+        // Beside the field, under the palette and the tag editor, where the screen has room;
+        // else over the field, below the menu bar, rather than wherever the window system puts
+        // it.
+        const QRect screen = this->screen()->availableGeometry();
+        const QPoint origin = FieldScroll->mapToGlobal(QPoint(0, 0));
+        const int right = origin.x() + std::min(FieldScroll->width(), GroundImg->width());
+        const QWidget* tags = program_.TagEdit;
+        const int below = tags->isVisible() ? tags->frameGeometry().bottom() + 8 : origin.y();
+        if (right + 8 + w->width() <= screen.right() && below + w->height() <= screen.bottom()) {
+            w->move(right + 8, below);
+        } else {
+            const QPoint centre = FieldScroll->mapToGlobal(FieldScroll->rect().center());
+            w->move(centre - QPoint(w->width() / 2, w->height() / 2));
+        }
     }
     program_.CheckWindow->ShowFindings(findings);
 }

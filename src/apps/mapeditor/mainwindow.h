@@ -13,6 +13,7 @@ class QScrollArea;
 namespace quoxedit {
 
 class Program;
+class TKeysWindow;
 
 class TEditMain : public QMainWindow {
     Q_OBJECT
@@ -22,19 +23,26 @@ class TEditMain : public QMainWindow {
     PictureView* GroundImg;
 
     QMenu *FileMenu, *EditMenu, *ViewMenu, *FormsMenu, *SpecialsMenu, *GrpaMenu, *HelpMenu;
-    QAction *NewItem, *OpenItem, *SaveItem, *TestPlayItem, *MapNameItem, *MinimizeItem, *ExitItem;
-    QAction *UndoItem, *RedoItem, *ClearItem, *CopyItem, *PasteItem, *PasteBorderItem;
-    QAction *ZoomInItem, *ZoomOutItem, *ShowTagsItem;
+    QAction *NewItem, *OpenItem, *SaveItem, *SaveAsItem, *TestPlayItem, *MapNameItem, *MinimizeItem,
+        *ExitItem;
+    QMenu* RecentMenu; // File > Recent maps
+    QAction *UndoItem, *RedoItem, *ClearItem, *CopyItem, *PasteItem, *PasteBorderItem, *CutItem;
+    QAction *FillRectItem, *FloodItem, *LineItem; // the tools, on the held layers
+    QAction *ZoomInItem, *ZoomOutItem, *ZoomFitItem, *ShowTagsItem;
+    QAction *ShowGroundItem, *ShowBuildsItem, *ShowCoverItem, *ShowSpritesItem;
     QAction *TagEditorItem, *PaletteItem, *FillTagnumbersItem;
     QAction *BorderItem, *ChangeItem, *CircleItem, *EraseTagsItem, *FreeLTItem, *CheckMapItem;
     QAction *ChksumsItem, *PasswordsItem, *GraphicsIniItem;
     QAction* MakeLevelSetItem; // File > Make level set...
-    QAction *ContentsItem, *AboutItem;
+    QAction *ContentsItem, *AboutItem, *KeysItem;
 
     // The commands, as the menu runs them.
     void NewClick();
     void OpenClick();
     void SaveClick();
+    void SaveAsClick();
+    // File > Recent maps from the program's list, newest first.
+    void FillRecentMaps();
     void TestPlayClick();
     void ExitClick();
     void ChksumsClick();
@@ -62,6 +70,10 @@ class TEditMain : public QMainWindow {
     Program& program_;
     QList<QAction*> commands_;
     bool closing_ = false;
+    TKeysWindow* keysWindow_ = nullptr;
+
+  public:
+    TKeysWindow* KeysWindow() const { return keysWindow_; }
 };
 
 } // namespace quoxedit

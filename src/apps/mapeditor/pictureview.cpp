@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace quoxedit {
 
@@ -12,9 +13,9 @@ PictureView::PictureView(const QString& name, QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void PictureView::SetPicture(platform::ImageSurface* picture, int zoom) {
+void PictureView::SetPicture(platform::ImageSurface* picture, double zoom) {
     picture_ = picture;
-    zoom_ = std::max(zoom, 1);
+    zoom_ = std::max(zoom, 1.0);
     if (picture_) picture_->onPresent = [this] { update(); };
     update();
 }
@@ -24,14 +25,14 @@ void PictureView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::black);
     if (!picture_) return;
     const QImage& image = picture_->Image();
-    p.drawImage(QRect(0, 0, image.width() * zoom_, image.height() * zoom_), image);
+    p.drawImage(QRect(0, 0, int(image.width() * zoom_), int(image.height() * zoom_)), image);
     if (onOverlay) onOverlay(p);
 }
 
 void PictureView::mouseMoveEvent(QMouseEvent* e) {
     // Floor division: a pointer dragged past the left or top edge stays outside the field.
     const QPoint at = e->position().toPoint();
-    auto floorDiv = [this](int v) { return v >= 0 ? v / zoom_ : -((-v + zoom_ - 1) / zoom_); };
+    auto floorDiv = [this](int v) { return int(std::floor(v / zoom_)); };
     if (onMove) onMove(floorDiv(at.x()), floorDiv(at.y()), e->modifiers());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A picture of the editor on the screen: an ImageSurface enlarged by a whole factor, whose mouse
+// A picture of the editor on the screen: an ImageSurface enlarged by a whole or half factor
+// (each picture pixel a square of whole screen pixels as far as the factor allows), whose mouse
 // events arrive in the picture's own pixels with the modifier keys held at that moment. Marks
 // that are not part of the picture (selection outline, tags, status) are painted over it by
 // `onOverlay`, so the picture itself stays exactly what the editor drew.
@@ -16,9 +17,9 @@ class PictureView : public QWidget {
     Q_OBJECT
   public:
     PictureView(const QString& name, QWidget* parent);
-    void SetPicture(platform::ImageSurface* picture, int zoom);
+    void SetPicture(platform::ImageSurface* picture, double zoom);
     platform::ImageSurface* Picture() const { return picture_; }
-    int Zoom() const { return zoom_; }
+    double Zoom() const { return zoom_; }
 
     std::function<void(int px, int py, Qt::KeyboardModifiers held)> onMove;
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers held)> onPress;
@@ -34,7 +35,7 @@ class PictureView : public QWidget {
 
   private:
     platform::ImageSurface* picture_ = nullptr;
-    int zoom_ = 1;
+    double zoom_ = 1;
 };
 
 } // namespace quoxedit

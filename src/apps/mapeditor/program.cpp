@@ -4,6 +4,7 @@
 #include "apps/mapeditor/palettewindow.h"
 #include "apps/mapeditor/smallwindows.h"
 #include "core/error.h"
+#include "editor/recent.h"
 #include "platform/codepage.h"
 #include "platform/commandline.h"
 #include "platform/datafolder.h"
@@ -25,6 +26,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace quoxedit {
@@ -129,6 +131,10 @@ void Program::Create(bool load) {
         }
     }
     platform::SetProgramIcon(ProgramIconId);
+    if (recentMapsFile.isEmpty())
+        recentMapsFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         "/quoxedit/recent-maps";
+    recentMaps = editor::ReadRecentMaps(recentMapsFile.toLocal8Bit().toStdString());
     EditMain = new TEditMain(*this);
     EditMain->GroundImg->SetPicture(ground.get(), zoom_);
     FormPalette = new TFormPalette(*this);
@@ -152,6 +158,9 @@ void Program::Create(bool load) {
 void Program::Refresh() {
     if (TagEdit) TagEdit->ShowValues();
     if (EditMain) {
+        // Before the first map the window keeps its own caption.
+        if (state.MapShown) EditMain->setWindowTitle(WindowTitle());
+        ShowLayers();
         EditMain->UndoItem->setEnabled(editor::CanUndo(state));
         EditMain->RedoItem->setEnabled(editor::CanRedo(state));
         EditMain->GroundImg->update();
@@ -160,6 +169,20 @@ void Program::Refresh() {
         FormPalette->ImageTil->update();
         FormPalette->ImageSpr->update();
     }
+}
+
+void Program::ShowLayers() {
+    if (!ground) return;
+    if (layers.All() || !state.MapShown) {
+        if (EditMain->GroundImg->Picture() != ground.get())
+            EditMain->GroundImg->SetPicture(ground.get(), zoom_);
+        return;
+    }
+    if (!layered) layered = std::make_unique<platform::ImageSurface>(1, 1);
+    layered->CopyFrom(*ground);
+    editor::DrawLayerView(state, *layered, layers);
+    if (EditMain->GroundImg->Picture() != layered.get())
+        EditMain->GroundImg->SetPicture(layered.get(), zoom_);
 }
 
 QSize Program::FullPicture() {
@@ -178,15 +201,16 @@ QSize Program::FittingPicture(int width, int height) {
                  std::min(height, field + FullBottomStrip));
 }
 
-int Program::FittingZoom(int width, int height) {
+double Program::FittingZoom(int width, int height) {
     const QSize picture = FullPicture();
-    auto fits = [&](int k) {
-        return picture.width() * k + PaletteClientWidth * k + ToolGap <= width &&
+    // The palette is enlarged by whole factors only.
+    auto fits = [&](double k) {
+        return picture.width() * k + PaletteClientWidth * std::floor(k) + ToolGap <= width &&
                picture.height() * k + MenuAllowance <= height;
     };
-    int k = 1;
-    while (k < MaxZoom && fits(k + 1))
-        ++k;
+    double k = 1;
+    while (k < MaxZoom && fits(k + 0.5))
+        k += 0.5;
     return k;
 }
 
@@ -195,11 +219,13 @@ int Program::PaletteZoom() const {
     // Beside the field at the field's zoom, else at a smaller one that still stands beside it;
     // when none does, as large as the screen allows (it then stands over the field).
     const int field =
-        zoom_ == 1 ? (ground ? ground->Width() : FullPictureWidth) : FullPictureWidth * zoom_;
+        zoom_ == 1 ? (ground ? ground->Width() : FullPictureWidth) : int(FullPictureWidth * zoom_);
     const int bar = 16; // a scroll bar the zoomed field may show
-    for (int k = zoom_; k >= 1; --k)
+    // At a half zoom the palette may take the next whole factor: larger slots where it fits.
+    const int whole = int(std::ceil(zoom_));
+    for (int k = whole; k >= 1; --k)
         if (field + bar + ToolGap + PaletteClientWidth * k <= screen.width()) return k;
-    int k = zoom_;
+    int k = whole;
     while (k > 1 && (PaletteClientWidth * k > screen.width() / 2 ||
                      PaletteClientHeight * k > screen.height() / 2))
         --k;
@@ -219,8 +245,15 @@ void Program::ViewResized(int width, int height) {
 
 void Program::ResizePicture(int width, int height) {
     if (width < 1 || height < 1) return;
-    if (EditMain) EditMain->GroundImg->setFixedSize(width * zoom_, height * zoom_);
-    if (ground && ground->Width() == width && ground->Height() == height) return;
+    if (EditMain) EditMain->GroundImg->setFixedSize(int(width * zoom_), int(height * zoom_));
+    if (ground && ground->Width() == width && ground->Height() == height) {
+        // The zoom chosen at start may find the picture at its size already.
+        if (EditMain && EditMain->GroundImg->Zoom() != zoom_) {
+            EditMain->GroundImg->SetPicture(ground.get(), zoom_);
+            Refresh();
+        }
+        return;
+    }
     auto picture = std::make_unique<platform::ImageSurface>(width, height);
     state.GroundImg = picture.get();
     if (EditMain) EditMain->GroundImg->SetPicture(picture.get(), zoom_);
@@ -229,15 +262,29 @@ void Program::ResizePicture(int width, int height) {
     Refresh();
 }
 
-void Program::SetZoom(int k) {
-    k = std::clamp(k, 1, MaxZoom);
+void Program::ZoomIn() {
+    SetZoom(std::floor(zoom_) + 1);
+}
+
+void Program::ZoomOut() {
+    SetZoom(std::ceil(zoom_) - 1);
+}
+
+void Program::ZoomToFit() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    SetZoom(FittingZoom(screen.width(), screen.height()));
+}
+
+void Program::SetZoom(double k) {
+    k = std::clamp(std::round(k * 2) / 2, 1.0, double(MaxZoom));
     if (k == zoom_) return;
     zoom_ = k;
     zoomChosen_ = true;
     if (FormPalette) FormPalette->LayOut();
     if (EditMain) {
         EditMain->GroundImg->SetPicture(ground.get(), zoom_);
-        EditMain->GroundImg->setFixedSize(ground->Width() * zoom_, ground->Height() * zoom_);
+        EditMain->GroundImg->setFixedSize(int(ground->Width() * zoom_),
+                                          int(ground->Height() * zoom_));
         ViewResized(EditMain->FieldScroll->width(), EditMain->FieldScroll->height());
     }
     if (FormPalette && FormPalette->isVisible()) PlaceToolWindows();
@@ -273,7 +320,7 @@ bool Program::MayDiscardMap() {
     if (!editor::Modified(state)) return true;
     switch (dialogs->AskSaveChanges(EditMain)) {
     case Dialogs::Answer::Save:
-        return SaveWithDialog();
+        return Save();
     case Dialogs::Answer::Discard:
         return true;
     case Dialogs::Answer::Cancel:
@@ -289,7 +336,54 @@ bool Program::SaveWithDialog() {
                                  : QString::fromLocal8Bit(state.MapFile.c_str());
     const QString file = dialogs->SaveMap(EditMain, proposed);
     if (file.isEmpty()) return false;
-    return Guard([&] { editor::Save(state, file.toLocal8Bit().toStdString()); });
+    const std::string path = file.toLocal8Bit().toStdString();
+    if (!Guard([&] { editor::Save(state, path); })) return false;
+    NoteRecentMap(path);
+    return true;
+}
+
+bool Program::Save() {
+    if (!state.MapShown) return false;
+    if (state.MapFile.empty()) return SaveWithDialog();
+    const std::string path = state.MapFile;
+    if (!Guard([&] { editor::Save(state, path); })) return false;
+    NoteRecentMap(path);
+    return true;
+}
+
+void Program::OpenMap(const QString& file) {
+    // Before the first New there is no field to read into: make one, as New would.
+    if (!state.MapShown) editor::New(state);
+    const std::string path = file.toLocal8Bit().toStdString();
+    if (Guard([&] { editor::Open(state, path); })) {
+        NoteRecentMap(path);
+    } else if (!QFileInfo::exists(file)) {
+        editor::ForgetRecentMap(recentMaps, path);
+        editor::WriteRecentMaps(recentMapsFile.toLocal8Bit().toStdString(), recentMaps);
+        if (EditMain) EditMain->FillRecentMaps();
+    }
+    if (FormMapName) FormMapName->ShowName();
+    Refresh();
+    if (EditMain && CheckWindow && static_cast<QWidget*>(CheckWindow)->isVisible())
+        EditMain->CheckMapClick();
+}
+
+void Program::NoteRecentMap(const std::string& file) {
+    // The same map reached by another way (a relative name) is still one entry.
+    editor::NoteRecentMap(recentMaps, QFileInfo(QString::fromLocal8Bit(file.c_str()))
+                                          .absoluteFilePath()
+                                          .toLocal8Bit()
+                                          .toStdString());
+    editor::WriteRecentMaps(recentMapsFile.toLocal8Bit().toStdString(), recentMaps);
+    if (EditMain) EditMain->FillRecentMaps();
+}
+
+QString Program::WindowTitle() const {
+    QString title = platform::FromCodePage(state.MapName);
+    if (!state.MapFile.empty())
+        title += " (" + QFileInfo(QString::fromLocal8Bit(state.MapFile.c_str())).fileName() + ")";
+    if (editor::Modified(state)) title += " *";
+    return title + " - Quoxel editor";
 }
 
 void Program::OpenHelp() {
@@ -366,12 +460,7 @@ int RunEditor(int argc, char** argv) {
     program.Create();
     program.ShowWindows();
     if (!program.loadError.isEmpty()) program.dialogs->Message(program.EditMain, program.loadError);
-    if (!mapFile.isEmpty()) {
-        editor::New(program.state);
-        program.Guard([&] { editor::Open(program.state, mapFile.toLocal8Bit().toStdString()); });
-        program.FormMapName->ShowName();
-        program.Refresh();
-    }
+    if (!mapFile.isEmpty()) program.OpenMap(mapFile);
     return app.exec();
 }
 

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace quoxedit {
 
@@ -65,12 +67,18 @@ class Program {
     void ResizePicture(int width, int height);
     // Zoom factor of the field picture on the screen; the palette's is the same as far as the
     // screen has room for it.
-    int Zoom() const { return zoom_; }
+    double Zoom() const { return zoom_; }
     int PaletteZoom() const;
-    void SetZoom(int k);
-    // The largest zoom at which the field with its strips, the menu bar and the palette beside
-    // it fit a screen of this size (at least 1).
-    static int FittingZoom(int width, int height);
+    // Kept within 1..4 and to half steps.
+    void SetZoom(double k);
+    // View > Zoom in / Zoom out: the next whole factor above or below.
+    void ZoomIn();
+    void ZoomOut();
+    // View > Fit: the zoom chosen at start.
+    void ZoomToFit();
+    // The largest whole or half zoom at which the field with its strips, the menu bar and the
+    // palette beside it fit a screen of this size (at least 1).
+    static double FittingZoom(int width, int height);
     // The picture's size in a picture area of this size at zoom 1.
     static QSize FittingPicture(int width, int height);
     // The size of the zoomed-in picture (cells of 13 pixels).
@@ -85,15 +93,34 @@ class Program {
     bool Guard(const std::function<void()>& command);
     // Before New, Open and leaving: true when the map may be replaced (saved or given up).
     bool MayDiscardMap();
-    // Saves to the proposed file after asking for a name; false when cancelled or failed.
+    // Save as: saves to the proposed file after asking for a name; false when cancelled or
+    // failed.
     bool SaveWithDialog();
+    // Save: to the map's own file once it has one, else as Save as.
+    bool Save();
+    // Open with `file` chosen (the dialog, File > Recent maps, the command line): makes a field
+    // first when there is none. A map opened is noted in the recent maps; a recent map that is
+    // gone leaves the list.
+    void OpenMap(const QString& file);
+    // The main window's title: the map's name and file, "*" while unsaved.
+    QString WindowTitle() const;
+    // The recent maps' file, beside the user's other settings; tests point it elsewhere before
+    // Create.
+    QString recentMapsFile;
+    std::vector<std::string> recentMaps;
     // The help pages in the desktop's browser.
     void OpenHelp();
     // The executable of the game: beside ours, else on the PATH; "" when there is none.
     static QString GameExecutable();
+    // What Test play starts; GameExecutable() when empty (tests put a stand-in here).
+    QString testPlayGame;
 
     editor::EditorState state;
     std::unique_ptr<platform::ImageSurface> ground, tiles, sprites;
+    // View > Show ...: the layers the main window shows, and the picture it shows while some
+    // are hidden (GroundImg with the field drawn again from those layers).
+    editor::LayerView layers;
+    std::unique_ptr<platform::ImageSurface> layered;
     std::unique_ptr<Dialogs> dialogs = std::make_unique<Dialogs>();
     QString loadError; // what went wrong while loading the tiles and sprites
 
@@ -106,7 +133,10 @@ class Program {
     TCheckWindow* CheckWindow = nullptr;
 
   private:
-    int zoom_ = 1;
+    void NoteRecentMap(const std::string& file);
+    // The view shows `ground`, or `layered` drawn anew while a layer is hidden.
+    void ShowLayers();
+    double zoom_ = 1;
     bool zoomChosen_ = false;
 };
 

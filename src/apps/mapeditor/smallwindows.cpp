@@ -3,12 +3,15 @@
 #include "apps/mapeditor/mainwindow.h"
 #include "apps/mapeditor/program.h"
 #include "core/mapfile.h"
+#include "editor/keyhelp.h"
 #include "platform/codepage.h"
 #include "platform/icon.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace quoxedit {
@@ -228,21 +232,79 @@ TForm_AboutBox::TForm_AboutBox() : QDialog(nullptr, Qt::Dialog | Qt::WindowStays
     Centre(this);
 }
 
+TKeysWindow::TKeysWindow(const QList<QAction*>& commands, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+    setObjectName("KeysWindow");
+    setWindowTitle("Keyboard short cuts");
+    KeyTable = new QTableWidget(this);
+    KeyTable->setObjectName("KeyTable");
+    KeyTable->setColumnCount(2);
+    KeyTable->setHorizontalHeaderLabels({"Keys", "Does"});
+    KeyTable->verticalHeader()->hide();
+    KeyTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    KeyTable->horizontalHeader()->setStretchLastSection(true);
+    auto add = [this](const QString& keys, const QString& what) {
+        const int row = KeyTable->rowCount();
+        KeyTable->insertRow(row);
+        KeyTable->setItem(row, 0, new QTableWidgetItem(keys));
+        KeyTable->setItem(row, 1, new QTableWidgetItem(what));
+    };
+    for (QAction* a : commands) {
+        const QList<QKeySequence> keys = a->shortcuts();
+        QString text;
+        // A tool's key works with any layer key held: named once, not in its eight forms.
+        if (keys.size() > 3) {
+            text = keys.first().toString(QKeySequence::NativeText) +
+                   " (with Shift / Ctrl / Alt for the layers)";
+        } else {
+            QStringList names;
+            for (const QKeySequence& k : keys)
+                names << k.toString(QKeySequence::NativeText);
+            text = names.join(", ");
+        }
+        QString what = a->text();
+        what.remove('&');
+        add(text, what);
+    }
+    for (const editor::KeyHelpLine& line : editor::FieldKeysAndGestures())
+        add(QString::fromUtf8(line.keys.c_str()), QString::fromUtf8(line.what.c_str()));
+    KeyTable->resizeColumnToContents(0);
+    ButtonClose = new QPushButton("Close", this);
+    ButtonClose->setObjectName("ButtonClose");
+    connect(ButtonClose, &QPushButton::clicked, this, &QDialog::close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(KeyTable);
+    layout->addWidget(ButtonClose, 0, Qt::AlignRight);
+    resize(640, 560);
+}
+
 TCheckWindow::TCheckWindow(Program& program)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), program_(program) {
     setObjectName("CheckWindow");
     setWindowTitle("Check map");
     FindingList = new QListWidget(this);
     FindingList->setObjectName("FindingList");
+    ButtonClose = new QPushButton("Close", this);
+    ButtonClose->setObjectName("ButtonClose");
+    connect(ButtonClose, &QPushButton::clicked, this, &QWidget::hide);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, 0, 0, 4);
     layout->addWidget(FindingList);
-    resize(460, 240);
+    layout->addWidget(ButtonClose, 0, Qt::AlignRight);
+    resize(460, 260);
     connect(FindingList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0 || size_t(row) >= findings_.size()) return;
         editor::SelectCell(program_.state, findings_[size_t(row)].X, findings_[size_t(row)].Y);
         program_.Refresh();
     });
+}
+
+void TCheckWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TCheckWindow::ShowFindings(const std::vector<core::MapFinding>& findings) {

@@ -13,6 +13,9 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 
+class QTableWidget;
+class QAction;
+
 namespace quoxedit {
 
 class Program;
@@ -71,13 +74,27 @@ class TForm_AboutBox : public QDialog {
     QPushButton* OKButton;
 };
 
+// Help > Keyboard short cuts: every menu command with its keys, then the keys and mouse
+// gestures of the field. Escape or "Close" closes it.
+class TKeysWindow : public QDialog {
+    Q_OBJECT
+  public:
+    TKeysWindow(const QList<QAction*>& commands, QWidget* parent);
+    QTableWidget* KeyTable;
+    QPushButton* ButtonClose;
+};
+
 // "Check map": each finding a line; choosing one selects its cell.
 class TCheckWindow : public QWidget {
     Q_OBJECT
   public:
     explicit TCheckWindow(Program& program);
     QListWidget* FindingList;
+    QPushButton* ButtonClose;
     void ShowFindings(const std::vector<core::MapFinding>& findings);
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     Program& program_;

@@ -53,9 +53,9 @@ struct GameFixture {
     std::unique_ptr<quoxel::Program> program;
     QStringList messages; // message boxes shown
 
-    GameFixture() {
+    explicit GameFixture(const quoxel::Options& options = {}) {
         platform::SetMessageHook([this](const QString& text) { messages << text; });
-        program = std::make_unique<quoxel::Program>(quoxel::Options{});
+        program = std::make_unique<quoxel::Program>(options);
         program->state.IniFile = IniPath();
         program->state.ScoresFile = dir.filePath("scores.txt").toStdString();
         program->CreatePlayWindow();

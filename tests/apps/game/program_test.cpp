@@ -1,8 +1,12 @@
+#include "apps/game/mainwindow.h"
 #include "apps/game/menuwindow.h"
 #include "apps/game/passwordwindow.h"
 #include "core/archive.h"
 #include "core/fileio.h"
 #include "core/leveltables.h"
+#include "core/mapfile.h"
+#include "core/sprites.h"
+#include "engine/game.h"
 #include "fixture.h"
 #include "quox_version.h"
 
@@ -34,6 +38,10 @@ class ProgramTest : public QObject {
         QTest::newRow("missing value") << QStringList{"--data"} << false << "" << 800 << 600 << "";
         QTest::newRow("stranger") << QStringList{"--fast"} << false << "" << 800 << 600 << "";
         QTest::newRow("positional") << QStringList{"a.qmf"} << false << "" << 800 << 600 << "";
+        QTest::newRow("test play") << QStringList{"--map", "/a.qmf", "--test-play"} << true << ""
+                                   << 800 << 600 << "/a.qmf";
+        QTest::newRow("test play without a map")
+            << QStringList{"--test-play"} << false << "" << 800 << 600 << "";
     }
     void commandLine() {
         QFETCH(QStringList, args);
@@ -51,6 +59,7 @@ class ProgramTest : public QObject {
         QCOMPARE(o.surfaceWidth, width);
         QCOMPARE(o.surfaceHeight, height);
         QCOMPARE(o.mapFile, map);
+        QCOMPARE(o.testPlay, args.contains("--test-play"));
     }
 
     // The program itself, with no display at all: help and version on stdout with status 0,
@@ -230,6 +239,49 @@ class ProgramTest : public QObject {
         QVERIFY(ini.find("[P4]=1,Player 4\r\n") != std::string::npos);
         QVERIFY(ini.find("[C1]=38,40,37,39\r\n") != std::string::npos);
         QCOMPARE(int(g.ControlsChanged), 1); // the game itself was left as it was
+    }
+
+    // The editor's F5: nobody ticked still gives a worm, the title names the map short of
+    // "QUOXEL" on a narrow surface, and the end of the game ends the program, settings untouched.
+    void testPlayStartsPlayerOneNamesTheMapAndEndsWithTheGame() {
+        quoxel::Options o;
+        o.testPlay = true;
+        o.surfaceWidth = 320;
+        o.surfaceHeight = 300;
+        GameFixture f(o);
+        quoxel::Program& p = *f.program;
+        for (int n = 1; n <= 4; ++n)
+            p.QuoxelMenu->Playing[n]->setChecked(false);
+        QVERIFY(p.MenuPlayerChecked(1));
+        QVERIFY(!p.MenuPlayerChecked(2));
+        auto cells = std::make_unique<core::CellGrid>();
+        (*cells)[10][10].Sprite = core::sprites::WormStart(1);
+        (*cells)[9][10].Sprite = core::sprites::WormDirection(1);
+        const QString map = f.dir.filePath("testplay.qmf");
+        core::WriteMapFile(map.toStdString(), *cells, *f.g().Tiles, "A Long Map Name Here");
+        p.QuoxelMenu->ChosenMap(map);
+        engine::GameState& g = f.g();
+        QCOMPARE(g.Players[1].Alive, uint8_t(1));
+        QCOMPARE(engine::TitleText(g), std::string("test play: A Long Map Name Here"));
+        // Red letters at the left of the strip, none in the gap before "QUOXEL".
+        const QImage& shown = p.surface->Image();
+        engine::Font font;
+        font.fixedPitch = true;
+        const int title = shown.width() / 2 - p.surface->TextWidth("QUOXEL", font) / 2;
+        auto redIn = [&](int x1, int x2) {
+            for (int y = 0; y < 17; ++y)
+                for (int x = x1; x < x2; ++x)
+                    if (qRed(shown.pixel(x, y)) > 100 && qGreen(shown.pixel(x, y)) < 60)
+                        return true;
+            return false;
+        };
+        QVERIFY(redIn(0, 40));
+        QVERIFY(!redIn(title - 3, title));
+        g.MenuRequest = 1;
+        p.QuoxelMain->StepTimerTimer();
+        QVERIFY(p.exited);
+        QVERIFY(!p.QuoxelMenu->isVisible());
+        QVERIFY(!p.QuoxelMenu->Playing[1]->isChecked());
     }
 
     void theSurfaceSizeComesFromTheOptions() {

@@ -4,10 +4,15 @@
 #include "fixture.h"
 
 #include "apps/mapeditor/fieldoverlay.h"
+#include "core/fileio.h"
+#include "core/mapfile.h"
+#include "core/sprites.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +20,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -227,32 +233,69 @@ class AuthoringTest : public QObject {
 
     void startZoomFitsTheScreen_data() {
         QTest::addColumn<QSize>("screen");
-        QTest::addColumn<int>("zoom");
-        QTest::newRow("800x600") << QSize(800, 600) << 1;
-        QTest::newRow("1024x768") << QSize(1024, 768) << 1;
-        QTest::newRow("1600x1200") << QSize(1600, 1200) << 1;
-        QTest::newRow("1920x1080") << QSize(1920, 1080) << 1;
-        QTest::newRow("2560x1440") << QSize(2560, 1440) << 2;
-        QTest::newRow("3840x2160") << QSize(3840, 2160) << 3;
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("800x600") << QSize(800, 600) << 1.0;
+        QTest::newRow("1024x768") << QSize(1024, 768) << 1.0;
+        QTest::newRow("1600x1200") << QSize(1600, 1200) << 1.5;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 1.5;
+        QTest::newRow("2560x1440") << QSize(2560, 1440) << 2.0;
+        QTest::newRow("3840x2160") << QSize(3840, 2160) << 3.5;
     }
     void startZoomFitsTheScreen() {
         QFETCH(QSize, screen);
-        QFETCH(int, zoom);
-        const int k = quoxedit::Program::FittingZoom(screen.width(), screen.height());
+        QFETCH(double, zoom);
+        const double k = quoxedit::Program::FittingZoom(screen.width(), screen.height());
         QCOMPARE(k, zoom);
-        // The field, its strips and the palette beside it fit; one more step would not.
+        // The field, its strips and the palette beside it (at a whole factor) fit; one more
+        // half step would not.
         const QSize picture = quoxedit::Program::FullPicture();
         if (k > 1) {
             QVERIFY(picture.height() * k < screen.height());
-            QVERIFY(picture.width() * k + 291 * k < screen.width());
+            QVERIFY(picture.width() * k + 291 * std::floor(k) < screen.width());
         }
-        QVERIFY(picture.width() * (k + 1) + 291 * (k + 1) > screen.width() ||
-                picture.height() * (k + 1) + 24 > screen.height());
+        const double next = k + 0.5;
+        QVERIFY(picture.width() * next + 291 * std::floor(next) > screen.width() ||
+                picture.height() * next + 24 > screen.height());
         // At zoom 1 the strip of current tiles sits right under the field.
         const QSize fit = quoxedit::Program::FittingPicture(screen.width(), screen.height() - 30);
         const int t = std::min({fit.width() / 61, (fit.height() - 17) / 41, 13});
         QVERIFY(fit.height() - (17 + 41 * t) <= 30);
         QVERIFY(fit.height() - (17 + 41 * t) >= 16);
+    }
+
+    // Fit takes half factors where a whole one would not fit: 1.5 on 1920 x 1080. At 1.5 the
+    // pointer still lands on the cell it is over, and Zoom in / out go to the whole factors.
+    void fitZoomTakesHalfFactors() {
+        QCOMPARE(quoxedit::Program::FittingZoom(1920, 1080), 1.5);
+        QCOMPARE(quoxedit::Program::FittingZoom(1024, 768), 1.0);
+        QCOMPARE(quoxedit::Program::FittingZoom(2560, 1440), 2.0);
+        EditorFixture f;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        editor::New(f.s());
+        f.program->SetZoom(1.5);
+        QCOMPARE(f.program->Zoom(), 1.5);
+        QWidget* view = f.main()->GroundImg;
+        QCOMPARE(view->width(), int(f.program->ground->Width() * 1.5));
+        f.s().CurrentGround = 3;
+        for (auto [x, y] : {std::pair{10, 10}, {41, 30}}) {
+            f.Move(view, f.CellPoint(x, y), Qt::NoButton, Qt::ShiftModifier);
+            QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, f.CellPoint(x, y));
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::ShiftModifier, f.CellPoint(x, y));
+            QCOMPARE(f.s().CursorCell, (editor::CellPos{int8_t(x), int8_t(y)}));
+            QCOMPARE(int(f.s().EditCells[size_t(x)][size_t(y)].Ground), 3);
+            QCOMPARE(view->grab().toImage().pixel(f.CellPoint(x, y)) & 0xFFFFFF,
+                     qRgb(3, 3, 19) & 0xFFFFFF);
+        }
+        QTest::keyClick(f.main(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(f.program->Zoom(), 2.0);
+        f.program->SetZoom(1.5);
+        QTest::keyClick(f.main(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(f.program->Zoom(), 1.0);
+        const QRect screen = f.main()->screen()->availableGeometry();
+        QTest::keyClick(f.main(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(f.program->Zoom(),
+                 quoxedit::Program::FittingZoom(screen.width(), screen.height()));
     }
 
     void zoomInEnlargesAndZoomOutShrinks() {
@@ -294,13 +337,39 @@ class AuthoringTest : public QObject {
         QVERIFY((check->geometry().center() - field.center()).manhattanLength() <= 2);
     }
 
+    void testPlayStartsTheGameAndTheEditorComesBackWhenItEnds() {
+        EditorFixture f;
+        // A stand-in for the game: it notes how it was started and ends a moment later.
+        const QString game = f.Path("game.sh"), args = f.Path("args.txt");
+        core::WriteFileAtomic(game.toStdString(),
+                              "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args.toStdString() +
+                                  ".part'\nsleep 0.3\nmv '" + args.toStdString() + ".part' '" +
+                                  args.toStdString() + "'\n");
+        QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        f.program->testPlayGame = game;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        editor::SetMapName(f.s(), "Before");
+        QTest::keyClick(f.main(), Qt::Key_F4);
+        QCOMPARE(f.s().MapName, std::string("Untitled"));
+        QCOMPARE(f.program->FormMapName->EditMapName->text(), QString("Untitled"));
+        QTest::keyClick(f.main(), Qt::Key_F5);
+        // The author looks at another window while the game runs.
+        f.program->TagEdit->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.program->TagEdit));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(args), 5000);
+        const std::string work = QDir::current().absoluteFilePath("testplay.qmf").toStdString();
+        QCOMPARE(core::ReadFileBytes(args.toStdString()), "--map\n" + work + "\n--test-play\n");
+        QCOMPARE(core::ReadFileBytes(work),
+                 core::MapText(f.s().EditCells, *f.s().Tiles, "Untitled"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.main()->isActiveWindow(), 5000);
+        QFile::remove(QString::fromStdString(work));
+    }
+
     void openBeforeNewOpensTheMap() {
         EditorFixture f;
         const QString file = f.Path("first.qmf");
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("MAP_NAME\r\nFirst map\r\n");
-        out.close();
+        core::WriteMapFile(file.toStdString(), f.s().EditCells, *f.s().Tiles, "First map");
         f.dialogs->files << file;
         f.main()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.main()));
@@ -327,6 +396,143 @@ class AuthoringTest : public QObject {
             QCOMPARE(int(f.s().EditCells[size_t(x)][size_t(y)].Ground), 3);
         QCOMPARE(int(f.s().EditCells[31][10].Ground), 1);
         QCOMPARE(f.s().history.undo.size(), size_t(1));
+    }
+
+    // Flood (B), line (L) and rectangle (R) from their keys typed with the layer's modifier
+    // held; Cut (Ctrl+Shift+X); then the copied block's outline follows the pointer.
+    void toolsPaintTheHeldLayersAndPasteShowsWhereItWouldLand() {
+        EditorFixture f;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        editor::New(f.s());
+        for (int x = 20; x <= 22; ++x)
+            for (int y = 20; y <= 21; ++y)
+                f.s().EditCells[size_t(x)][size_t(y)].Ground = 3;
+        editor::RedrawEditField(f.s());
+        QWidget* view = f.main()->GroundImg;
+        // Tile n of the fixture shows as red n, green n, blue 16 + n.
+        auto shown = [&](int x, int y) {
+            return view->grab().toImage().pixel(f.CellPoint(x, y)) & 0xFFFFFF;
+        };
+        auto tile = [](int n) { return qRgb(n, n, 16 + n) & 0xFFFFFF; };
+        f.s().CurrentGround = 4;
+        f.Move(view, f.CellPoint(21, 20));
+        QTest::keyPress(f.main(), Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClick(f.main(), Qt::Key_B, Qt::ShiftModifier);
+        QTest::keyRelease(f.main(), Qt::Key_Shift, Qt::NoModifier);
+        QCOMPARE(shown(20, 20), tile(4));
+        QCOMPARE(shown(22, 21), tile(4));
+        QCOMPARE(shown(23, 20), tile(1));
+
+        // A line on Ground from the flood's cell (21, 20) to (25, 20).
+        f.Move(view, f.CellPoint(25, 20));
+        QTest::keyPress(f.main(), Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClick(f.main(), Qt::Key_L, Qt::ShiftModifier);
+        QTest::keyRelease(f.main(), Qt::Key_Shift, Qt::NoModifier);
+        for (int x = 23; x <= 25; ++x)
+            QCOMPARE(shown(x, 20), tile(4));
+
+        // A selection (5, 5)-(7, 6) filled on Builds with Ctrl held.
+        f.Move(view, f.CellPoint(5, 5));
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, f.CellPoint(5, 5));
+        f.Move(view, f.CellPoint(7, 6), Qt::LeftButton);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, f.CellPoint(7, 6));
+        f.s().CurrentBuilds = 6;
+        QTest::keyPress(f.main(), Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(f.main(), Qt::Key_R, Qt::ControlModifier);
+        QTest::keyRelease(f.main(), Qt::Key_Control, Qt::NoModifier);
+        QCOMPARE(shown(5, 5), tile(6));
+        QCOMPARE(shown(7, 6), tile(6));
+        QCOMPARE(shown(8, 6), tile(1));
+        QCOMPARE(f.s().history.undo.size(), size_t(3));
+
+        // Cut the selection; the 3 x 2 outline then follows the pointer, over the view only.
+        f.s().CurrentGround = 2;
+        f.s().CurrentBuilds = 0;
+        QTest::keyClick(f.main(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.s().BufferWidth, 3);
+        QCOMPARE(f.s().EditCells[6][6].Builds, 0);
+        f.Move(view, f.CellPoint(30, 30));
+        const int t = f.s().TileSize;
+        const QRect outline(29 * t, 17 + 29 * t, 3 * t, 2 * t);
+        const QRgb dash = qRgb(255, 255, 0);
+        auto onEdge = [&](const QImage& image) {
+            int n = 0;
+            for (int x = outline.left(); x <= outline.right(); ++x)
+                n += (image.pixel(x, outline.top() + 1) & 0xFFFFFF) == (dash & 0xFFFFFF);
+            return n;
+        };
+        QVERIFY(onEdge(view->grab().toImage()) > 5);
+        QCOMPARE(onEdge(f.program->ground->Image()), 0);
+    }
+
+    // With Show tags on, a cyan line joins a switch to the door of its LT, in the view only.
+    void showTagsDrawsTheLinksBetweenCells() {
+        EditorFixture f;
+        editor::New(f.s());
+        auto put = [&](int x, int sprite, int ht) {
+            core::TCell& c = f.s().EditCells[size_t(x)][12];
+            c.Sprite = uint16_t(sprite);
+            c.HT = uint16_t(ht);
+            c.LT = 3;
+        };
+        put(5, core::sprites::Switch, 0);
+        put(15, core::sprites::SwitchedCell, core::sprites::LayerBuilds);
+        editor::RedrawEditField(f.s());
+        quoxedit::PictureView* view = f.main()->GroundImg;
+        const int t = f.s().TileSize;
+        const QRect between(9 * t, 17 + 11 * t, t, t); // cell (10, 12), half way
+        const QRgb cyan = qRgb(0, 255, 255);
+        QCOMPARE(CountColour(view->grab().toImage(), between, cyan), 0);
+        f.main()->ShowTagsItem->trigger();
+        QVERIFY(CountColour(view->grab().toImage(), between, cyan) >= t - 1);
+        QCOMPARE(CountColour(f.program->ground->Image(), between, cyan), 0);
+        f.main()->ShowTagsItem->trigger();
+        QCOMPARE(CountColour(view->grab().toImage(), between, cyan), 0);
+    }
+
+    // View > Show Cover and Show Sprites, unticked with the mouse: the view shows what lies
+    // under them; the picture, the map and its undo history stay as they were.
+    void hiddenLayersLeaveTheViewOnly() {
+        EditorFixture f;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        editor::New(f.s());
+        core::TCell& c = f.s().EditCells[12][12];
+        c.Ground = 3;
+        c.Cover = 7;
+        f.s().EditCells[14][12].Ground = 4;
+        f.s().EditCells[14][12].Sprite = 9;
+        editor::RedrawEditField(f.s());
+        const std::string map = core::MapText(f.s().EditCells, *f.s().Tiles, f.s().MapName);
+        QWidget* view = f.main()->GroundImg;
+        auto shown = [&](int x, int y) {
+            return view->grab().toImage().pixel(f.CellPoint(x, y)) & 0xFFFFFF;
+        };
+        auto inPicture = [&](int x, int y) {
+            return f.program->ground->Image().pixel(f.CellPoint(x, y)) & 0xFFFFFF;
+        };
+        auto tile = [](int n) { return qRgb(n, n, 16 + n) & 0xFFFFFF; };
+        auto untick = [&](QAction* item) {
+            QMenu* menu = f.main()->ViewMenu;
+            menu->popup(f.main()->mapToGlobal(QPoint(0, 0)));
+            QTRY_VERIFY(menu->isVisible());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        };
+        QCOMPARE(shown(12, 12), tile(7));
+        untick(f.main()->ShowCoverItem);
+        QVERIFY(!f.main()->ShowCoverItem->isChecked());
+        QCOMPARE(shown(12, 12), tile(3));
+        QCOMPARE(inPicture(12, 12), tile(7));
+        QVERIFY(shown(14, 12) != tile(4)); // the sprite still covers its middle
+        untick(f.main()->ShowSpritesItem);
+        QCOMPARE(shown(14, 12), tile(4));
+        QCOMPARE(core::MapText(f.s().EditCells, *f.s().Tiles, f.s().MapName), map);
+        QVERIFY(!editor::Modified(f.s()));
+        f.main()->ShowCoverItem->trigger();
+        f.main()->ShowSpritesItem->trigger();
+        QCOMPARE(shown(12, 12), tile(7));
+        QVERIFY(shown(14, 12) != tile(4));
     }
 
     void viewDrawsSelectionTagsAndStatusOverThePicture() {

@@ -63,6 +63,8 @@ struct EditorFixture {
             s.Sprites->SpriteImages[size_t(n)].Name = "sprite" + std::to_string(n);
             s.Sprites->SpriteImages[size_t(n)].Pixels.fill(0x00002000u + uint32_t(n));
         }
+        // Never the user's own list of recent maps.
+        program->recentMapsFile = dir.filePath("config/recent-maps");
         program->Create(false);
         program->EditMain->resize(820, 640);
         program->EditMain->show();
@@ -76,8 +78,10 @@ struct EditorFixture {
     quoxedit::TEditMain* main() { return program->EditMain; }
     // The pointer to the centre of cell (x, y) of the main window's picture.
     QPoint CellPoint(int x, int y) {
-        const int t = s().TileSize, k = program->Zoom();
-        return QPoint(((x - 1) * t + t / 2) * k, (editor::TopStrip + (y - 1) * t + t / 2) * k);
+        const int t = s().TileSize;
+        const double k = program->Zoom();
+        return QPoint(int(((x - 1) * t + t / 2) * k),
+                      int((editor::TopStrip + (y - 1) * t + t / 2) * k));
     }
     // A mouse move sent straight to the widget: QTest drops a move to where it moved last.
     void Move(QWidget* w, QPoint at, Qt::MouseButtons held = Qt::NoButton,

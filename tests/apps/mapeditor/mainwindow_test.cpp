@@ -23,6 +23,7 @@ class MainWindowTest : public QObject {
             {"New1", "Init/&New", "F4"},
             {"Open1", "&Open...", "F3"},
             {"Save1", "&Save", "F2"},
+            {"SaveAs1", "Save &as...", "Ctrl+Shift+S"},
             {"TestPlay1", "&Test play", "F5"},
             {"MapName1", "M&ap name", "F9"},
             {"Minimize1", "Minimize", "Alt+Backspace"},
@@ -33,8 +34,13 @@ class MainWindowTest : public QObject {
             {"Copy1", "&Copy", "Ctrl+C"},
             {"Paste1", "&Paste", "Ctrl+V"},
             {"PasteBorder1", "P&aste border", "Ctrl+W"},
+            {"Cut1", "Cu&t", "Ctrl+Shift+X"},
+            {"FillRect1", "Fill &rectangle (held layers)", "R"},
+            {"Flood1", "&Flood fill at the pointer (held layers)", "B"},
+            {"Line1", "&Line to the pointer (held layers)", "L"},
             {"ZoomIn1", "Zoom &in", "Ctrl++"},
             {"ZoomOut1", "Zoom &out", "Ctrl+-"},
+            {"ZoomFit1", "&Fit", "Ctrl+0"},
             {"TagEditor1", "&Tag editor", "F11"},
             {"Palette1", "&Palette", "F12"},
             {"FillTagnumbers1", "Fill Tagnumbers", "Ins"},
@@ -174,16 +180,107 @@ class MainWindowTest : public QObject {
         f.main()->SaveClick();
         QCOMPARE(QFileInfo(f.dialogs->proposed).fileName(), QString("noname.qmf"));
         const QString file = f.Path("level.qmf");
-        core::WriteFileAtomic(file.toStdString(), "MAP_NAME\r\nOpened map\r\n");
+        core::WriteMapFile(file.toStdString(), f.s().EditCells, *f.s().Tiles, "Opened map");
         f.dialogs->files << file;
         f.main()->OpenClick();
         QCOMPARE(f.s().MapName, std::string("Opened map"));
         QCOMPARE(f.program->FormMapName->EditMapName->text(), QString("Opened map"));
-        f.main()->SaveClick();
+        f.main()->SaveAsClick();
         QCOMPARE(f.dialogs->proposed, file);
         f.dialogs->files << f.Path("missing.qmf");
         f.main()->OpenClick();
         QVERIFY(f.dialogs->messages.value(0).contains("missing.qmf"));
+        // A damaged map is refused with its fault, and the map in the field stays that file's.
+        const QString cut = f.Path("cut.qmf");
+        const std::string whole = core::ReadFileBytes(file.toStdString());
+        core::WriteFileAtomic(cut.toStdString(), whole.substr(0, whole.size() / 2));
+        f.dialogs->files << cut;
+        f.main()->OpenClick();
+        QVERIFY(f.dialogs->messages.value(1).contains("cut.qmf: ends inside"));
+        QCOMPARE(f.s().MapName, std::string("Opened map"));
+        QCOMPARE(QString::fromStdString(f.s().MapFile), file);
+    }
+
+    // Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+Shift+S typed on the field; Save writes the map's own
+    // file without asking once it has one; the title names map and file, "*" while unsaved.
+    void fileKeysSaveToTheMapsOwnFileAndTheTitleShowsIt() {
+        EditorFixture f;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        QTest::keyClick(f.main(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(f.s().MapShown);
+        QCOMPARE(f.main()->windowTitle(), QString("Untitled - Quoxel editor"));
+        editor::SetMapName(f.s(), "Dunes");
+        f.program->Refresh();
+        QCOMPARE(f.main()->windowTitle(), QString("Dunes * - Quoxel editor"));
+        const QString first = f.Path("dunes.qmf");
+        f.dialogs->files << first;
+        QTest::keyClick(f.main(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.dialogs->asked, QStringList{"save"});
+        QVERIFY(QFile::exists(first));
+        QCOMPARE(f.main()->windowTitle(), QString("Dunes (dunes.qmf) - Quoxel editor"));
+        f.s().CurrentSprite = 3;
+        f.Move(f.main()->GroundImg, f.CellPoint(5, 5));
+        QTest::keyClick(f.main(), Qt::Key_S);
+        QCOMPARE(f.main()->windowTitle(), QString("Dunes (dunes.qmf) * - Quoxel editor"));
+        QTest::keyClick(f.main(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.dialogs->asked, QStringList{"save"}); // not asked again
+        QCOMPARE(core::ReadFileBytes(first.toStdString()),
+                 core::MapText(f.s().EditCells, *f.s().Tiles, "Dunes"));
+        const QString second = f.Path("copy.qmf");
+        f.dialogs->files << second;
+        QTest::keyClick(f.main(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.dialogs->asked, (QStringList{"save", "save"}));
+        QCOMPARE(f.dialogs->proposed, first);
+        QVERIFY(QFile::exists(second));
+        f.dialogs->files << first;
+        QTest::keyClick(f.main(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(f.dialogs->asked.last(), QString("open"));
+        QCOMPARE(QString::fromStdString(f.s().MapFile), first);
+        QCOMPARE(f.main()->windowTitle(), QString("Dunes (dunes.qmf) - Quoxel editor"));
+    }
+
+    // The last 8 maps opened or saved, newest first, kept in the user's own file for the next
+    // start; choosing one with the mouse opens it; a map that is gone leaves the list.
+    void recentMapsListTheLastEightAndOpenThem() {
+        EditorFixture f;
+        editor::New(f.s());
+        QStringList files;
+        for (int n = 1; n <= 9; ++n) {
+            files << f.Path(QString("m%1.qmf").arg(n));
+            core::WriteMapFile(files.last().toStdString(), f.s().EditCells, *f.s().Tiles,
+                               "map " + std::to_string(n));
+            f.dialogs->files << files.last();
+            f.main()->OpenClick();
+        }
+        QMenu* recent = f.main()->RecentMenu;
+        QCOMPARE(recent->actions().size(), 8);
+        QCOMPARE(recent->actions().first()->text(), "&1 " + files[8]);
+        QCOMPARE(recent->actions().last()->text(), "&8 " + files[1]);
+        // Chosen with the mouse from the open menu.
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        f.main()->FileMenu->popup(f.main()->mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(f.main()->FileMenu->isVisible());
+        QAction* recentItem = recent->menuAction();
+        QTest::mouseClick(f.main()->FileMenu, Qt::LeftButton, {},
+                          f.main()->FileMenu->actionGeometry(recentItem).center());
+        QTRY_VERIFY(recent->isVisible());
+        QAction* third = recent->actions()[2];
+        QTest::mouseClick(recent, Qt::LeftButton, {}, recent->actionGeometry(third).center());
+        QCOMPARE(f.s().MapName, std::string("map 7"));
+        QCOMPARE(recent->actions().first()->text(), "&1 " + files[6]);
+        // The next start finds the same list; a map removed since is dropped when chosen.
+        QFile::remove(files[8]);
+        quoxedit::Program next;
+        next.recentMapsFile = f.program->recentMapsFile;
+        next.dialogs = std::make_unique<ScriptedDialogs>();
+        next.Create(false);
+        QCOMPARE(next.EditMain->RecentMenu->actions().size(), 8);
+        QCOMPARE(next.EditMain->RecentMenu->actions()[1]->text(), "&2 " + files[8]);
+        next.EditMain->RecentMenu->actions()[1]->trigger();
+        QCOMPARE(next.EditMain->RecentMenu->actions().size(), 7);
+        QVERIFY(!next.EditMain->RecentMenu->actions()[1]->text().contains("m9.qmf"));
     }
 
     void zoomEnlargesThePicturesAndKeepsTheField() {

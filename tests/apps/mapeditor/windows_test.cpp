@@ -8,13 +8,59 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
+#include <QTableWidget>
 
 class WindowsTest : public QObject {
     Q_OBJECT
   private slots:
+    // Help > Keyboard short cuts, chosen with the mouse: every menu key and field gesture in a
+    // table that shows; Escape closes it, and so does its Close button.
+    void keyboardShortCutsListEveryKeyAndClose() {
+        EditorFixture f;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        QMenu* help = f.main()->HelpMenu;
+        help->popup(f.main()->mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(help->isVisible());
+        QTest::mouseClick(help, Qt::LeftButton, {},
+                          help->actionGeometry(f.main()->KeysItem).center());
+        quoxedit::TKeysWindow* w = f.main()->KeysWindow();
+        QVERIFY(w);
+        QTRY_VERIFY(w->isVisible());
+        QCOMPARE(w->windowTitle(), QString("Keyboard short cuts"));
+        QMap<QString, QString> rows;
+        for (int r = 0; r < w->KeyTable->rowCount(); ++r)
+            rows[w->KeyTable->item(r, 1)->text()] = w->KeyTable->item(r, 0)->text();
+        QCOMPARE(rows.value("Init/New"), QString("F4, Ctrl+N"));
+        QCOMPARE(rows.value("Save as..."), QString("Ctrl+Shift+S"));
+        QVERIFY(rows.value("Flood fill at the pointer (held layers)").startsWith("B (with"));
+        for (QAction* a : f.main()->Commands()) {
+            QString text = a->text();
+            QVERIFY2(rows.contains(text.remove('&')), qPrintable(text));
+        }
+        QVERIFY(rows.value("put the current sprite on the cell under the pointer") == "s");
+        QVERIFY(rows.contains("pick up the cell's tiles and sprite as the current ones"));
+        const QImage shown = w->KeyTable->viewport()->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2)
+                colours.insert(shown.pixel(x, y));
+        QVERIFY(colours.size() > 2);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        f.main()->KeysItem->trigger();
+        QVERIFY(w->isVisible());
+        QTest::mouseClick(w->ButtonClose, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+    }
+
     void tagEditorFollowsTheCellAndSetsTheCorner() {
         EditorFixture f;
         editor::New(f.s());
@@ -74,7 +120,7 @@ class WindowsTest : public QObject {
         quoxedit::TFormPalette* p = f.program->FormPalette;
         QCOMPARE(p->windowTitle(), QString("Palette"));
         QCOMPARE(p->ImageTil->size(), QSize(275, 666));
-        QCOMPARE(p->ImageSpr->size(), QSize(275, 65));
+        QCOMPARE(p->ImageSpr->size(), QSize(275, 91));
         QCOMPARE(p->ScrollBox1->height(), 81);
         const QPoint slot22(13 + 6, 13 + 6); // second slot of the second row: tile 22
         QTest::keyPress(p, Qt::Key_Shift, Qt::ShiftModifier);
@@ -175,6 +221,82 @@ class WindowsTest : public QObject {
         list->setCurrentRow(row);
         QVERIFY(f.s().HasSelection);
         QCOMPARE(f.s().Corner1, (editor::CellPos{9, 8}));
+    }
+
+    // The window follows New, and closes with Escape and with its Close button.
+    void checkWindowFollowsNewAndCloses() {
+        EditorFixture f;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        QTest::keyClick(f.main(), Qt::Key_F4);
+        f.s().EditCells[9][8].Sprite = core::sprites::Gate;
+        f.s().EditCells[9][8].LT = 4;
+        editor::SetMapName(f.s(), "gate"); // unsaved, so New asks
+        f.main()->CheckMapItem->trigger();
+        quoxedit::TCheckWindow* w = f.program->CheckWindow;
+        auto lines = [&] {
+            QStringList all;
+            for (int i = 0; i < w->FindingList->count(); ++i)
+                all << w->FindingList->item(i)->text();
+            return all;
+        };
+        QVERIFY(lines().contains("9,8: gate LT 4: no switch uses LT 4"));
+        f.dialogs->answers << ScriptedDialogs::Answer::Discard;
+        f.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main()));
+        QTest::keyClick(f.main(), Qt::Key_F4);
+        QVERIFY(w->isVisible());
+        QVERIFY(!lines().join("\n").contains("9,8:"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->FindingList, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        f.main()->CheckMapItem->trigger();
+        QVERIFY(w->isVisible());
+        QTest::mouseClick(w->ButtonClose, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+    }
+
+    // Sprite 128, in the last row of the sprite box: scrolled to and clicked.
+    void theLastSpriteCanBeClicked() {
+        EditorFixture f;
+        f.s().Sprites->SpriteCount = 40;
+        editor::New(f.s());
+        f.s().Sprites->SpriteCount = 128;
+        quoxedit::TFormPalette* p = f.program->FormPalette;
+        QScrollBar* bar = p->ScrollBox2->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        const QPoint slot128(2 * 13 + 6, 6 * 13 + 6);
+        const QPoint inBox = p->ImageSpr->mapTo(p->ScrollBox2->viewport(), slot128);
+        QVERIFY(p->ScrollBox2->viewport()->rect().contains(inBox));
+        f.Move(p->ImageSpr, slot128);
+        QTest::mouseClick(p->ImageSpr, Qt::LeftButton, Qt::NoModifier, slot128);
+        QCOMPARE(int(f.s().CurrentSprite), 128);
+    }
+
+    // Typed into the filter box, a name dims the slots of the other tiles; the window can be
+    // made taller by hand, and its tile box grows with it.
+    void paletteFiltersByNameAndResizes() {
+        EditorFixture f;
+        editor::New(f.s());
+        quoxedit::TFormPalette* p = f.program->FormPalette;
+        auto brightness = [&](int n) {
+            const QImage shown = p->ImageTil->grab().toImage();
+            const QColor c = shown.pixelColor((n % 21) * 13 + 6, (n / 21) * 13 + 6);
+            return c.red() + c.green() + c.blue();
+        };
+        const int t12 = brightness(12), t5 = brightness(5);
+        QTest::mouseClick(p->EditFilter, Qt::LeftButton);
+        QTest::keyClicks(p->EditFilter, "T1");
+        QCOMPARE(p->EditFilter->text(), QString("T1")); // not taken as the editor's keys
+        QCOMPARE(brightness(12), t12);                  // "t12"
+        QVERIFY(brightness(5) < t5 / 2);                // "t5"
+        p->EditFilter->clear();
+        QCOMPARE(brightness(5), t5);
+        const int tilesBox = p->ScrollBox1->height();
+        p->resize(p->width(), p->height() + 130);
+        QVERIFY(p->ScrollBox1->height() > tilesBox + 60);
+        QVERIFY(p->EditFilter->geometry().bottom() < p->height());
     }
 
     void freeLTAndMessages() {

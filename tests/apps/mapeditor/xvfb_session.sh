@@ -1,11 +1,11 @@
 #!/bin/sh
 # The real quoxedit on a virtual screen, driven by xdotool as a user would: New (F4), a stroke
 # painted with Shift held, a selection cleared and the clear undone (Ctrl+Z), Save through the
-# file dialog, Open of the saved map and Save again under another name. The two files must be
+# file dialog, Open of the saved map and Save as under another name. The two files must be
 # the same, hold the stroke and not the clear. Also: Ctrl held for Find first free LT and let go
 # while the box shows, the box closed with the mouse, then a plain click on the wall (it must
 # stay); and a tile picked in the palette with Shift, then Ctrl+X typed there (the selection
-# takes that tile).
+# takes that tile). Then at 1920 x 1080: the whole field and both status lines on the screen.
 # Usage: xvfb_session.sh QUOXEDIT QUOXTOOL SOURCE_DIR WORK_DIR (the data folder is built there)
 set -eu
 quoxedit=$(realpath "$1") quoxtool=$(realpath "$2") source=$(realpath "$3") work=$4
@@ -109,7 +109,8 @@ step type --delay 30 "$PWD/first.qmf"
 step key Return
 gone Open
 step windowfocus --sync "$win"
-step key F2
+# Save as asks again (Save would now write the opened map's own file).
+step key ctrl+shift+s
 step windowfocus --sync "$(waitwin Save)"
 step key ctrl+a
 step type --delay 30 "$PWD/second.qmf"
@@ -124,7 +125,8 @@ kill "$editor" 2>/dev/null || true
 DRIVE
 
 # The field's first row lies under the menu bar and the 17-pixel strip.
-QUOXEDIT=$quoxedit FIELD_TOP=${FIELD_TOP:-42} timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/drive.sh" >"$work/drive.log" 2>&1 || {
+# The recent maps go into a config folder of the session's own.
+XDG_CONFIG_HOME="$work/config" QUOXEDIT=$quoxedit FIELD_TOP=${FIELD_TOP:-42} timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/drive.sh" >"$work/drive.log" 2>&1 || {
     cat "$work/drive.log"; exit 1; }
 for f in first.qmf second.qmf; do
     [ -f "$f" ] || { echo "$f was not saved"; cat "$work/drive.log"; exit 1; }
@@ -143,4 +145,34 @@ cleared=$(grep -o '\[5,0,0,0,0,0,0\]' cells.json | wc -l)
 tr -d '[]' < cells.json | tr ',' '\n' | awk 'NR % 7 == 2 && NR <= 7 * 41' > column1.txt
 [ "$(sed -n 10p column1.txt)" = "$(sed -n 11p column1.txt)" ] && [ "$(sed -n 11p column1.txt)" != 0 ] || {
     echo "the wall of column 1 lost its cell at row 11"; exit 1; }
-echo "ok: $painted cells painted, $cleared cleared from the palette, the wall kept; reopened and saved again unchanged"
+
+# On a 1920 x 1080 screen the editor starts at the zoom that fits (1.5): after New the whole
+# field, down to its bottom-right wall cell, and both status lines under it are on the screen,
+# with nothing over them.
+cat > "$work/big.sh" <<'BIG'
+set -eu
+"$QUOXEDIT" --data . &
+editor=$!
+for i in $(seq 50); do win=$(xdotool search --name "^EditMain$" | head -1) && [ -n "$win" ] && break; sleep 0.2; done
+[ -n "$win" ] || { echo "no EditMain window"; exit 1; }
+sleep 2
+xdotool windowfocus --sync "$win"; sleep 0.4
+xdotool key F4; sleep 1.5
+xdotool mousemove 600 400; sleep 0.8
+import -window root "$PWD/../big.png"
+kill "$editor" 2>/dev/null || true
+BIG
+XDG_CONFIG_HOME="$work/config" QUOXEDIT=$quoxedit timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" sh "$work/big.sh" >"$work/big.log" 2>&1 || {
+    cat "$work/big.log"; exit 1; }
+# Screen rows of the picture at zoom 1.5 under the menu bar: field cells from 17 * 1.5 down,
+# the status lines in the 30 picture rows under row 41.
+menu=$((${FIELD_TOP:-42} - 17))
+at() { convert "$work/big.png" -crop "$1" -format "%[fx:$2]" info:; }
+wall=$(at "16x16+1172+$((menu + 807))" mean)
+line1=$(at "800x18+300+$((menu + 828))" maxima)
+line2=$(at "800x18+300+$((menu + 849))" maxima)
+below=$(at "800x18+300+$((menu + 875))" maxima)
+awk -v w="$wall" -v a="$line1" -v b="$line2" -v c="$below" 'BEGIN { exit !(w > 0.2 && a > 0.5 && b > 0.5 && c < 0.1) }' || {
+    echo "at 1920 x 1080: field corner $wall, status lines $line1 and $line2, below them $below"; exit 1; }
+
+echo "ok: $painted cells painted, $cleared cleared from the palette, the wall kept; reopened and saved again unchanged; at 1920 x 1080 the field and both status lines are on the screen"
