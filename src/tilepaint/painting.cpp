@@ -252,6 +252,7 @@ void TileEditor::LoadTile(const std::string& path) {
     core::ReadTileFile(path, read);
     const Snapshot before = Take();
     picture = read;
+    pictureFile = path;
     SetSize(picture.MaxX + 1, picture.MaxY + 1);
     RedrawTile();
     Commit(before);
@@ -260,6 +261,12 @@ void TileEditor::LoadTile(const std::string& path) {
 
 void TileEditor::SaveTile(const std::string& path) {
     core::WriteTileFile(path, picture);
+    // Naming the picture is no step to undo: the neighbouring steps that carried the old name
+    // are the same picture's history and take the new one.
+    for (auto* steps : {&undo_, &redo_})
+        for (auto s = steps->rbegin(); s != steps->rend() && s->pictureFile == pictureFile; ++s)
+            s->pictureFile = path;
+    pictureFile = path;
     pictureSaved_ = pictureRevision_;
 }
 
@@ -268,6 +275,7 @@ void TileEditor::NewTile() {
     for (int x = 0; x <= picture.MaxX; ++x)
         for (int y = 0; y <= picture.MaxY; ++y)
             picture.PictureCells[size_t(x)][size_t(y)] = colour;
+    pictureFile.clear();
     RedrawTile();
     Commit(before);
 }
@@ -293,6 +301,7 @@ void TileEditor::ImportPng(const std::string& path) {
         throw Refusal(path + " is " + std::to_string(png.width) + " x " +
                       std::to_string(png.height) + " pixels; a tile holds at most 30 x 30");
     const Snapshot before = Take();
+    pictureFile.clear();
     SetSize(png.width, png.height);
     for (int y = 0; y < png.height; ++y)
         for (int x = 0; x < png.width; ++x) {
@@ -318,14 +327,15 @@ void TileEditor::ExportPng(const std::string& path) const {
 // ---- undo ----
 
 Snapshot TileEditor::Take() const {
-    return Snapshot{picture,    BlockWidth,   BlockHeight,      palette,
-                    paletteMin, paletteFirst, pictureRevision_, paletteRevision_};
+    return Snapshot{picture,      BlockWidth,       BlockHeight,      palette,    paletteMin,
+                    paletteFirst, pictureRevision_, paletteRevision_, pictureFile};
 }
 
 void TileEditor::Restore(const Snapshot& s) {
     const bool reshaped = s.picture.MaxX != picture.MaxX || s.picture.MaxY != picture.MaxY ||
                           s.BlockWidth != BlockWidth || s.BlockHeight != BlockHeight;
     picture = s.picture;
+    pictureFile = s.pictureFile;
     BlockWidth = s.BlockWidth;
     BlockHeight = s.BlockHeight;
     palette = s.palette;
@@ -343,9 +353,9 @@ void TileEditor::Restore(const Snapshot& s) {
 }
 
 void TileEditor::Commit(const Snapshot& before) {
-    const bool pictureChanged = !SamePicture(before.picture, picture) ||
-                                before.BlockWidth != BlockWidth ||
-                                before.BlockHeight != BlockHeight;
+    const bool pictureChanged =
+        !SamePicture(before.picture, picture) || before.BlockWidth != BlockWidth ||
+        before.BlockHeight != BlockHeight || before.pictureFile != pictureFile;
     const bool paletteChanged = !SamePalette(before.palette, palette);
     if (!pictureChanged && !paletteChanged) return;
     if (pictureChanged) pictureRevision_ = ++revisions_;

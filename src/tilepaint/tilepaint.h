@@ -80,6 +80,7 @@ struct Snapshot {
     core::TilePalette palette;
     int paletteMin, paletteFirst;
     uint64_t pictureRevision, paletteRevision;
+    std::string pictureFile;
 };
 
 class TileEditor {
@@ -88,6 +89,9 @@ class TileEditor {
 
     // ---- state, under the names the program's controls carry ----
     core::TilePicture picture; // PictureCells, MaxX, MaxY
+    // The tile file the picture was read from or last written to; empty while it is new, so
+    // that saving a new picture asks for a name instead of replacing the file it came from.
+    std::string pictureFile;
     uint8_t BlockWidth = 20;
     uint8_t BlockHeight = 20;
     bool drawing = false;
@@ -155,7 +159,7 @@ class TileEditor {
     // ---- tile commands; file faults throw IoError and leave the picture as it was ----
     void LoadTile(const std::string& path);
     void SaveTile(const std::string& path);
-    void NewTile();
+    void NewTile(); // the picture becomes new (untitled)
     void LoadTransparent(const std::string& path);
     // A PNG of at most 30 x 30 pixels; fully transparent pixels become the transparent value.
     // Throws IoError for an unreadable file and Refusal for a larger picture.
@@ -175,7 +179,9 @@ class TileEditor {
     void SetHeightText(const std::string& text);
     void SetWidthUpDown(int position);
     void SetHeightUpDown(int position);
-    void ActualizePictureSize(); // "Actualize"; Refusal for a size outside 1..30
+    // "Actualize"; Refusal for a size outside 1..30. A new size makes the picture new: it is no
+    // longer the tile in its file.
+    void ActualizePictureSize();
     void GetActualSize();
     static uint8_t BlockSizeFor(int cells); // the largest block from 20 down that fits
 

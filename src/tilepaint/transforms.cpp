@@ -108,6 +108,7 @@ void TileEditor::ActualizePictureSize() {
     const int w = SideFromText(widthText, "Width");
     const int h = SideFromText(heightText, "Height");
     const Snapshot before = Take();
+    if (w != picture.MaxX + 1 || h != picture.MaxY + 1) pictureFile.clear();
     SetSize(w, h);
     RedrawTile();
     Commit(before);

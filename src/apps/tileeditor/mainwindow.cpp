@@ -23,7 +23,7 @@ namespace tileeditor {
 
 namespace {
 
-constexpr const char* Title = "ZIDA 24bit (VE24) editor[*]";
+constexpr const char* Title = "ZIDA 24bit (VE24) editor";
 constexpr const char* TileFilter = "ZIDA 24bit (*.t24)";
 constexpr const char* PngFilter = "PNG pictures (*.png)";
 constexpr const char* PaletteFilter = "24bit ZIDA Palette (*.p24)";
@@ -169,7 +169,7 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList{};
     };
     ask = [this](const QString& text, QMessageBox::StandardButtons buttons) {
-        QMessageBox box(QMessageBox::Question, "ZIDA 24bit (VE24) editor", text, buttons, this);
+        QMessageBox box(QMessageBox::Question, Title, text, buttons, this);
         return QMessageBox::StandardButton(box.exec());
     };
 
@@ -561,15 +561,13 @@ QString TForm_Main::ChooseOne(const FileRequest& request) {
 void TForm_Main::LoadTileClick() {
     if (!MaySpoil(PictureWork)) return;
     const QString f = ChooseOne(OpenRequest("Open Tile", TileFilter));
-    if (!f.isEmpty() && Do([&] { editor.LoadTile(S(f)); })) pictureFile_ = f;
+    if (!f.isEmpty()) Do([&] { editor.LoadTile(S(f)); });
 }
 
 bool TForm_Main::SaveTile(bool askName) {
-    QString f = pictureFile_;
+    QString f = Q(editor.pictureFile);
     if (askName || f.isEmpty()) f = ChooseOne(SaveRequest("Save tile", TileFilter, {}, "t24"));
-    if (f.isEmpty() || !Do([&] { editor.SaveTile(S(f)); })) return false;
-    pictureFile_ = f;
-    return true;
+    return !f.isEmpty() && Do([&] { editor.SaveTile(S(f)); });
 }
 
 bool TForm_Main::SavePalette(bool askName) {
@@ -584,8 +582,7 @@ bool TForm_Main::SavePalette(bool askName) {
 void TForm_Main::ImportPngClick() {
     if (!MaySpoil(PictureWork)) return;
     const QString f = ChooseOne(OpenRequest("Import PNG", PngFilter));
-    // The picture no longer belongs to a tile file.
-    if (!f.isEmpty() && Do([&] { editor.ImportPng(S(f)); })) pictureFile_.clear();
+    if (!f.isEmpty()) Do([&] { editor.ImportPng(S(f)); });
 }
 
 void TForm_Main::ExportPngClick() {
@@ -605,7 +602,7 @@ bool TForm_Main::MaySpoil(int which) {
     const int unsaved = UnsavedWork(which);
     if (unsaved == 0) return true;
     QStringList names;
-    if (unsaved & PictureWork) names << "the picture (" + ShownName(pictureFile_) + ")";
+    if (unsaved & PictureWork) names << "the picture (" + ShownName(Q(editor.pictureFile)) + ")";
     if (unsaved & PaletteWork) names << "the palette (" + ShownName(paletteFile_) + ")";
     if (unsaved & ScriptWork) names << "the grouper script (" + ShownName(scriptFile_) + ")";
     const auto answer = ask("Save changes to " + Enumeration(names) + "?",
@@ -718,7 +715,13 @@ void TForm_Main::Refresh() {
     UpDown_FragHeight->setValue(ed.fragHeightUpDown);
     SetText(Edit_FragFile, Q(ed.fragFile));
 
-    setWindowModified(UnsavedWork(PictureWork | PaletteWork | ScriptWork) != 0);
+    const int unsaved = UnsavedWork(PictureWork | PaletteWork | ScriptWork);
+    // The picture by its file's name, and a star on each piece that is not saved.
+    QString title = QString(Title) + " - " + ShownName(Q(ed.pictureFile));
+    if (unsaved & PictureWork) title += "*";
+    if (unsaved & PaletteWork) title += ", palette*";
+    if (unsaved & ScriptWork) title += ", grouper script*";
+    setWindowTitle(title);
     DrawingArea->update();
     image_1to1->update();
     Image_2to1->update();

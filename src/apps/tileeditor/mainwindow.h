@@ -164,9 +164,9 @@ class TForm_Main : public QWidget {
     int zoom_ = 1;
     QList<QWidget*> placed_;       // the controls laid out by hand, enlarged by SetZoom
     QStyle* indicators_ = nullptr; // a child, so it outlives the check boxes that use it
-    // The files the picture, palette and script were last read from or written to; empty
-    // while new.
-    QString pictureFile_, paletteFile_, scriptFile_;
+    // The files the palette and script were last read from or written to; empty while new
+    // (the picture's is the editor's).
+    QString paletteFile_, scriptFile_;
     bool pointerOnDrawing_ = false;
     QPoint drawingPointer_;
 };

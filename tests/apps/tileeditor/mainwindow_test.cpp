@@ -1,6 +1,7 @@
 #include "apps/tileeditor/mainwindow.h"
 #include "core/archive.h"
 #include "core/fileio.h"
+#include "core/png.h"
 #include "core/tilefile.h"
 #include "platform/look.h"
 
@@ -207,7 +208,7 @@ class MainWindowTest : public QObject {
   private slots:
     void windowPagesAndCaptions() {
         Fixture f;
-        QCOMPARE(f.w->windowTitle().remove("[*]"), QString("ZIDA 24bit (VE24) editor"));
+        QCOMPARE(f.w->windowTitle(), QString("ZIDA 24bit (VE24) editor - new"));
         QCOMPARE(f.w->PageControl1->size(), QSize(545, 405));
         QCOMPARE(f.w->minimumSize(), f.w->maximumSize());
         QCOMPARE(f.w->PageControl1->tabText(0), QString("ZIDA"));
@@ -306,10 +307,10 @@ class MainWindowTest : public QObject {
         emit f.w->channelEdits[0]->textEdited("300");
         QCOMPARE(f.w->channelEdits[0]->text(), QString("44"));
         QCOMPARE(f.w->Edit_RGB->text(), QString("44"));
-        QVERIFY(!f.w->isWindowModified());
+        QVERIFY(!f.w->windowTitle().contains('*'));
         f.paint(2, 3);
         QCOMPARE(f.editor.picture.PictureCells[2][3], 44u);
-        QVERIFY(f.w->isWindowModified());
+        QCOMPARE(f.w->windowTitle(), QString("ZIDA 24bit (VE24) editor - new*"));
         QVERIFY(f.w->undoButton->isEnabled());
         f.paint(2, 3, Qt::RightButton); // picks the colour again
         f.click("Button_Undo");
@@ -453,6 +454,84 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.editor.picture.PictureCells[8][8], 0xFF0000u);
     }
 
+    // A picture that is no longer its file's tile (New, Import PNG, a new size) has no name:
+    // Ctrl+S asks for one and the file it came from keeps its bytes.
+    void newPicturesNeverOverwriteTheirFile() {
+        Fixture f;
+        core::TilePicture ring;
+        ring.MaxX = ring.MaxY = 12;
+        for (int i = 0; i < 13; ++i)
+            ring.PictureCells[size_t(i)][0] = ring.PictureCells[0][size_t(i)] = 0x2060A0;
+        core::WriteTileFile(f.path("ring.t24").toStdString(), ring);
+        const std::string bytes = core::ReadFileBytes(f.path("ring.t24").toStdString());
+        auto unchanged = [&] {
+            return core::ReadFileBytes(f.path("ring.t24").toStdString()) == bytes;
+        };
+        core::WritePngRgba(f.path("pic.png").toStdString(), 2, 2, {0xFF0000FFu, 0, 0, 0});
+        const QString title = "ZIDA 24bit (VE24) editor - ";
+        f.files = {f.path("ring.t24")};
+        f.key(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(f.w->windowTitle(), title + "ring.t24");
+        f.typeInto(f.w->channelEdits[0], "255");
+        f.paint(3, 3);
+        QCOMPARE(f.w->windowTitle(), title + "ring.t24*");
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.w->windowTitle(), title + "ring.t24");
+
+        struct Step {
+            const char* what;
+            std::function<void()> make;
+        };
+        const Step steps[] = {
+            {"New tile", [&] { f.key(Qt::Key_N, Qt::ControlModifier); }},
+            {"Import PNG",
+             [&] {
+                 f.files = {f.path("pic.png")};
+                 f.key(Qt::Key_I, Qt::ControlModifier);
+             }},
+            {"Actualize",
+             [&] {
+                 f.showPage(1);
+                 f.typeInto(f.find<QLineEdit>("Edit_Width"), "12");
+                 f.click("Button_ActualizePictureSize");
+                 f.showPage(0);
+             }},
+        };
+        for (const Step& step : steps) {
+            qInfo("%s", step.what);
+            step.make();
+            QCOMPARE(f.w->windowTitle(), title + "new*");
+            const int asked = int(f.requests.size());
+            f.clickOn(f.w->DrawingArea, QPoint(187, 187));
+            f.key(Qt::Key_S, Qt::ControlModifier); // cancelled
+            QCOMPARE(f.requests.size(), asked + 1);
+            QCOMPARE(f.requests.last().title, QString("Save tile"));
+            QVERIFY(unchanged());
+            // Undo brings back the tile and its name.
+            f.key(Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(f.w->windowTitle(), title + "ring.t24");
+        }
+        // Saved under a name of its own, the new picture is that file's from then on.
+        f.key(Qt::Key_N, Qt::ControlModifier);
+        f.files = {f.path("other.t24")};
+        f.key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.w->windowTitle(), title + "other.t24");
+        QVERIFY(QFile::exists(f.path("other.t24")));
+        QVERIFY(unchanged());
+        // The same size again keeps the name; the palette and the script get stars of their own.
+        f.showPage(1);
+        f.typeInto(f.find<QLineEdit>("Edit_Width"), "13");
+        f.click("Button_ActualizePictureSize");
+        QCOMPARE(f.w->windowTitle(), title + "other.t24");
+        f.showPage(0);
+        f.click("Button_AddColor");
+        QCOMPARE(f.w->windowTitle(), title + "other.t24, palette*");
+        f.showPage(2);
+        f.clickOn(f.w->RichEdit1);
+        QTest::keyClicks(f.w->RichEdit1, "x");
+        QCOMPARE(f.w->windowTitle(), title + "other.t24, palette*, grouper script*");
+    }
+
     // One question, naming what would be lost, with Save, Discard and Cancel.
     void oneQuestionNamesTheUnsavedWork() {
         Fixture f(true, true);
@@ -580,7 +659,7 @@ class MainWindowTest : public QObject {
         QVERIFY(QFile::exists(f.path("kept.t24")));
         QCOMPARE(f.editor.picture.MaxX, 12);
         QCOMPARE(f.find<QLineEdit>("Edit_Width")->text(), QString("9"));
-        QVERIFY(!f.w->isWindowModified());
+        QCOMPARE(f.w->windowTitle(), QString("ZIDA 24bit (VE24) editor - t.t24"));
         // Closing with changes: Cancel keeps the window, Discard closes it; Esc is "Exit".
         f.paint(1, 1);
         QTest::keyClick(f.w.get(), Qt::Key_Escape);

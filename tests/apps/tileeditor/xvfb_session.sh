@@ -109,6 +109,58 @@ UI="$work/ui" TILEPAINT="$tilepaint" timeout 120 \
     xvfb-run -a -s "-screen 0 1920x1080x24" sh "$work/big.sh" >"$work/big.log" 2>&1 || {
     echo "the window did not grow on 1920 x 1080"; cat "$work/big.log"; exit 1; }
 
+# A loaded tile is never overwritten by surprise: after New, Ctrl+S asks for a name.
+printf 'size 13 13\nselect 255\nnewtile\nsave ring.t24\n' > "$work/ui/r"
+(cd "$work/ui" && "$quoxtool" tile r && rm r && cp ring.t24 ring.orig)
+cat > "$work/lib.sh" <<'LIB'
+# Polls a command every 0.2 s for up to $1 seconds.
+until_true() {
+    limit=$1; shift
+    i=0
+    while ! "$@"; do
+        i=$((i + 1))
+        [ $i -le $((limit * 5)) ] || return 1
+        sleep 0.2
+    done
+}
+has_window() { xdotool search --name "$1" >/dev/null 2>&1; }
+no_window() { ! has_window "$1"; }
+titled() { xdotool getwindowname "$wid" | grep -q -- "$1"; }
+start() {
+    "$TILEPAINT" --data "$UI" &
+    pid=$!
+    until_true 60 has_window "^ZIDA 24bit" || { echo "no tilepaint window"; exit 1; }
+    wid=$(xdotool search --name "^ZIDA 24bit" | head -1)
+    sleep 1
+    xdotool windowfocus --sync "$wid"
+}
+# Answers the file dialog titled $1 by typing $2, or cancels it with Escape when $2 is empty.
+answer() {
+    until_true 30 has_window "^$1\$" || { echo "no \"$1\" dialog"; exit 1; }
+    sleep 0.5
+    if [ -n "$2" ]; then xdotool type --delay 30 "$2"; xdotool key Return; else xdotool key Escape; fi
+    until_true 30 no_window "^$1\$" || { echo "\"$1\" stays open"; exit 1; }
+    xdotool windowfocus --sync "$wid"
+}
+LIB
+cat > "$work/new.sh" <<'NEW'
+set -eu
+. "$LIB"
+start
+xdotool key ctrl+o
+answer "Open Tile" "$UI/ring.t24"
+until_true 30 titled "ring.t24$" || { xdotool getwindowname "$wid"; exit 1; }
+xdotool key ctrl+n
+until_true 30 titled " - new\*$" || { xdotool getwindowname "$wid"; exit 1; }
+xdotool key ctrl+s
+answer "Save tile" ""
+cmp "$UI/ring.t24" "$UI/ring.orig" || { echo "ring.t24 was overwritten"; exit 1; }
+kill $pid
+NEW
+LIB="$work/lib.sh" UI="$work/ui" TILEPAINT="$tilepaint" timeout 120 \
+    xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/new.sh" >"$work/new.log" 2>&1 || {
+    echo "New then Ctrl+S did not ask for a name"; cat "$work/new.log"; exit 1; }
+
 cd "$work/cli"
 cat > script <<SCRIPT
 channel red 255
