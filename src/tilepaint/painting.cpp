@@ -2,6 +2,7 @@
 // and undo.
 #include "core/error.h"
 #include "core/png.h"
+#include "core/strokeline.h"
 #include "tilepaint/tilepaint.h"
 
 #include <algorithm>
@@ -132,11 +133,25 @@ void TileEditor::BrowseTile(uint8_t zx, uint8_t zy) {
 void TileEditor::DrawBlock(int px, int py) {
     pointerX = px;
     pointerY = py;
-    if (drawing && px >= 0 && py >= 0) DrawBlockXY(CellUnderPointerX(), CellUnderPointerY());
+    if (!drawing) return;
+    if (px < 0 || py < 0) {
+        strokeCell_.reset();
+        return;
+    }
+    const int x = CellUnderPointerX(), y = CellUnderPointerY();
+    // However far the pointer jumped, every cell on the way is painted; a stroke that comes back
+    // into the picture starts afresh where it enters.
+    if (strokeCell_ && InPicture(strokeCell_->first, strokeCell_->second))
+        core::StrokeLine(strokeCell_->first, strokeCell_->second, x, y,
+                         [this](int cx, int cy) { DrawBlockXY(cx, cy); });
+    else
+        DrawBlockXY(x, y);
+    strokeCell_ = {x, y};
 }
 
 void TileEditor::EndDrawing() {
     drawing = false;
+    strokeCell_.reset();
     if (strokeOpen_) {
         strokeOpen_ = false;
         Commit(strokeBefore_);
@@ -153,6 +168,8 @@ void TileEditor::BeginDrawing(Button button) {
             strokeOpen_ = true;
         }
         if (inside) DrawBlockXY(CellUnderPointerX(), CellUnderPointerY());
+        if (pointerX >= 0 && pointerY >= 0)
+            strokeCell_ = {CellUnderPointerX(), CellUnderPointerY()};
         drawing = true;
         return;
     }

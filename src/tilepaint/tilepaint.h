@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -248,7 +249,12 @@ class TileEditor {
     int PaletteUnderPointer() const { return paletteFirst + pointerX / SwatchSide; }
     void PaletteEmptied();
 
+    bool InPicture(int x, int y) const {
+        return x >= 0 && y >= 0 && x <= picture.MaxX && y <= picture.MaxY;
+    }
+
     std::vector<Snapshot> undo_, redo_;
+    std::optional<std::pair<int, int>> strokeCell_; // the cell the stroke last reached
     Snapshot strokeBefore_{};
     bool strokeOpen_ = false;
     uint64_t revisions_ = 0;

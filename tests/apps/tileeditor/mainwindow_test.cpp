@@ -520,7 +520,7 @@ class MainWindowTest : public QObject {
         QVERIFY(unchanged());
         // The same size again keeps the name; the palette and the script get stars of their own.
         f.showPage(1);
-        f.typeInto(f.find<QLineEdit>("Edit_Width"), "13");
+        f.click("Button_GetActual");
         f.click("Button_ActualizePictureSize");
         QCOMPARE(f.w->windowTitle(), title + "other.t24");
         f.showPage(0);
@@ -530,6 +530,32 @@ class MainWindowTest : public QObject {
         f.clickOn(f.w->RichEdit1);
         QTest::keyClicks(f.w->RichEdit1, "x");
         QCOMPARE(f.w->windowTitle(), title + "other.t24, palette*, grouper script*");
+    }
+
+    // Two mouse events far apart: every cell between them is painted, and shown, in one step.
+    void aFastDragPaintsAGapFreeLine() {
+        Fixture f;
+        WriteBlankTile(f.path("big.t24"), 30, 30); // 5-pixel cells
+        f.files = {f.path("big.t24")};
+        f.click("Button_LoadTile");
+        f.typeInto(f.w->channelEdits[0], "255");
+        const size_t steps = f.editor.UndoCount();
+        auto at = [](int x, int y) { return QPoint(x * 6 + 2, y * 6 + 2); };
+        QTest::mousePress(f.w->DrawingArea, Qt::LeftButton, {}, at(1, 4));
+        QTest::mouseMove(f.w->DrawingArea, at(20, 4));
+        QTest::mouseMove(f.w->DrawingArea, at(0, 10));
+        QTest::mouseMove(f.w->DrawingArea, at(10, 20));
+        QTest::mouseRelease(f.w->DrawingArea, Qt::LeftButton, {}, at(10, 20));
+        QCOMPARE(f.editor.UndoCount(), steps + 1);
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea).pixel(at(20, 4)), qRgb(255, 0, 0));
+        const QImage shown = OnScreen(f.w->DrawingArea);
+        for (int x = 1; x <= 20; ++x)
+            QCOMPARE(shown.pixel(at(x, 4)), qRgb(255, 0, 0));
+        for (int i = 0; i <= 10; ++i)
+            QCOMPARE(shown.pixel(at(i, 10 + i)), qRgb(255, 0, 0));
+        QCOMPARE(shown.pixel(at(0, 4)), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(at(21, 4)), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(at(5, 20)), qRgb(0, 0, 0));
     }
 
     // One question, naming what would be lost, with Save, Discard and Cancel.

@@ -155,6 +155,18 @@ until_true 30 titled " - new\*$" || { xdotool getwindowname "$wid"; exit 1; }
 xdotool key ctrl+s
 answer "Save tile" ""
 cmp "$UI/ring.t24" "$UI/ring.orig" || { echo "ring.t24 was overwritten"; exit 1; }
+# A fast drag: one pointer jump across the 13 x 13 picture's diagonal paints every cell on it.
+xdotool mousemove --window "$wid" 300 75 click --repeat 3 1 type --delay 30 255   # Edit_Red
+sleep 0.3
+xdotool mousemove --window "$wid" $((5 + 7)) $((48 + 7)) mousedown 1
+sleep 0.2
+xdotool mousemove --window "$wid" $((5 + 12 * 14 + 7)) $((48 + 12 * 14 + 7))
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+xdotool key ctrl+s
+answer "Save tile" "$UI/line.t24"
+until_true 30 test -s "$UI/line.t24" || { echo "line.t24 was not written"; exit 1; }
 kill $pid
 NEW
 LIB="$work/lib.sh" UI="$work/ui" TILEPAINT="$tilepaint" timeout 120 \
@@ -178,10 +190,13 @@ save painted.t24
 frag 3 3 tile_#2.t24
 SCRIPT
 "$quoxtool" tile script
+printf 'load ring.t24\nnewtile\nchannel red 255\npress 0 0 left\ndrag 12 12\nrelease\nsave line.t24\n' > line
+cp "$work/ui/ring.orig" ring.t24
+"$quoxtool" tile line
 printf '# GRPA grouper script\r\n%s\r\n%s\r\n' "$work/ui/painted.t24" "$work/ui/tile_04.t24" > g.grs
 "$quoxtool" pack g.grs out.grpa --relative "$work/ui/"
 status=0
-for f in painted.t24 tile_00.t24 tile_04.t24 tile_08.t24 g.grs out.grpa; do
+for f in line.t24 painted.t24 tile_00.t24 tile_04.t24 tile_08.t24 g.grs out.grpa; do
     cmp "$work/ui/$f" "$f" || status=1
 done
 [ -f "$work/ui/tile_09.t24" ] && status=1
