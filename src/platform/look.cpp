@@ -262,18 +262,19 @@ void SetMessageHook(std::function<void(const QString& text)> hook) {
     Hook() = std::move(hook);
 }
 
-void ShowMessage(QWidget* parent, const QString& text) {
+void ShowMessage(QWidget* parent, const QString& text, const QString& title) {
     if (Hook()) {
         Hook()(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("QUOXEL"), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     box.exec();
 }
 
-void ShowIoError(QWidget* parent, const QString& file, const QString& reason) {
-    ShowMessage(parent, file + QStringLiteral(": ") + reason);
+void ShowIoError(QWidget* parent, const QString& file, const QString& reason,
+                 const QString& title) {
+    ShowMessage(parent, file + QStringLiteral(": ") + reason, title);
 }
 
 void ShowIoError(QWidget* parent, const core::IoError& error) {

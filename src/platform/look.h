@@ -87,10 +87,11 @@ QFrame* BlackPanel(QWidget* parent, const QString& name, QRect geometry, bool ra
 QLabel* WhiteLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font,
                    QRect geometry);
 
-// A message box with an OK button, titled "QUOXEL".
-void ShowMessage(QWidget* parent, const QString& text);
+// A message box with an OK button, titled "QUOXEL" unless the program has a title of its own.
+void ShowMessage(QWidget* parent, const QString& text, const QString& title = "QUOXEL");
 // A file error in a message box: the file and the system's words for the fault.
-void ShowIoError(QWidget* parent, const QString& file, const QString& reason);
+void ShowIoError(QWidget* parent, const QString& file, const QString& reason,
+                 const QString& title = "QUOXEL");
 // The same for the core's error (its file name in the Windows code page).
 void ShowIoError(QWidget* parent, const core::IoError& error);
 // While a hook is set, messages go to it instead of a modal box (tests, scripted runs).

@@ -48,8 +48,7 @@ bool TForm_Main::SaveScript(bool askName) {
     try {
         core::SaveGroupScript(f.toStdString(), ScriptLines(RichEdit1));
     } catch (const core::IoError& e) {
-        platform::ShowIoError(this, QString::fromStdString(e.file()),
-                              QString::fromStdString(e.reason()));
+        TellIoError(e);
         return false;
     }
     scriptFile_ = f;
@@ -113,8 +112,7 @@ void TForm_Main::BuildGrouperPage() {
             for (const std::string& l : core::LoadGroupScript(f.toStdString()))
                 RichEdit1->appendPlainText(QString::fromStdString(l));
         } catch (const core::IoError& e) {
-            platform::ShowIoError(this, QString::fromStdString(e.file()),
-                                  QString::fromStdString(e.reason()));
+            TellIoError(e);
             return;
         }
         if (untouched) {
@@ -158,8 +156,7 @@ void TForm_Main::CreateGroup() {
                               QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                           });
     } catch (const core::IoError& e) {
-        platform::ShowIoError(this, QString::fromStdString(e.file()),
-                              QString::fromStdString(e.reason()));
+        TellIoError(e);
     }
     Gauge_FileList->setValue(0);
     Gauge_DataStoring->setValue(0);

@@ -2,19 +2,23 @@
 
 #include "core/error.h"
 #include "core/text.h"
+#include "platform/datafolder.h"
 #include "platform/look.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -168,6 +172,7 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
         if (r.selectedFilter < filters.size()) dialog.selectNameFilter(filters[r.selectedFilter]);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList{};
     };
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     ask = [this](const QString& text, QMessageBox::StandardButtons buttons) {
         QMessageBox box(QMessageBox::Question, Title, text, buttons, this);
         return QMessageBox::StandardButton(box.exec());
@@ -227,6 +232,17 @@ void TForm_Main::BuildMenu() {
     zoomOutItem = item(view, "ZoomOutItem", "Zoom &out", {K(Qt::CTRL | Qt::Key_Minus)},
                        [this] { SetZoom(zoom_ - 1); });
     zoomOutItem->setEnabled(false); // at zoom 1
+    QMenu* help = MainMenu->addMenu("&Help");
+    help->setObjectName("HelpMenu");
+    contentsItem = item(help, "ContentsItem", "&Contents", {K(Qt::Key_F1)}, [this] { OpenHelp(); });
+}
+
+void TForm_Main::OpenHelp() {
+    const QString page = platform::FindHelpPage(helpPage);
+    if (page.isEmpty())
+        Tell("The help pages (help/" + helpPage + ") are missing.");
+    else if (!openUrl(QUrl::fromLocalFile(page)))
+        Tell("No browser could open " + page);
 }
 
 void TForm_Main::SetZoom(int factor) {
@@ -395,6 +411,9 @@ void TForm_Main::BuildColourControls(QWidget* page) {
         const int y = 18 + 22 * c;
         const QString n = names[c];
         channelEdits[size_t(c)] = Edit(g, "Edit_" + n, "0", QRect(6, y, 38, 20));
+        // Digits only: a letter would read as 0 and stick in front of what follows.
+        channelEdits[size_t(c)]->setValidator(new QRegularExpressionValidator(
+            QRegularExpression("[0-9]{0,4}"), channelEdits[size_t(c)]));
         channelChecks[size_t(c)] = new QCheckBox(g);
         channelChecks[size_t(c)]->setObjectName("CheckBox_" + n);
         channelChecks[size_t(c)]->setToolTip("Percentage change applies to " + n.toLower());
@@ -544,13 +563,21 @@ bool TForm_Main::Do(const std::function<void()>& action) {
         done = true;
     } catch (const core::IoError& e) {
         Refresh();
-        platform::ShowIoError(this, Q(e.file()), Q(e.reason()));
+        TellIoError(e);
     } catch (const tilepaint::Refusal& e) {
         Refresh();
-        platform::ShowMessage(this, Q(e.what()));
+        Tell(Q(e.what()));
     }
     Refresh();
     return done;
+}
+
+void TForm_Main::Tell(const QString& text) {
+    platform::ShowMessage(this, text, Title);
+}
+
+void TForm_Main::TellIoError(const core::IoError& e) {
+    platform::ShowIoError(this, Q(e.file()), Q(e.reason()), Title);
 }
 
 QString TForm_Main::ChooseOne(const FileRequest& request) {
@@ -623,7 +650,38 @@ void TForm_Main::closeEvent(QCloseEvent* e) {
     }
 }
 
+bool TForm_Main::StepBox(QObject* box, int delta) {
+    using E = tilepaint::TileEditor;
+    for (int c = 0; c < 3; ++c)
+        if (box == channelEdits[size_t(c)]) {
+            const int v = std::clamp(editor.channelScroll[size_t(c)] + delta, 0, 255);
+            Do([&] { editor.SetChannelScroll(c, v); });
+            return true;
+        }
+    const std::pair<QLineEdit*, std::pair<int E::*, void (E::*)(int)>> sizes[] = {
+        {Edit_Width, {&E::widthUpDown, &E::SetWidthUpDown}},
+        {Edit_Height, {&E::heightUpDown, &E::SetHeightUpDown}},
+        {Edit_FragWidth, {&E::fragWidthUpDown, &E::SetFragWidthUpDown}},
+        {Edit_FragHeight, {&E::fragHeightUpDown, &E::SetFragHeightUpDown}},
+    };
+    for (const auto& size : sizes)
+        if (box == size.first) {
+            const auto [position, step] = size.second;
+            const int v = editor.*position + delta;
+            Do([&, step = step] { (editor.*step)(v); });
+            return true;
+        }
+    return false;
+}
+
 bool TForm_Main::eventFilter(QObject* watched, QEvent* e) {
+    // Up and Down step a colour or size box as its scroll bar or up-down would.
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) &&
+            k->modifiers() == Qt::NoModifier)
+            return StepBox(watched, k->key() == Qt::Key_Up ? 1 : -1);
+    }
     // A box that has the keyboard claims keys such as Ctrl+Z (its own undo) and Ctrl+E (end of
     // line) before the window's short cuts see them; the window's commands come first. The
     // grouper page's text boxes keep their own editing keys: its script is typed there.
@@ -693,6 +751,11 @@ void TForm_Main::Refresh() {
             SwatchStyle(uint32_t(ed.channelScroll[i]) << (8 * c), zoom_));
     }
     SetText(Edit_RGB, QString::number(ed.colour));
+    // The list names the current colour when it is one of the special values.
+    specialColours->setCurrentIndex(ed.colour == tilepaint::TransparentColour ? 1
+                                    : ed.colour == tilepaint::DarkerColour    ? 2
+                                    : ed.colour == tilepaint::LighterColour   ? 3
+                                                                              : 0);
     Shape_RGB->setStyleSheet(SwatchStyle(ed.shapeColour, zoom_));
     ScrollBar_RGB->setValue(ed.percent);
     Label_DeltaRGB->setText(Q(ed.PercentLabel()));

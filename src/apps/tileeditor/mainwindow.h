@@ -18,9 +18,14 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QUrl>
 #include <QWidget>
 #include <array>
 #include <functional>
+
+namespace core {
+class IoError;
+}
 
 namespace tileeditor {
 
@@ -60,6 +65,11 @@ class TForm_Main : public QWidget {
     std::function<QMessageBox::StandardButton(const QString& text,
                                               QMessageBox::StandardButtons buttons)>
         ask;
+    // Opens a page in the desktop's browser; false when none could. Tests watch it.
+    std::function<bool(const QUrl&)> openUrl;
+    // The help page that Help > Contents (F1) opens, looked for as the other programs do.
+    QString helpPage = "tilepaint.html";
+    void OpenHelp();
 
     // The first time the pages get the focus: grid, "default.p24", picture.
     void StartUp();
@@ -75,6 +85,7 @@ class TForm_Main : public QWidget {
     QMenuBar* MainMenu;
     QAction *loadTileItem, *saveTileItem, *saveTileAsItem, *newTileItem, *importPngItem;
     QAction *exportPngItem, *exitItem, *undoItem, *redoItem, *zoomInItem, *zoomOutItem;
+    QAction* contentsItem;
     QTabWidget* PageControl1;
     QLabel* Label_Status; // the status line: the cell under the pointer and its colour
     QWidget *TabSheet_Zida, *TabSheet_Misc, *TabSheet_Grouper;
@@ -141,6 +152,9 @@ class TForm_Main : public QWidget {
     // Runs one editor call, shows a refusal or file error in a message box, then Refresh().
     // False when it failed.
     bool Do(const std::function<void()>& action);
+    // A message box, or a file error, under the editor's own title.
+    void Tell(const QString& text);
+    void TellIoError(const core::IoError& e);
     // The work that unsaved changes can hold.
     enum Work { PictureWork = 1, PaletteWork = 2, ScriptWork = 4 };
     int UnsavedWork(int which) const;
@@ -149,6 +163,8 @@ class TForm_Main : public QWidget {
     // saved). Cancel, or a cancelled save dialog, gives false.
     bool MaySpoil(int which);
     QString ChooseOne(const FileRequest& request);
+    // Up or Down in a colour or size box; false when `box` is none of them.
+    bool StepBox(QObject* box, int delta);
     void LoadTileClick();
     // "Save tile" writes to the picture's own file and asks for a name only when it has none;
     // "Save tile as" always asks. True when the picture was written.

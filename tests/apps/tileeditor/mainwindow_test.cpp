@@ -558,6 +558,80 @@ class MainWindowTest : public QObject {
         QCOMPARE(shown.pixel(at(5, 20)), qRgb(0, 0, 0));
     }
 
+    // The colour boxes take digits only and step with Up and Down, as do the size boxes; the
+    // "Special colors" list names the current colour.
+    void colourAndSizeBoxesByKeyAndTheSpecialList() {
+        Fixture f;
+        QLineEdit* red = f.w->channelEdits[0];
+        f.typeInto(red, "abc");
+        f.key(Qt::Key_End);
+        QVERIFY(Shows(red, "0"));
+        f.typeInto(red, "12");
+        QTest::keyClicks(red, "x");
+        QVERIFY(Shows(red, "12"));
+        for (int i = 0; i < 3; ++i)
+            f.key(Qt::Key_Up);
+        f.key(Qt::Key_Down);
+        QVERIFY(Shows(red, "14"));
+        QCOMPARE(f.w->channelScrollBars[0]->value(), 14);
+        QVERIFY(Shows(f.w->Edit_RGB, "14"));
+        f.showPage(1);
+        f.clickOn(f.find<QLineEdit>("Edit_Width"));
+        f.key(Qt::Key_Up);
+        QVERIFY(Shows(f.find<QLineEdit>("Edit_Width"), "10"));
+        QCOMPARE(f.find<QSpinBox>("UpDown_Width")->value(), 10);
+        f.clickOn(f.find<QLineEdit>("Edit_FragHeight"));
+        f.key(Qt::Key_Down);
+        QVERIFY(Shows(f.find<QLineEdit>("Edit_FragHeight"), "8"));
+        f.showPage(0);
+
+        QComboBox* list = f.w->specialColours;
+        f.chooseInList(list, 1);
+        QCOMPARE(list->currentText(), QString("Transparent"));
+        f.paint(0, 0);
+        f.typeInto(red, "5");
+        QCOMPARE(list->currentText(), QString("Special colors"));
+        f.chooseInList(list, 2);
+        QCOMPARE(list->currentText(), QString("Darker (~15%)"));
+        f.paint(0, 0, Qt::RightButton); // picks the transparent cell
+        QCOMPARE(list->currentText(), QString("Transparent"));
+    }
+
+    // Error boxes carry the editor's title; F1 opens the editor's help page.
+    void errorBoxTitleAndHelp() {
+        Fixture f;
+        platform::SetMessageHook({});
+        QString title, text;
+        QTimer::singleShot(10, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+        });
+        f.files = {f.path("missing.t24")};
+        f.click("Button_LoadTile");
+        QCOMPARE(title, QString("ZIDA 24bit (VE24) editor"));
+        QVERIFY(text.contains("missing.t24"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QApplication::setActiveWindow(f.w.get());
+
+        platform::SetMessageHook([&f](const QString& t) { f.messages << t; });
+        QList<QUrl> opened;
+        f.w->openUrl = [&](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+        f.key(Qt::Key_F1);
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened[0].toLocalFile().endsWith("docs/help/tilepaint.html"));
+        QVERIFY(QFile::exists(opened[0].toLocalFile()));
+        f.w->helpPage = "gone.html";
+        f.key(Qt::Key_F1);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(f.messages.last(), QString("The help pages (help/gone.html) are missing."));
+    }
+
     // One question, naming what would be lost, with Save, Discard and Cancel.
     void oneQuestionNamesTheUnsavedWork() {
         Fixture f(true, true);
