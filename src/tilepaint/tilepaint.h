@@ -194,6 +194,8 @@ class TileEditor {
     // "Frag It !": returns the names written. Refusal for a size outside 1..30 or a pattern
     // without "#" and a digit; IoError ends it at the failing file, earlier files stay.
     std::vector<std::string> FragIt();
+    // What "Frag It !" tells the user: the files it wrote, or why it wrote none.
+    std::string FragMessage(const std::vector<std::string>& written) const;
     void ZoomIn();
     void ZoomOut();
 
@@ -261,6 +263,14 @@ class TileEditor {
     uint64_t pictureRevision_ = 0, pictureSaved_ = 0;
     uint64_t paletteRevision_ = 0, paletteSaved_ = 0;
 };
+
+// "1 tile written: a.t24", "2 tiles written: a.t24, b.t24", "4 tiles written: a.t24 … d.t24";
+// the names without their folders.
+std::string TilesWrittenMessage(const std::vector<std::string>& names);
+// A size in bytes as people read it: "100 bytes", "2.5 KiB", "1.4 MiB".
+std::string SizeText(uint64_t bytes);
+// "group.grpa written: 9 files, 1.4 MiB".
+std::string GroupWrittenMessage(const std::string& archive, size_t files, uint64_t bytes);
 
 // The name of fragment k for a pattern such as "tile_#2.t24" (k padded with zeros to the digit's
 // width). Throws Refusal when the pattern has no "#" followed by a digit.

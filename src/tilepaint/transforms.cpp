@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace tilepaint {
 
@@ -177,6 +178,40 @@ std::vector<std::string> TileEditor::FragIt() {
             pixels[size_t(y * w + x)] = picture.PictureCells[size_t(x)][size_t(y)];
     return CutIntoTiles(w, h, pixels, core::TextToInt(fragWidthText),
                         core::TextToInt(fragHeightText), fragFile);
+}
+
+std::string TileEditor::FragMessage(const std::vector<std::string>& written) const {
+    if (!written.empty()) return TilesWrittenMessage(written);
+    return "Nothing written: a fragment of " + fragWidthText + " x " + fragHeightText +
+           " is larger than the picture (" + core::IntToText(picture.MaxX + 1) + " x " +
+           core::IntToText(picture.MaxY + 1) + ")";
+}
+
+std::string TilesWrittenMessage(const std::vector<std::string>& names) {
+    auto name = [](const std::string& n) { return std::filesystem::path(n).filename().string(); };
+    std::string text = core::IntToText(int32_t(names.size())) +
+                       (names.size() == 1 ? " tile written: " : " tiles written: ");
+    if (names.empty()) return text + "none";
+    text += name(names.front());
+    if (names.size() == 2) text += ", " + name(names.back());
+    if (names.size() > 2) text += " \u2026 " + name(names.back());
+    return text;
+}
+
+std::string SizeText(uint64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const bool mebi = bytes >= 1024 * 1024;
+    // Tenths, rounded.
+    const uint64_t unit = mebi ? 1024 * 1024 : 1024;
+    const uint64_t tenths = (bytes * 10 + unit / 2) / unit;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+           (mebi ? " MiB" : " KiB");
+}
+
+std::string GroupWrittenMessage(const std::string& archive, size_t files, uint64_t bytes) {
+    return std::filesystem::path(archive).filename().string() +
+           " written: " + std::to_string(files) + (files == 1 ? " file, " : " files, ") +
+           SizeText(bytes);
 }
 
 void TileEditor::ZoomIn() {

@@ -158,9 +158,28 @@ TEST(Fragger, RefusesSizesAndPatternsItCannotUse) {
         e.SetFragWidthText(size);
         EXPECT_THROW(e.FragIt(), Refusal) << size;
     }
-    // A fragment larger than the picture writes nothing.
+    // A fragment larger than the picture writes nothing, and says so.
     e.SetFragWidthText("10");
     EXPECT_TRUE(e.FragIt().empty());
+    EXPECT_EQ(e.FragMessage({}),
+              "Nothing written: a fragment of 10 x 9 is larger than the picture (9 x 9)");
+}
+
+TEST(Fragger, MessagesNameWhatWasWritten) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(TilesWrittenMessage(V{"tile_00.t24"}), "1 tile written: tile_00.t24");
+    EXPECT_EQ(TilesWrittenMessage(V{"a/t0.t24", "a/t1.t24"}), "2 tiles written: t0.t24, t1.t24");
+    EXPECT_EQ(TilesWrittenMessage(V{"tile_00.t24", "tile_01.t24", "tile_02.t24", "tile_03.t24"}),
+              "4 tiles written: tile_00.t24 \u2026 tile_03.t24");
+    const std::pair<uint64_t, const char*> sizes[] = {
+        {1, "1 byte"},     {128, "128 bytes"},      {1023, "1023 bytes"}, {1024, "1.0 KiB"},
+        {2560, "2.5 KiB"}, {1048575, "1024.0 KiB"}, {1468006, "1.4 MiB"}, {1048576, "1.0 MiB"},
+    };
+    for (const auto& [bytes, text] : sizes)
+        EXPECT_EQ(SizeText(bytes), text) << bytes;
+    EXPECT_EQ(GroupWrittenMessage("out/group.grpa", 9, 1468006),
+              "group.grpa written: 9 files, 1.4 MiB");
+    EXPECT_EQ(GroupWrittenMessage("g.grpa", 1, 128), "g.grpa written: 1 file, 128 bytes");
 }
 
 TEST(MultipleView, RepeatsThePictureAtTheZoom) {

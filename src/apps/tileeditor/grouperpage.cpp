@@ -1,6 +1,7 @@
 // The "GRPA Grouper" page: a script of files to pack and "Create group" with its three gauges.
 #include "apps/tileeditor/mainwindow.h"
 
+#include "core/archive.h"
 #include "core/error.h"
 #include "core/grouper.h"
 #include "platform/look.h"
@@ -155,6 +156,9 @@ void TForm_Main::CreateGroup() {
                               // The window keeps repainting while the data is copied.
                               QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                           });
+        const std::string name = archive.toStdString();
+        Say(QString::fromStdString(tilepaint::GroupWrittenMessage(
+            name, core::ArchiveList(name).size(), uint64_t(QFileInfo(archive).size()))));
     } catch (const core::IoError& e) {
         TellIoError(e);
     }

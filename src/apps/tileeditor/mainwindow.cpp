@@ -148,6 +148,8 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
     Label_Status = new QLabel(this);
     Label_Status->setObjectName("Label_Status");
     Label_Status->setContentsMargins(4, 2, 4, 2);
+    // One line high even while empty, so that a message does not make the window jump.
+    Label_Status->setMinimumHeight(QFontMetrics(small).height() + 4);
     BuildMenu();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -253,6 +255,7 @@ void TForm_Main::SetZoom(int factor) {
     QFont type = font();
     type.setPixelSize(DesignedTypeSize * factor);
     setFont(type);
+    Label_Status->setMinimumHeight(QFontMetrics(type).height() + 4);
     PageControl1->setFixedSize(PagesWidth * factor, PagesHeight * factor);
     ApplyZoom(placed_, factor);
     // Check boxes draw their boxes through a style of this factor.
@@ -551,7 +554,13 @@ void TForm_Main::BuildMiscPage() {
             [this] { Do([this] { editor.ActualizePictureSize(); }); });
     connect(getActualSizeButton, &QPushButton::clicked, this,
             [this] { Do([this] { editor.GetActualSize(); }); });
-    connect(fragItButton, &QPushButton::clicked, this, [this] { Do([this] { editor.FragIt(); }); });
+    connect(fragItButton, &QPushButton::clicked, this, [this] {
+        std::vector<std::string> written;
+        if (!Do([&] { written = editor.FragIt(); })) return;
+        const QString message = Q(editor.FragMessage(written));
+        Say(message);
+        if (written.empty()) Tell(message);
+    });
 }
 
 // ---- events ----
@@ -792,14 +801,22 @@ void TForm_Main::Refresh() {
     ShowStatus();
 }
 
+void TForm_Main::Say(const QString& message) {
+    statusMessage_ = message;
+    pointerOnDrawing_ = false;
+    ShowStatus();
+}
+
 void TForm_Main::ShowStatus() {
     const tilepaint::TileEditor& ed = editor;
     const int x = drawingPointer_.x() / (ed.BlockWidth + 1);
     const int y = drawingPointer_.y() / (ed.BlockHeight + 1);
     if (!pointerOnDrawing_ || x > ed.picture.MaxX || y > ed.picture.MaxY) {
-        Label_Status->clear();
+        Label_Status->setText(statusMessage_);
         return;
     }
+    // The pointer's cell takes the line: the last message has been seen.
+    statusMessage_.clear();
     const uint32_t c = ed.picture.PictureCells[size_t(x)][size_t(y)];
     QString text = QString("Cell (%1, %2): colour %3 = R %4, G %5, B %6")
                        .arg(x)

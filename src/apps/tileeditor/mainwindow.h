@@ -87,7 +87,8 @@ class TForm_Main : public QWidget {
     QAction *exportPngItem, *exitItem, *undoItem, *redoItem, *zoomInItem, *zoomOutItem;
     QAction* contentsItem;
     QTabWidget* PageControl1;
-    QLabel* Label_Status; // the status line: the cell under the pointer and its colour
+    // The status line: the cell under the pointer and its colour, or what a command wrote.
+    QLabel* Label_Status;
     QWidget *TabSheet_Zida, *TabSheet_Misc, *TabSheet_Grouper;
 
     // ZIDA page: painting
@@ -175,6 +176,8 @@ class TForm_Main : public QWidget {
     void ExportPngClick();
     void CreateGroup();
     void ShowStatus();
+    // A message on the status line, until the pointer shows a cell there.
+    void Say(const QString& message);
 
     bool started_ = false;
     int zoom_ = 1;
@@ -184,6 +187,7 @@ class TForm_Main : public QWidget {
     // (the picture's is the editor's).
     QString paletteFile_, scriptFile_;
     bool pointerOnDrawing_ = false;
+    QString statusMessage_;
     QPoint drawingPointer_;
 };
 

@@ -182,11 +182,13 @@ template <class T> QImage Fresh(T* like, const QString& text, QRgb backdrop) {
 // backdrop's own shading.
 template <class T> bool Shows(T* control, const QString& text) {
     const QRect inside = control->rect().adjusted(3, 3, -3, -3);
-    const QImage expected = Fresh(control, text, OnScreen(control).pixel(0, 0)).copy(inside);
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 10000) {
-        if (OnScreen(control).copy(inside) == expected) return true;
+        // The backdrop is read each time: a control whose window was just redrawn may not have
+        // reached the screen yet.
+        const QImage shown = OnScreen(control);
+        if (shown.copy(inside) == Fresh(control, text, shown.pixel(0, 0)).copy(inside)) return true;
         QTest::qWait(20);
     }
     qWarning("%s does not show \"%s\" (its text is \"%s\")", qPrintable(control->objectName()),
@@ -630,6 +632,42 @@ class MainWindowTest : public QObject {
         f.key(Qt::Key_F1);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(f.messages.last(), QString("The help pages (help/gone.html) are missing."));
+    }
+
+    // "Frag It !" and "Create group" say on the status line what they wrote, and a fragger that
+    // can write nothing says why.
+    void theStatusLineNamesWhatWasWritten() {
+        Fixture f;
+        WriteBlankTile(f.path("big.t24"), 30, 30);
+        f.files = {f.path("big.t24")};
+        f.click("Button_LoadTile");
+        f.showPage(1);
+        f.typeInto(f.find<QLineEdit>("Edit_FragWidth"), "13");
+        f.typeInto(f.find<QLineEdit>("Edit_FragHeight"), "13");
+        f.click("Button_FragIt");
+        QVERIFY(Shows(f.w->Label_Status, "4 tiles written: tile_00.t24 \u2026 tile_03.t24"));
+        QVERIFY(QFile::exists(f.path("tile_03.t24")));
+        QVERIFY(f.messages.isEmpty());
+        f.typeInto(f.find<QLineEdit>("Edit_FragFile"), "big_#1.t24");
+        f.typeInto(f.find<QLineEdit>("Edit_FragWidth"), "29");
+        f.typeInto(f.find<QLineEdit>("Edit_FragHeight"), "30");
+        f.click("Button_FragIt"); // 29 x 30 out of 30 x 30: one
+        QVERIFY(Shows(f.w->Label_Status, "1 tile written: big_0.t24"));
+        f.click("Button_ActualizePictureSize"); // the size boxes still say 9 x 9
+        f.click("Button_FragIt");
+        const QString nothing =
+            "Nothing written: a fragment of 29 x 30 is larger than the picture (9 x 9)";
+        QCOMPARE(f.messages, QStringList{nothing});
+        QVERIFY(Shows(f.w->Label_Status, nothing));
+        QVERIFY(!QFile::exists(f.path("big_1.t24")));
+
+        f.showPage(2);
+        f.w->RichEdit1->appendPlainText(f.path("tile_00.t24"));
+        f.w->RichEdit1->appendPlainText(f.path("tile_01.t24"));
+        f.click("Button_SeekRelative");
+        f.files = {f.path("group.grpa")};
+        f.click("Button_CreateGroup");
+        QVERIFY(Shows(f.w->Label_Status, "group.grpa written: 2 files, 1.6 KiB"));
     }
 
     // One question, naming what would be lost, with Save, Discard and Cancel.
