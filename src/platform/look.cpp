@@ -262,19 +262,20 @@ void SetMessageHook(std::function<void(const QString& text)> hook) {
     Hook() = std::move(hook);
 }
 
-void ShowMessage(QWidget* parent, const QString& text, const QString& title) {
+void ShowMessage(QWidget* parent, const QString& text, const QString& title, const QFont* font) {
     if (Hook()) {
         Hook()(text);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    if (font) box.setFont(*font);
     box.exec();
 }
 
-void ShowIoError(QWidget* parent, const QString& file, const QString& reason,
-                 const QString& title) {
-    ShowMessage(parent, file + QStringLiteral(": ") + reason, title);
+void ShowIoError(QWidget* parent, const QString& file, const QString& reason, const QString& title,
+                 const QFont* font) {
+    ShowMessage(parent, file + QStringLiteral(": ") + reason, title, font);
 }
 
 void ShowIoError(QWidget* parent, const core::IoError& error) {

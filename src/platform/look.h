@@ -88,10 +88,12 @@ QLabel* WhiteLabel(QWidget* parent, const QString& name, const QString& text, co
                    QRect geometry);
 
 // A message box with an OK button, titled "QUOXEL" unless the program has a title of its own.
-void ShowMessage(QWidget* parent, const QString& text, const QString& title = "QUOXEL");
+// An enlarged window passes its type, so that the box is enlarged with it.
+void ShowMessage(QWidget* parent, const QString& text, const QString& title = "QUOXEL",
+                 const QFont* font = nullptr);
 // A file error in a message box: the file and the system's words for the fault.
 void ShowIoError(QWidget* parent, const QString& file, const QString& reason,
-                 const QString& title = "QUOXEL");
+                 const QString& title = "QUOXEL", const QFont* font = nullptr);
 // The same for the core's error (its file name in the Windows code page).
 void ShowIoError(QWidget* parent, const core::IoError& error);
 // While a hook is set, messages go to it instead of a modal box (tests, scripted runs).

@@ -35,8 +35,6 @@ constexpr const char* PaletteFilter = "24bit ZIDA Palette (*.p24)";
 constexpr int PagesWidth = 545;
 constexpr int PagesHeight = 405;
 constexpr int DesignedTypeSize = 11;
-// The play field's surface, which the game's shell windows are enlarged against.
-constexpr QSize GameSurface(800, 600);
 
 QPushButton* Button(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                     const QString& hint = {}) {
@@ -164,6 +162,7 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
 
     chooseFiles = [this](const FileRequest& r) {
         QFileDialog dialog(this, r.title, ".", r.filter);
+        dialog.setFont(font());
         dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(r.save       ? QFileDialog::AnyFile
                            : r.multiple ? QFileDialog::ExistingFiles
@@ -177,16 +176,37 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     ask = [this](const QString& text, QMessageBox::StandardButtons buttons) {
         QMessageBox box(QMessageBox::Question, Title, text, buttons, this);
+        box.setFont(font());
         return QMessageBox::StandardButton(box.exec());
     };
 
-    // As large as the game's shell windows on this screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        SetZoom(platform::ShellScaleFor(screen->geometry().size(), GameSurface));
-        adjustSize();
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    for (QMenu* menu : MainMenu->findChildren<QMenu*>())
+        menu->setFont(small);
+    for (QProgressBar* gauge : findChildren<QProgressBar*>())
+        gauge->setFont(small);
+    // The size at zoom 1, from which every larger zoom is judged before it is taken.
+    adjustSize();
+    designed_ = size();
+    // As large as fits on this screen.
+    int start = MaxZoom;
+    while (start > 1 && !Fits(start))
+        --start;
+    SetZoom(start);
+    adjustSize();
+    move(Room().center() - rect().center());
     Refresh();
+}
+
+QRect TForm_Main::Room() const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+}
+
+bool TForm_Main::Fits(int factor) const {
+    // Menu and status lines grow a little less than the type, so this errs on the safe side.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    const QSize wanted = designed_ * factor + frame;
+    return wanted.width() <= Room().width() && wanted.height() <= Room().height();
 }
 
 void TForm_Main::BuildMenu() {
@@ -249,12 +269,17 @@ void TForm_Main::OpenHelp() {
 
 void TForm_Main::SetZoom(int factor) {
     factor = std::clamp(factor, 1, MaxZoom);
-    if (factor == zoom_) return;
+    if (factor == zoom_ || (factor > 1 && !Fits(factor))) return;
     zoom_ = factor;
     const QPoint centre = geometry().center();
     QFont type = font();
     type.setPixelSize(DesignedTypeSize * factor);
     setFont(type);
+    // Menus and the gauges do not take the window's type by themselves.
+    for (QMenu* menu : MainMenu->findChildren<QMenu*>())
+        menu->setFont(type);
+    for (QProgressBar* gauge : findChildren<QProgressBar*>())
+        gauge->setFont(type);
     Label_Status->setMinimumHeight(QFontMetrics(type).height() + 4);
     PageControl1->setFixedSize(PagesWidth * factor, PagesHeight * factor);
     ApplyZoom(placed_, factor);
@@ -266,12 +291,19 @@ void TForm_Main::SetZoom(int factor) {
         box->setStyle(indicators_);
     delete old;
     Form_view5x5->SetZoom(factor);
-    zoomInItem->setEnabled(factor < MaxZoom);
+    zoomInItem->setEnabled(factor < MaxZoom && Fits(factor + 1));
     zoomOutItem->setEnabled(factor > 1);
     Refresh();
     if (isVisible()) {
         adjustSize();
-        move(centre - rect().center());
+        // Centred where it was, but never past the screen's edges.
+        const QRect room = Room();
+        const QSize outer = frameGeometry().size();
+        const QPoint at = centre - rect().center();
+        move(std::clamp(at.x(), room.left(),
+                        std::max(room.left(), room.right() + 1 - outer.width())),
+             std::clamp(at.y(), room.top(),
+                        std::max(room.top(), room.bottom() + 1 - outer.height())));
     }
 }
 
@@ -582,11 +614,11 @@ bool TForm_Main::Do(const std::function<void()>& action) {
 }
 
 void TForm_Main::Tell(const QString& text) {
-    platform::ShowMessage(this, text, Title);
+    platform::ShowMessage(this, text, Title, &font());
 }
 
 void TForm_Main::TellIoError(const core::IoError& e) {
-    platform::ShowIoError(this, Q(e.file()), Q(e.reason()), Title);
+    platform::ShowIoError(this, Q(e.file()), Q(e.reason()), Title, &font());
 }
 
 QString TForm_Main::ChooseOne(const FileRequest& request) {

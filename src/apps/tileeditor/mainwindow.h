@@ -76,8 +76,11 @@ class TForm_Main : public QWidget {
     // Shows the editor's state in every control.
     void Refresh();
     // Enlarges the window, its type, controls and pictures by a whole factor (1 to MaxZoom); the
-    // editor's pictures keep their sizes and are only shown larger.
+    // editor's pictures keep their sizes and are only shown larger. A factor at which the window
+    // would not fit on the screen is not taken.
     void SetZoom(int factor);
+    // Whether the window at that factor fits in the screen's available area.
+    bool Fits(int factor) const;
     int Zoom() const { return zoom_; }
     static constexpr int MaxZoom = 4;
 
@@ -179,8 +182,11 @@ class TForm_Main : public QWidget {
     // A message on the status line, until the pointer shows a cell there.
     void Say(const QString& message);
 
+    QRect Room() const; // the available area of the window's screen
+
     bool started_ = false;
     int zoom_ = 1;
+    QSize designed_;               // the window's size at zoom 1
     QList<QWidget*> placed_;       // the controls laid out by hand, enlarged by SetZoom
     QStyle* indicators_ = nullptr; // a child, so it outlives the check boxes that use it
     // The files the palette and script were last read from or written to; empty while new

@@ -28,6 +28,7 @@ struct Fixture {
     QList<FileRequest> requests;                // what they asked for
     QList<QMessageBox::StandardButton> answers; // answers to questions, in turn
     QStringList questions, messages;
+    QList<int> boxTypes; // the type size of each message box answered
 
     // With realBoxes the window's questions are real message boxes, answered with the mouse.
     explicit Fixture(bool withPalette = true, bool realBoxes = false) {
@@ -42,6 +43,7 @@ struct Fixture {
         }
         platform::SetMessageHook([this](const QString& t) { messages << t; });
         w = std::make_unique<TForm_Main>(editor);
+        w->SetZoom(1); // the tests point at zoom 1's pixels unless they zoom
         w->chooseFiles = [this](const FileRequest& r) {
             requests << r;
             return files.isEmpty() ? QStringList{} : QStringList{files.takeFirst()};
@@ -144,6 +146,7 @@ struct Fixture {
             timer->stop();
             timer->deleteLater();
             questions << box->text();
+            boxTypes << box->font().pixelSize();
             for (QAbstractButton* b : box->buttons())
                 if (b->text().remove('&') == button) QTest::mouseClick(b, Qt::LeftButton);
         });
@@ -748,6 +751,38 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.editor.drawingArea.width, 188); // what is saved as a PNG stays
     }
 
+    // The window starts at the largest zoom that fits the screen, never grows past it, and its
+    // menus, boxes and gauges are enlarged with it.
+    void zoomStopsAtTheScreensEdge() {
+        Fixture f(true, true);
+        tilepaint::TileEditor other;
+        TForm_Main fresh(other);
+        QCOMPARE(fresh.Zoom(), 2);
+        f.key(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(f.w->Zoom(), 2);
+        QVERIFY(f.w->zoomInItem->isEnabled() == false);
+        f.key(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(f.w->Zoom(), 2);
+        const QRect room = f.w->screen()->availableGeometry();
+        QVERIFY2(room.contains(f.w->frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                     .arg(f.w->x())
+                                                                     .arg(f.w->y())
+                                                                     .arg(f.w->width())
+                                                                     .arg(f.w->height())));
+        QCOMPARE(f.find<QMenu>("FileMenu")->font().pixelSize(), 22);
+        QCOMPARE(f.w->Gauge_FileList->font().pixelSize(), 22);
+        f.typeInto(f.w->channelEdits[0], "255");
+        f.paint(0, 0);
+        f.answerBox("Cancel");
+        f.click("Button_LoadTile"); // asks about the painted picture
+        QCOMPARE(f.boxTypes, QList<int>{22});
+        QApplication::setActiveWindow(f.w.get()); // offscreen, no window manager gives it back
+        f.key(Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(f.w->Zoom(), 1);
+        QVERIFY(f.w->zoomInItem->isEnabled());
+        QCOMPARE(f.find<QMenu>("FileMenu")->font().pixelSize(), 11);
+    }
+
     // The status line names the cell under the pointer and its colour; the track bar its value.
     void statusLineAndTrackValue() {
         Fixture f;
@@ -905,5 +940,18 @@ class MainWindowTest : public QObject {
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+int main(int argc, char** argv) {
+    // One screen of 1920 x 1080 for the offscreen platform, where zoom 2 fits and 3 does not.
+    QTemporaryDir dir;
+    const QString config = dir.filePath("screen.json");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    file.write(R"({"screens": [{"name": "hd", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    QApplication app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "mainwindow_test.moc"

@@ -173,6 +173,32 @@ LIB="$work/lib.sh" UI="$work/ui" TILEPAINT="$tilepaint" timeout 120 \
     xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/new.sh" >"$work/new.log" 2>&1 || {
     echo "New then Ctrl+S did not ask for a name"; cat "$work/new.log"; exit 1; }
 
+# Zoom out once, then in until it stops: the window stays inside the screen, at the largest zoom
+# that fits.
+cat > "$work/zoom.sh" <<'ZOOM'
+set -eu
+. "$LIB"
+start
+xdotool key ctrl+minus
+sleep 0.5
+for i in 1 2 3 4; do xdotool key ctrl+plus; sleep 0.5; done
+xdotool getwindowgeometry "$wid" > "$UI/../zoom.$WIDE"
+kill $pid
+ZOOM
+for screen in 1920x1080:1090 1024x768:545; do
+    size=${screen%:*} wide=${screen#*:}
+    LIB="$work/lib.sh" UI="$work/ui" TILEPAINT="$tilepaint" WIDE=$wide timeout 120 \
+        xvfb-run -a -s "-screen 0 ${size}x24" sh "$work/zoom.sh" >"$work/zoom.log" 2>&1 || {
+        echo "zooming on $size failed"; cat "$work/zoom.log"; exit 1; }
+    at=$(sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p' "$work/zoom.$wide")
+    is=$(sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' "$work/zoom.$wide")
+    set -- $at $is
+    w=${size%x*} h=${size#*x}
+    [ "$3" -eq "$wide" ] && [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le "$w" ] &&
+        [ $(($2 + $4)) -le "$h" ] || {
+        echo "on $size the zoomed window is not inside the screen"; cat "$work/zoom.$wide"; exit 1; }
+done
+
 cd "$work/cli"
 cat > script <<SCRIPT
 channel red 255
