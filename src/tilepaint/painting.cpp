@@ -312,8 +312,15 @@ void TileEditor::LoadTransparent(const std::string& path) {
     Commit(before);
 }
 
+core::PngPicture ReadPngCells(const std::string& path) {
+    core::PngPicture png = core::ReadPng(path);
+    for (uint32_t& p : png.pixels)
+        p = (p >> 24) == 0 ? TransparentColour : p & 0xFFFFFF;
+    return png;
+}
+
 void TileEditor::ImportPng(const std::string& path) {
-    const core::PngPicture png = core::ReadPng(path);
+    const core::PngPicture png = ReadPngCells(path);
     if (png.width > core::PictureSide || png.height > core::PictureSide)
         throw Refusal(path + " is " + std::to_string(png.width) + " x " +
                       std::to_string(png.height) + " pixels; a tile holds at most 30 x 30");
@@ -321,11 +328,8 @@ void TileEditor::ImportPng(const std::string& path) {
     pictureFile.clear();
     SetSize(png.width, png.height);
     for (int y = 0; y < png.height; ++y)
-        for (int x = 0; x < png.width; ++x) {
-            const uint32_t p = png.pixels[size_t(y * png.width + x)];
-            picture.PictureCells[size_t(x)][size_t(y)] =
-                (p >> 24) == 0 ? TransparentColour : p & 0xFFFFFF;
-        }
+        for (int x = 0; x < png.width; ++x)
+            picture.PictureCells[size_t(x)][size_t(y)] = png.pixels[size_t(y * png.width + x)];
     RedrawTile();
     Commit(before);
 }

@@ -3,6 +3,7 @@
 // colour controls, the palette, the fragger and the multiple view, each drawn into plain pixel
 // images that the window only copies to the screen. One TileEditor per program; every event of
 // the window is one call here, so quoxtool and the tests drive exactly what the window does.
+#include "core/png.h"
 #include "core/random.h"
 #include "core/tilefile.h"
 #include "core/tiles.h"
@@ -271,6 +272,21 @@ std::string TilesWrittenMessage(const std::vector<std::string>& names);
 std::string SizeText(uint64_t bytes);
 // "group.grpa written: 9 files, 1.4 MiB".
 std::string GroupWrittenMessage(const std::string& archive, size_t files, uint64_t bytes);
+
+// A PNG as tile cells, row by row: fully transparent pixels become the transparent value, the
+// others their colour. Throws IoError.
+core::PngPicture ReadPngCells(const std::string& path);
+// The files CutIntoTiles would write for a picture of that size, in order, without writing.
+// Refusal as CutIntoTiles.
+std::vector<std::string> PlannedTiles(int width, int height, int fw, int fh,
+                                      const std::string& pattern);
+// Tiles side by side, `columns` to a row, in the order given, each in a cell as large as the
+// largest of them; what they leave free is see-through (alpha 0). Pixels 0xAABBGGRR.
+core::PngPicture TileSheet(const std::vector<core::TilePicture>& tiles, int columns);
+// Reads the tiles and writes them as one PNG, as near a square as whole rows allow (so that
+// `quoxtool pngtotiles` cuts it back into the same tiles). Returns the sheet's size. Throws
+// IoError; Refusal when no tile is given.
+std::pair<int, int> ExportSheet(const std::vector<std::string>& tiles, const std::string& png);
 
 // The name of fragment k for a pattern such as "tile_#2.t24" (k padded with zeros to the digit's
 // width). Throws Refusal when the pattern has no "#" followed by a digit.

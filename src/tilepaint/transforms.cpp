@@ -1,7 +1,9 @@
 // Whole-picture operations: moves with wrap-around, flips, quarter turns, the picture size, and
 // the fragger and multiple view that read the picture.
 #include "core/error.h"
+#include "core/png.h"
 #include "core/text.h"
+#include "core/tilefile.h"
 #include "tilepaint/tilepaint.h"
 
 #include <algorithm>
@@ -168,6 +170,57 @@ std::vector<std::string> CutIntoTiles(int width, int height, const std::vector<u
             written.push_back(name);
         }
     return written;
+}
+
+std::vector<std::string> PlannedTiles(int width, int height, int fw, int fh,
+                                      const std::string& pattern) {
+    if (fw < 1 || fw > core::PictureSide || fh < 1 || fh > core::PictureSide)
+        throw Refusal("Fragment width and height must be 1 to 30");
+    std::vector<std::string> names;
+    const int count = (width / fw) * (height / fh);
+    for (int k = 0; k < count; ++k)
+        names.push_back(FragmentName(pattern, k));
+    if (count == 0) FragmentName(pattern, 0); // a bad pattern is refused all the same
+    return names;
+}
+
+core::PngPicture TileSheet(const std::vector<core::TilePicture>& tiles, int columns) {
+    core::PngPicture sheet;
+    if (tiles.empty() || columns < 1) return sheet;
+    int cw = 1, ch = 1;
+    for (const core::TilePicture& t : tiles) {
+        cw = std::max(cw, t.MaxX + 1);
+        ch = std::max(ch, t.MaxY + 1);
+    }
+    columns = std::min(columns, int(tiles.size()));
+    const int rows = (int(tiles.size()) + columns - 1) / columns;
+    sheet.width = cw * columns;
+    sheet.height = ch * rows;
+    sheet.pixels.assign(size_t(sheet.width) * size_t(sheet.height), 0);
+    for (size_t k = 0; k < tiles.size(); ++k) {
+        const core::TilePicture& t = tiles[k];
+        const int left = int(k) % columns * cw, top = int(k) / columns * ch;
+        for (int x = 0; x <= t.MaxX; ++x)
+            for (int y = 0; y <= t.MaxY; ++y) {
+                const uint32_t c = t.PictureCells[size_t(x)][size_t(y)];
+                sheet.pixels[size_t(top + y) * size_t(sheet.width) + size_t(left + x)] =
+                    c == TransparentColour ? 0 : (c & 0xFFFFFF) | 0xFF000000u;
+            }
+    }
+    return sheet;
+}
+
+std::pair<int, int> ExportSheet(const std::vector<std::string>& files, const std::string& png) {
+    if (files.empty()) throw Refusal("Choose at least one tile for the sheet");
+    std::vector<core::TilePicture> tiles(files.size());
+    for (size_t k = 0; k < files.size(); ++k)
+        core::ReadTileFile(files[k], tiles[k]);
+    int columns = 1;
+    while (columns * columns < int(files.size()))
+        ++columns;
+    const core::PngPicture sheet = TileSheet(tiles, columns);
+    core::WritePngRgba(png, sheet.width, sheet.height, sheet.pixels);
+    return {sheet.width, sheet.height};
 }
 
 std::vector<std::string> TileEditor::FragIt() {

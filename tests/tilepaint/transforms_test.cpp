@@ -1,3 +1,5 @@
+#include "core/error.h"
+#include "core/fileio.h"
 #include "core/tilefile.h"
 #include "editor_fixture.h"
 
@@ -163,6 +165,45 @@ TEST(Fragger, RefusesSizesAndPatternsItCannotUse) {
     EXPECT_TRUE(e.FragIt().empty());
     EXPECT_EQ(e.FragMessage({}),
               "Nothing written: a fragment of 10 x 9 is larger than the picture (9 x 9)");
+}
+
+// A sheet holds the tiles row by row and cuts back into the same tiles; PlannedTiles names what
+// the cut writes before it writes.
+TEST(Fragger, SheetsOfTilesAndBack) {
+    const auto dir = tilepaint_test::TempDir("sheet");
+    std::filesystem::current_path(dir);
+    std::vector<std::string> names;
+    for (int k = 0; k < 5; ++k) {
+        core::TilePicture t;
+        t.MaxX = t.MaxY = 12;
+        for (int x = 0; x < 13; ++x)
+            for (int y = 0; y < 13; ++y)
+                t.PictureCells[size_t(x)][size_t(y)] =
+                    (x + y) % 4 == 0 ? TransparentColour : uint32_t(k * 1000 + x * 13 + y);
+        names.push_back("t" + std::to_string(k) + ".t24");
+        core::WriteTileFile(names.back(), t);
+    }
+    EXPECT_EQ(ExportSheet(names, "sheet.png"), std::make_pair(39, 26)); // 3 to a row
+    const core::PngPicture sheet = ReadPngCells("sheet.png");
+    EXPECT_EQ(sheet.pixels[size_t(13 * 39 + 13 + 1)], 4000u + 1 * 13 + 0); // t4: row 1, column 1
+    EXPECT_EQ(sheet.pixels[0], TransparentColour);
+    EXPECT_EQ(sheet.pixels[size_t(25 * 39 + 38)], TransparentColour); // the free sixth cell
+    const std::vector<std::string> planned = PlannedTiles(39, 26, 13, 13, "back_#1.t24");
+    EXPECT_EQ(planned, (std::vector<std::string>{"back_0.t24", "back_1.t24", "back_2.t24",
+                                                 "back_3.t24", "back_4.t24", "back_5.t24"}));
+    EXPECT_EQ(CutIntoTiles(sheet.width, sheet.height, sheet.pixels, 13, 13, "back_#1.t24"),
+              planned);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(core::ReadFileBytes("back_" + std::to_string(k) + ".t24"),
+                  core::ReadFileBytes(names[size_t(k)]));
+    EXPECT_TRUE(PlannedTiles(12, 40, 13, 13, "a_#1.t24").empty());
+    EXPECT_THROW(PlannedTiles(12, 40, 13, 13, "a.t24"), Refusal);
+    EXPECT_THROW(PlannedTiles(40, 40, 31, 13, "a_#1.t24"), Refusal);
+    EXPECT_THROW(ExportSheet({}, "none.png"), Refusal);
+    EXPECT_THROW(ExportSheet({"missing.t24"}, "none.png"), core::IoError);
+    EXPECT_FALSE(std::filesystem::exists("none.png"));
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Fragger, MessagesNameWhatWasWritten) {

@@ -1,6 +1,8 @@
 #include "apps/tileeditor/mainwindow.h"
 
+#include "apps/tileeditor/cutdialog.h"
 #include "core/error.h"
+#include "core/png.h"
 #include "core/text.h"
 #include "platform/datafolder.h"
 #include "platform/look.h"
@@ -237,6 +239,8 @@ void TForm_Main::BuildMenu() {
                          [this] { ImportPngClick(); });
     exportPngItem = item(file, "ExportPngItem", "&Export PNG...", {K(Qt::CTRL | Qt::Key_E)},
                          [this] { ExportPngClick(); });
+    exportSheetItem = item(file, "ExportSheetItem", "Export s&heet...",
+                           {K(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, [this] { ExportSheetClick(); });
     file->addSeparator();
     exitItem = item(file, "ExitItem", "E&xit", {K(Qt::Key_Escape)}, [this] { close(); });
     QMenu* edit = MainMenu->addMenu("&Edit");
@@ -650,7 +654,65 @@ bool TForm_Main::SavePalette(bool askName) {
 void TForm_Main::ImportPngClick() {
     if (!MaySpoil(PictureWork)) return;
     const QString f = ChooseOne(OpenRequest("Import PNG", PngFilter));
-    if (!f.isEmpty()) Do([&] { editor.ImportPng(S(f)); });
+    if (f.isEmpty()) return;
+    core::PngPicture png;
+    if (!Do([&] { png = tilepaint::ReadPngCells(S(f)); })) return;
+    if (png.width <= core::PictureSide && png.height <= core::PictureSide)
+        Do([&] { editor.ImportPng(S(f)); });
+    else
+        CutPng(QFileInfo(f).fileName(), png);
+}
+
+void TForm_Main::CutPng(const QString& name, const core::PngPicture& png) {
+    TForm_CutPng dialog(this, name, png.width, png.height, editor.fragWidthUpDown,
+                        editor.fragHeightUpDown, Q(editor.fragFile));
+    if (dialog.exec() != QDialog::Accepted || dialog.Planned().isEmpty()) return;
+    QStringList existing;
+    for (const QString& f : dialog.Planned())
+        if (QFileInfo::exists(f)) existing << QFileInfo(f).fileName();
+    if (!existing.isEmpty()) {
+        const QString shown = existing.size() <= 6 ? Enumeration(existing)
+                                                   : QStringList(existing.mid(0, 5)).join(", ") +
+                                                         " \u2026 " + existing.last();
+        const QString question =
+            (existing.size() == 1
+                 ? QString("%1 exists already. Replace it?")
+                 : QString("%2 of the files exist already: %1. Replace them?").arg(existing.size()))
+                .arg(shown);
+        if (ask(question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) return;
+    }
+    std::vector<std::string> written;
+    const bool done = Do([&] {
+        written = tilepaint::CutIntoTiles(png.width, png.height, png.pixels, dialog.TileWidth(),
+                                          dialog.TileHeight(), S(dialog.Pattern()));
+        // The fragger goes on with what was chosen here.
+        editor.SetFragWidthUpDown(dialog.TileWidth());
+        editor.SetFragHeightUpDown(dialog.TileHeight());
+        editor.fragFile = S(dialog.Pattern());
+    });
+    if (done) {
+        Refresh();
+        Say(Q(tilepaint::TilesWrittenMessage(written)));
+    }
+}
+
+void TForm_Main::ExportSheetClick() {
+    FileRequest tiles = OpenRequest("Tiles for the sheet", TileFilter);
+    tiles.multiple = true;
+    const QStringList files = chooseFiles(tiles);
+    if (files.isEmpty()) return;
+    const QString f = ChooseOne(SaveRequest("Export sheet", PngFilter, {}, "png"));
+    if (f.isEmpty()) return;
+    std::vector<std::string> names;
+    for (const QString& t : files)
+        names.push_back(S(t));
+    std::pair<int, int> size;
+    if (Do([&] { size = tilepaint::ExportSheet(names, S(f)); }))
+        Say(QString("%1 written: %2 tiles, %3 x %4 pixels")
+                .arg(QFileInfo(f).fileName())
+                .arg(files.size())
+                .arg(size.first)
+                .arg(size.second));
 }
 
 void TForm_Main::ExportPngClick() {
@@ -847,8 +909,6 @@ void TForm_Main::ShowStatus() {
         Label_Status->setText(statusMessage_);
         return;
     }
-    // The pointer's cell takes the line: the last message has been seen.
-    statusMessage_.clear();
     const uint32_t c = ed.picture.PictureCells[size_t(x)][size_t(y)];
     QString text = QString("Cell (%1, %2): colour %3 = R %4, G %5, B %6")
                        .arg(x)

@@ -88,7 +88,7 @@ class TForm_Main : public QWidget {
     QMenuBar* MainMenu;
     QAction *loadTileItem, *saveTileItem, *saveTileAsItem, *newTileItem, *importPngItem;
     QAction *exportPngItem, *exitItem, *undoItem, *redoItem, *zoomInItem, *zoomOutItem;
-    QAction* contentsItem;
+    QAction *contentsItem, *exportSheetItem;
     QTabWidget* PageControl1;
     // The status line: the cell under the pointer and its colour, or what a command wrote.
     QLabel* Label_Status;
@@ -177,9 +177,13 @@ class TForm_Main : public QWidget {
     bool SaveScript(bool askName);
     void ImportPngClick();
     void ExportPngClick();
+    // A picture larger than a tile: cut into tiles, as the fragger would, after asking how.
+    void CutPng(const QString& name, const core::PngPicture& png);
+    void ExportSheetClick();
     void CreateGroup();
     void ShowStatus();
-    // A message on the status line, until the pointer shows a cell there.
+    // A message on the status line, shown whenever the pointer is not over the picture, until
+    // the next message.
     void Say(const QString& message);
 
     QRect Room() const; // the available area of the window's screen

@@ -1,3 +1,4 @@
+#include "apps/tileeditor/cutdialog.h"
 #include "apps/tileeditor/mainwindow.h"
 #include "core/archive.h"
 #include "core/fileio.h"
@@ -25,6 +26,7 @@ struct Fixture {
     tilepaint::TileEditor editor{7};
     std::unique_ptr<TForm_Main> w;
     QStringList files;                          // answers to file dialogs, in turn
+    QList<QStringList> several;                 // answers to dialogs that choose several files
     QList<FileRequest> requests;                // what they asked for
     QList<QMessageBox::StandardButton> answers; // answers to questions, in turn
     QStringList questions, messages;
@@ -46,6 +48,7 @@ struct Fixture {
         w->SetZoom(1); // the tests point at zoom 1's pixels unless they zoom
         w->chooseFiles = [this](const FileRequest& r) {
             requests << r;
+            if (r.multiple && !several.isEmpty()) return several.takeFirst();
             return files.isEmpty() ? QStringList{} : QStringList{files.takeFirst()};
         };
         if (!realBoxes)
@@ -88,6 +91,10 @@ struct Fixture {
     }
     // Keys go to whatever has the keyboard, as a person's keys do.
     void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        // A window manager gives the window back its activation when a box closes; offscreen
+        // nothing does.
+        if (!QApplication::activeModalWidget() && !QApplication::activeWindow())
+            QApplication::setActiveWindow(w.get());
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : w.get(), k, m);
     }
@@ -671,6 +678,89 @@ class MainWindowTest : public QObject {
         f.files = {f.path("group.grpa")};
         f.click("Button_CreateGroup");
         QVERIFY(Shows(f.w->Label_Status, "group.grpa written: 2 files, 1.6 KiB"));
+    }
+
+    // A PNG larger than a tile is offered for cutting: the tile size and name pattern are asked
+    // for, the files listed, and existing files replaced only after a question. Export sheet
+    // puts tiles back into one PNG.
+    void importPngCutsLargePicturesIntoTiles() {
+        Fixture f;
+        std::vector<uint32_t> pixels(40 * 30);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xFF000000u | uint32_t(i * 977);
+        core::WritePngRgba(f.path("sheet.png").toStdString(), 40, 30, pixels);
+        WriteBlankTile(f.path("wall_01.t24"), 2, 2);
+        const std::string before = core::ReadFileBytes(f.path("wall_01.t24").toStdString());
+        QStringList listed, titles;
+        QList<int> startWidths;
+        // Fills in the dialog with the keyboard and the mouse, then presses its button.
+        auto answerCut = [&](const QString& button) {
+            auto* timer = new QTimer(f.w.get());
+            timer->setInterval(10);
+            QObject::connect(timer, &QTimer::timeout, [&, timer, button] {
+                auto* d =
+                    qobject_cast<tileeditor::TForm_CutPng*>(QApplication::activeModalWidget());
+                if (!d) return;
+                timer->stop();
+                timer->deleteLater();
+                titles << d->windowTitle();
+                startWidths << d->TileWidth();
+                for (QSpinBox* box : {d->SpinEdit_TileWidth, d->SpinEdit_TileHeight}) {
+                    QTest::mouseClick(box, Qt::LeftButton);
+                    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(box, "13");
+                }
+                QTest::mouseClick(d->Edit_Pattern, Qt::LeftButton);
+                QTest::keyClick(d->Edit_Pattern, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(d->Edit_Pattern, "wall_#2.t24");
+                listed.clear();
+                for (int i = 0; i < d->ListBox_Files->count(); ++i)
+                    listed << d->ListBox_Files->item(i)->text();
+                for (QAbstractButton* b : d->Buttons->buttons())
+                    if (b->text() == button) QTest::mouseClick(b, Qt::LeftButton);
+            });
+            timer->start();
+        };
+        answerCut("Cut");
+        f.files = {f.path("sheet.png")};
+        f.answers = {QMessageBox::No};
+        f.key(Qt::Key_I, Qt::ControlModifier);
+        const QStringList six = {"wall_00.t24", "wall_01.t24", "wall_02.t24",
+                                 "wall_03.t24", "wall_04.t24", "wall_05.t24"};
+        QCOMPARE(listed, six);
+        QCOMPARE(f.questions, QStringList{"wall_01.t24 exists already. Replace it?"});
+        QVERIFY(!QFile::exists(f.path("wall_00.t24"))); // "No": nothing written
+        QCOMPARE(core::ReadFileBytes(f.path("wall_01.t24").toStdString()), before);
+        answerCut("Cut");
+        f.files = {f.path("sheet.png")};
+        f.answers = {QMessageBox::Yes};
+        f.key(Qt::Key_I, Qt::ControlModifier);
+        QTest::mouseMove(f.w->Label_Status); // off the picture, whose cells the line would show
+        QVERIFY(Shows(f.w->Label_Status, "6 tiles written: wall_00.t24 \u2026 wall_05.t24"));
+        core::TilePicture t;
+        core::ReadTileFile(f.path("wall_04.t24").toStdString(), t);
+        QCOMPARE(t.MaxX, 12);
+        QCOMPARE(t.PictureCells[0][0], (pixels[13 * 40 + 13] & 0xFFFFFF)); // row 1, column 1
+        QCOMPARE(f.editor.picture.MaxX, 8); // the picture is left as it was
+        QCOMPARE(f.find<QLineEdit>("Edit_FragFile")->text(), QString("wall_#2.t24"));
+        answerCut("Cancel");
+        f.files = {f.path("sheet.png")};
+        f.key(Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(f.questions.size(), 2);
+        QCOMPARE(titles, QStringList(3, "Cut into tiles"));
+        QCOMPARE(startWidths, (QList<int>{9, 9, 13})); // the fragger's, which follows the cut
+
+        // The six tiles as one sheet: three to a row, two rows.
+        QStringList tiles;
+        for (const QString& n : six)
+            tiles << f.path(n);
+        f.several = {tiles};
+        f.files = {f.path("back.png")};
+        f.key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.requests.last().title, QString("Export sheet"));
+        QVERIFY(Shows(f.w->Label_Status, "back.png written: 6 tiles, 39 x 26 pixels"));
+        const core::PngPicture back = core::ReadPng(f.path("back.png").toStdString());
+        QCOMPARE(back.pixels[size_t(13 * 39 + 13)], pixels[13 * 40 + 13]);
     }
 
     // One question, naming what would be lost, with Save, Discard and Cancel.
