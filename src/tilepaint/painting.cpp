@@ -130,10 +130,88 @@ void TileEditor::BrowseTile(uint8_t zx, uint8_t zy) {
 
 // ---- painting ----
 
+void TileEditor::PaintCell(int x, int y, uint32_t c) {
+    if (!InPicture(x, y)) return;
+    picture.PictureCells[size_t(x)][size_t(y)] = c;
+    ReDrawBlockXY(x, y);
+}
+
+void TileEditor::PaintLine(int x0, int y0, int x1, int y1, uint32_t c) {
+    PaintCell(x0, y0, c);
+    core::StrokeLine(x0, y0, x1, y1, [&](int x, int y) { PaintCell(x, y, c); });
+}
+
+void TileEditor::PaintRectangle(int x0, int y0, int x1, int y1, uint32_t c, bool filled) {
+    const int left = std::min(x0, x1), right = std::max(x0, x1);
+    const int top = std::min(y0, y1), bottom = std::max(y0, y1);
+    for (int x = left; x <= right; ++x)
+        for (int y = top; y <= bottom; ++y)
+            if (filled || x == left || x == right || y == top || y == bottom) PaintCell(x, y, c);
+}
+
+void TileEditor::FloodFill(int x, int y, uint32_t c) {
+    if (!InPicture(x, y)) return;
+    const uint32_t d = picture.PictureCells[size_t(x)][size_t(y)];
+    if (d == c) return;
+    const Snapshot before = Take();
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    while (!todo.empty()) {
+        const auto [cx, cy] = todo.back();
+        todo.pop_back();
+        if (!InPicture(cx, cy) || picture.PictureCells[size_t(cx)][size_t(cy)] != d) continue;
+        PaintCell(cx, cy, c);
+        todo.insert(todo.end(), {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}});
+    }
+    Commit(before);
+}
+
+void TileEditor::DrawLine(int x0, int y0, int x1, int y1, uint32_t c) {
+    const Snapshot before = Take();
+    PaintLine(x0, y0, x1, y1, c);
+    Commit(before);
+}
+
+void TileEditor::DrawRectangle(int x0, int y0, int x1, int y1, uint32_t c, bool filled) {
+    const Snapshot before = Take();
+    PaintRectangle(x0, y0, x1, y1, c, filled);
+    Commit(before);
+}
+
+void TileEditor::DrawShapeTo(int x, int y) {
+    // The picture as it was at the press, with the shape as it now stands over it.
+    picture.PictureCells = strokeBefore_.picture.PictureCells;
+    RedrawTile();
+    const auto [x0, y0] = shapeStart_;
+    if (tool == Tool::Line)
+        PaintLine(x0, y0, x, y, shapeColour_);
+    else
+        PaintRectangle(x0, y0, x, y, shapeColour_, tool == Tool::FilledRectangle);
+}
+
+void TileEditor::ChooseTool(Tool t) {
+    // R again turns the rectangle's outline to a filled one and back.
+    if (t == Tool::Rectangle && tool == Tool::Rectangle)
+        t = Tool::FilledRectangle;
+    else if (t == Tool::Rectangle && tool == Tool::FilledRectangle)
+        t = Tool::Rectangle;
+    tool = t;
+    if (action != NoAction) ChooseAction(NoAction);
+}
+
+void TileEditor::SwapColours() {
+    const uint32_t second = secondColour;
+    secondColour = colour;
+    SelectColor(second);
+}
+
 void TileEditor::DrawBlock(int px, int py) {
     pointerX = px;
     pointerY = py;
     if (!drawing) return;
+    if (tool == Tool::Line || tool == Tool::Rectangle || tool == Tool::FilledRectangle) {
+        if (px >= 0 && py >= 0) DrawShapeTo(CellUnderPointerX(), CellUnderPointerY());
+        return;
+    }
     if (px < 0 || py < 0) {
         strokeCell_.reset();
         return;
@@ -161,6 +239,29 @@ void TileEditor::EndDrawing() {
 void TileEditor::BeginDrawing(Button button) {
     const bool inside = pointerX >= 0 && pointerY >= 0 && CellUnderPointerX() <= picture.MaxX &&
                         CellUnderPointerY() <= picture.MaxY;
+    const bool painter = tool != Tool::Brush && tool != Tool::Picker;
+    if (action == NoAction && (painter || tool == Tool::Picker)) {
+        if (!inside) return;
+        const int cx = CellUnderPointerX(), cy = CellUnderPointerY();
+        const uint32_t paint = button == Button::Left ? colour : secondColour;
+        if (tool == Tool::Picker) {
+            const uint32_t d = picture.PictureCells[size_t(cx)][size_t(cy)];
+            if (button == Button::Left)
+                SelectColor(d);
+            else
+                secondColour = d;
+        } else if (tool == Tool::Fill) {
+            FloodFill(cx, cy, paint);
+        } else {
+            strokeBefore_ = Take();
+            strokeOpen_ = true;
+            shapeStart_ = {cx, cy};
+            shapeColour_ = paint;
+            drawing = true;
+            DrawShapeTo(cx, cy);
+        }
+        return;
+    }
     if (button == Button::Left && action == NoAction) {
         // A stroke may start outside the picture and enter it; it is one undo step.
         if (!strokeOpen_) {

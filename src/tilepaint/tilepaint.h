@@ -71,6 +71,11 @@ struct SpecialAction {
     bool checked; // remembered
 };
 
+// What a left press paints with while no special action is chosen. The brush is the classic
+// stroke, whose right button picks the colour; the others paint the second colour with the right
+// button. The picker takes the clicked colour: left into the colour, right into the second.
+enum class Tool { Brush, Fill, Line, Rectangle, FilledRectangle, Picker };
+
 enum Channel { Red = 0, Green = 1, Blue = 2 };
 enum class Button { Left, Right };
 enum class SpecialColour { Transparent, Darker, Lighter };
@@ -101,6 +106,8 @@ class TileEditor {
     std::array<SpecialAction, 4> SpecialActions;
     bool persistent = false;
     int pointerX = 0, pointerY = 0; // shared by the drawing area and the palette strip
+    Tool tool = Tool::Brush;
+    uint32_t secondColour = 0xFFFFFF; // the right button's, for the tools that paint
 
     std::array<std::string, 3> channelText{"0", "0", "0"}; // Edit_Red, Edit_Green, Edit_Blue
     std::array<int, 3> channelScroll{0, 0, 0};             // ScrollBar_Red ...
@@ -152,6 +159,13 @@ class TileEditor {
     void DrawBlock(int px, int py); // pointer moved over the drawing area
     void EndDrawing();
     void ChooseAction(uint16_t a); // the four action buttons
+    // A tool; a special action still chosen returns to "No action", so the tool is what paints.
+    void ChooseTool(Tool t);
+    void SwapColours(); // the colour and the second colour change places
+    // The tools' work, each one undo step; cells beyond the picture are left out.
+    void FloodFill(int x, int y, uint32_t c); // the 4-connected area of (x, y)'s colour
+    void DrawLine(int x0, int y0, int x1, int y1, uint32_t c);
+    void DrawRectangle(int x0, int y0, int x1, int y1, uint32_t c, bool filled);
     void SetTrack(int position);
     void SetCheck(bool checked);
     void SetPersistent(bool on);
@@ -258,6 +272,13 @@ class TileEditor {
 
     std::vector<Snapshot> undo_, redo_;
     std::optional<std::pair<int, int>> strokeCell_; // the cell the stroke last reached
+    // A line or rectangle being dragged: where it started and its colour.
+    std::pair<int, int> shapeStart_{0, 0};
+    uint32_t shapeColour_ = 0;
+    void PaintLine(int x0, int y0, int x1, int y1, uint32_t c);
+    void PaintRectangle(int x0, int y0, int x1, int y1, uint32_t c, bool filled);
+    void PaintCell(int x, int y, uint32_t c);
+    void DrawShapeTo(int x, int y); // the dragged shape over the picture as it was at the press
     Snapshot strokeBefore_{};
     bool strokeOpen_ = false;
     uint64_t revisions_ = 0;
