@@ -194,6 +194,10 @@ void TileEditor::ChooseTool(Tool t) {
         t = Tool::FilledRectangle;
     else if (t == Tool::Rectangle && tool == Tool::FilledRectangle)
         t = Tool::Rectangle;
+    SetTool(t);
+}
+
+void TileEditor::SetTool(Tool t) {
     tool = t;
     if (action != NoAction) ChooseAction(NoAction);
 }

@@ -114,14 +114,13 @@ void Press(C& c, const Args& a) {
 }
 
 void ChooseTool(C& c, const Args& a) {
-    c.e.tool = OneOf<Tool>({{"brush", Tool::Brush},
-                            {"fill", Tool::Fill},
-                            {"line", Tool::Line},
-                            {"rect", Tool::Rectangle},
-                            {"filledrect", Tool::FilledRectangle},
-                            {"pick", Tool::Picker}},
-                           a[0], "tool");
-    if (c.e.action != NoAction) c.e.ChooseAction(NoAction);
+    c.e.SetTool(OneOf<Tool>({{"brush", Tool::Brush},
+                             {"fill", Tool::Fill},
+                             {"line", Tool::Line},
+                             {"rect", Tool::Rectangle},
+                             {"filledrect", Tool::FilledRectangle},
+                             {"pick", Tool::Picker}},
+                            a[0], "tool"));
 }
 
 void Line(C& c, const Args& a) {

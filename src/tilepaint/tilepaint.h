@@ -160,6 +160,8 @@ class TileEditor {
     void EndDrawing();
     void ChooseAction(uint16_t a); // the four action buttons
     // A tool; a special action still chosen returns to "No action", so the tool is what paints.
+    void SetTool(Tool t);
+    // The same by its key, where the rectangle's key a second time fills the rectangle.
     void ChooseTool(Tool t);
     void SwapColours(); // the colour and the second colour change places
     // The tools' work, each one undo step; cells beyond the picture are left out.

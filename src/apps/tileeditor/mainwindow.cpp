@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace tileeditor {
@@ -258,6 +259,21 @@ void TForm_Main::BuildMenu() {
     zoomOutItem = item(view, "ZoomOutItem", "Zoom &out", {K(Qt::CTRL | Qt::Key_Minus)},
                        [this] { SetZoom(zoom_ - 1); });
     zoomOutItem->setEnabled(false); // at zoom 1
+    QMenu* tools = MainMenu->addMenu("&Tools");
+    tools->setObjectName("ToolsMenu");
+    using T = tilepaint::Tool;
+    const std::tuple<const char*, const char*, Qt::Key, T> keys[] = {
+        {"BrushItem", "&Brush", Qt::Key_B, T::Brush},
+        {"FillItem", "&Fill", Qt::Key_G, T::Fill},
+        {"LineItem", "&Line", Qt::Key_L, T::Line},
+        {"RectItem", "&Rectangle (again: filled)", Qt::Key_R, T::Rectangle},
+        {"PickItem", "&Pick colour", Qt::Key_I, T::Picker},
+    };
+    for (const auto& [name, text, key, tool] : keys)
+        item(tools, name, text, {K(key)},
+             [this, tool = tool] { Do([&] { editor.ChooseTool(tool); }); });
+    item(tools, "SwapItem", "S&wap colours", {K(Qt::Key_X)},
+         [this] { Do([this] { editor.SwapColours(); }); });
     QMenu* help = MainMenu->addMenu("&Help");
     help->setObjectName("HelpMenu");
     contentsItem = item(help, "ContentsItem", "&Contents", {K(Qt::Key_F1)}, [this] { OpenHelp(); });
@@ -340,8 +356,13 @@ void TForm_Main::BuildZidaPage() {
                                                     : tilepaint::Button::Right);
         });
     });
-    connect(DrawingArea, &PixelView::released, this,
-            [this] { Do([this] { editor.EndDrawing(); }); });
+    connect(DrawingArea, &PixelView::released, this, [this](int x, int y) {
+        // Where the button comes up ends a line or rectangle, moved there or not.
+        Do([&] {
+            editor.DrawBlock(x, y);
+            editor.EndDrawing();
+        });
+    });
 
     int y = 4;
     auto column = [&](const QString& name, const QString& text, const QString& hint = {}) {
@@ -408,6 +429,7 @@ void TForm_Main::BuildZidaPage() {
     auto action = [&](const QString& name, const QString& text, int col, uint16_t a) {
         QPushButton* b =
             Button(p, name, text, QRect(4 + 135 * (col % 2), 260 + 24 * (col / 2), 133, 22));
+        b->setCheckable(true); // the chosen action looks pressed
         connect(b, &QPushButton::clicked, this, [this, a] { Do([&] { editor.ChooseAction(a); }); });
         return b;
     };
@@ -439,12 +461,45 @@ void TForm_Main::BuildZidaPage() {
             [this](bool on) { Do([&] { editor.SetCheck(on); }); });
 
     BuildColourControls(p);
+    BuildTools(p);
+}
+
+void TForm_Main::BuildTools(QWidget* page) {
+    auto* g = new QGroupBox("Tools", page);
+    g->setObjectName("GroupBox_Tools");
+    g->setGeometry(278, 296, 259, 80);
+    using T = tilepaint::Tool;
+    const std::tuple<const char*, const char*, const char*, T> tools[] = {
+        {"Button_Brush", "Brush", "Brush (B): paints cells; the right button picks a colour",
+         T::Brush},
+        {"Button_Fill", "Fill", "Fill (G): the clicked colour's area", T::Fill},
+        {"Button_Line", "Line", "Line (L): drag from end to end", T::Line},
+        {"Button_Rect", "Rect", "Rectangle (R): drag from corner to corner", T::Rectangle},
+        {"Button_FilledRect", "Filled", "Filled rectangle (R twice)", T::FilledRectangle},
+        {"Button_Pick", "Pick", "Pick colour (I): left into the colour, right into the second",
+         T::Picker},
+    };
+    int x = 6;
+    for (const auto& [name, text, hint, tool] : tools) {
+        QPushButton* b = Button(g, name, text, QRect(x, 18, 40, 24), hint);
+        b->setCheckable(true);
+        x += 41;
+        toolButtons.push_back({b, tool});
+        connect(b, &QPushButton::clicked, this,
+                [this, tool = tool] { Do([&] { editor.SetTool(tool); }); });
+    }
+    Label(g, "Label_Second", "Second colour", QRect(6, 50, 80, 20));
+    Shape_Second = Label(g, "Shape_Second", "", QRect(88, 50, 30, 20));
+    swapButton = Button(g, "Button_Swap", "Swap", QRect(124, 48, 60, 24),
+                        "Swap the colour and the second colour (X)");
+    connect(swapButton, &QPushButton::clicked, this,
+            [this] { Do([this] { editor.SwapColours(); }); });
 }
 
 void TForm_Main::BuildColourControls(QWidget* page) {
     auto* g = new QGroupBox("Palette", page);
     g->setObjectName("GroupBox_Palette");
-    g->setGeometry(278, 4, 259, 372);
+    g->setGeometry(278, 4, 259, 290);
     const char* names[3] = {"Red", "Green", "Blue"};
     for (int c = 0; c < 3; ++c) {
         const int y = 18 + 22 * c;
@@ -791,7 +846,13 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::ShortcutOverride) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this || TabSheet_Grouper->isAncestorOf(w)) return false;
-    const QKeySequence pressed(static_cast<QKeyEvent*>(e)->keyCombination());
+    const auto* key = static_cast<QKeyEvent*>(e);
+    // The tools' single letters are the box's own while something is typed there.
+    const bool typing = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+    if (typing && key->modifiers() == Qt::NoModifier && !key->text().isEmpty() &&
+        key->text()[0].isPrint())
+        return false;
+    const QKeySequence pressed(key->keyCombination());
     for (const QAction* a : actions())
         if (a->shortcuts().contains(pressed)) {
             e->ignore();
@@ -841,6 +902,16 @@ void TForm_Main::Refresh() {
                               : a.trackMin < 0 && a.trackPosition > 0
                                   ? "+" + QString::number(a.trackPosition)
                                   : QString::number(a.trackPosition));
+    const std::pair<QPushButton*, uint16_t> actionButtons[] = {
+        {noActionButton, tilepaint::NoAction},
+        {changeColorButton, tilepaint::ChangeColor},
+        {colorAroundButton, tilepaint::ColorAround},
+        {randomizeButton, tilepaint::Randomize}};
+    for (const auto& [button, number] : actionButtons)
+        button->setChecked(ed.action == number);
+    for (const auto& [button, tool] : toolButtons)
+        button->setChecked(ed.tool == tool);
+    Shape_Second->setStyleSheet(SwatchStyle(ed.secondColour, zoom_));
     CheckBox_Special->setText(a.checkCaption);
     CheckBox_Special->setEnabled(a.checkEnabled);
     CheckBox_Special->setChecked(a.checked);

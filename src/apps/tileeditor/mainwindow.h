@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace core {
 class IoError;
@@ -113,6 +114,10 @@ class TForm_Main : public QWidget {
     QPushButton *moveUpButton, *moveDownButton, *moveLeftButton, *moveRightButton;
     QPushButton *flipHorizontalButton, *flipVerticalButton;
     QPushButton *rotateClockwiseButton, *rotateAnticlockwiseButton;
+    // ZIDA page: the tools, the second colour and its swap
+    std::vector<std::pair<QPushButton*, tilepaint::Tool>> toolButtons;
+    QLabel* Shape_Second;
+    QPushButton* swapButton;
     // ZIDA page: colour and palette
     std::array<QLineEdit*, 3> channelEdits;       // Edit_Red, Edit_Green, Edit_Blue
     std::array<QCheckBox*, 3> channelChecks;      // CheckBox_Red ...
@@ -150,6 +155,7 @@ class TForm_Main : public QWidget {
   private:
     void BuildZidaPage();
     void BuildColourControls(QWidget* page);
+    void BuildTools(QWidget* page);
     void BuildMiscPage();
     void BuildGrouperPage();
     void BuildMenu();

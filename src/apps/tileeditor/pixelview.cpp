@@ -67,8 +67,9 @@ void PixelView::mouseMoveEvent(QMouseEvent* e) {
     emit moved(at.x(), at.y());
 }
 
-void PixelView::mouseReleaseEvent(QMouseEvent*) {
-    emit released();
+void PixelView::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint at = ImagePoint(e->position());
+    emit released(at.x(), at.y());
 }
 
 void PixelView::leaveEvent(QEvent*) {

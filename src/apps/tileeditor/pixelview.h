@@ -28,7 +28,7 @@ class PixelView : public QWidget {
   signals:
     void pressed(int x, int y, Qt::MouseButton button);
     void moved(int x, int y);
-    void released();
+    void released(int x, int y);
     void left();
 
   protected:

@@ -763,6 +763,71 @@ class MainWindowTest : public QObject {
         QCOMPARE(back.pixels[size_t(13 * 39 + 13)], pixels[13 * 40 + 13]);
     }
 
+    // The tools by their keys and buttons: fill, line and rectangle each one step, the second
+    // colour on the right button, the picker and the swap; the chosen tool and action look
+    // pressed, and letters typed into a box stay there.
+    void toolsByKeysAndButtons() {
+        Fixture f;
+        auto button = [&](const char* name) { return f.find<QPushButton>(name); };
+        const QImage brushUp = OnScreen(button("Button_Fill"));
+        QVERIFY(button("Button_Brush")->isChecked());
+        QVERIFY(button("Button_NoAction")->isChecked());
+        f.typeInto(f.w->channelEdits[0], "255"); // red
+        f.clickOn(f.w->DrawingArea, QPoint(187, 187));
+        f.key(Qt::Key_G);
+        QVERIFY(button("Button_Fill")->isChecked());
+        QVERIFY(!button("Button_Brush")->isChecked());
+        QTRY_VERIFY(OnScreen(button("Button_Fill")) != brushUp); // drawn pressed
+        const size_t steps = f.editor.UndoCount();
+        f.paint(4, 4); // the whole black picture
+        QCOMPARE(f.editor.UndoCount(), steps + 1);
+        QCOMPARE(f.editor.picture.PictureCells[8][0], 0x0000FFu);
+        f.paint(0, 0, Qt::RightButton); // the second colour, white
+        QCOMPARE(f.editor.picture.PictureCells[8][8], 0xFFFFFFu);
+        // A line dragged from (0, 0) to (8, 4), shown on the way and one step.
+        f.key(Qt::Key_L);
+        auto at = [&](int x, int y) { return QPoint(x * 21 + 3, y * 21 + 3); };
+        QTest::mousePress(f.w->DrawingArea, Qt::LeftButton, {}, at(0, 0));
+        QTest::mouseMove(f.w->DrawingArea, at(8, 8));
+        QTest::mouseMove(f.w->DrawingArea, at(8, 4));
+        QTest::mouseRelease(f.w->DrawingArea, Qt::LeftButton, {}, at(8, 4));
+        QCOMPARE(f.editor.UndoCount(), steps + 3);
+        QCOMPARE(f.editor.picture.PictureCells[4][2], 0x0000FFu);
+        QCOMPARE(f.editor.picture.PictureCells[4][4], 0xFFFFFFu); // the first way it went
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea).pixel(at(8, 4)), qRgb(255, 0, 0));
+        // R: the outline, R again: filled; the button shows which.
+        f.key(Qt::Key_R);
+        QVERIFY(button("Button_Rect")->isChecked());
+        f.typeInto(f.w->channelEdits[1], "255"); // yellow
+        f.clickOn(f.w->DrawingArea, QPoint(187, 187));
+        QTest::mousePress(f.w->DrawingArea, Qt::LeftButton, {}, at(1, 5));
+        QTest::mouseRelease(f.w->DrawingArea, Qt::LeftButton, {}, at(3, 7));
+        QCOMPARE(f.editor.picture.PictureCells[3][7], 0x00FFFFu);
+        QCOMPARE(f.editor.picture.PictureCells[2][6], 0xFFFFFFu);
+        f.key(Qt::Key_R);
+        QVERIFY(button("Button_FilledRect")->isChecked());
+        f.paint(6, 6);
+        QCOMPARE(f.editor.picture.PictureCells[6][6], 0x00FFFFu);
+        // I picks, X swaps; a special action chosen afterwards is what looks pressed.
+        f.key(Qt::Key_I);
+        f.paint(0, 0); // red
+        QVERIFY(Shows(f.w->channelEdits[1], "0"));
+        f.key(Qt::Key_X);
+        QVERIFY(Shows(f.w->channelEdits[1], "255")); // the second colour, white
+        QCOMPARE(f.editor.secondColour, 0x0000FFu);
+        f.click("Button_ChangeColor");
+        QVERIFY(button("Button_ChangeColor")->isChecked());
+        QVERIFY(!button("Button_NoAction")->isChecked());
+        f.click("Button_Brush"); // a tool puts the action back to "No action"
+        QVERIFY(button("Button_NoAction")->isChecked());
+        QVERIFY(button("Button_Brush")->isChecked());
+        // Letters typed into a box are the box's.
+        f.showPage(1);
+        f.typeInto(f.find<QLineEdit>("Edit_FragFile"), "grill_#2.t24");
+        QCOMPARE(f.find<QLineEdit>("Edit_FragFile")->text(), QString("grill_#2.t24"));
+        QCOMPARE(f.editor.tool, tilepaint::Tool::Brush);
+    }
+
     // One question, naming what would be lost, with Save, Discard and Cancel.
     void oneQuestionNamesTheUnsavedWork() {
         Fixture f(true, true);
