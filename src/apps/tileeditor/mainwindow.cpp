@@ -259,6 +259,11 @@ void TForm_Main::BuildMenu() {
     zoomOutItem = item(view, "ZoomOutItem", "Zoom &out", {K(Qt::CTRL | Qt::Key_Minus)},
                        [this] { SetZoom(zoom_ - 1); });
     zoomOutItem->setEnabled(false); // at zoom 1
+    view->addSeparator();
+    gridItem = item(view, "GridItem", "&Grid", {K(Qt::CTRL | Qt::Key_G)},
+                    [this] { DrawingArea->update(); });
+    gridItem->setCheckable(true);
+    gridItem->setChecked(true);
     QMenu* tools = MainMenu->addMenu("&Tools");
     tools->setObjectName("ToolsMenu");
     using T = tilepaint::Tool;
@@ -333,6 +338,34 @@ void TForm_Main::BuildZidaPage() {
     QWidget* p = TabSheet_Zida;
     DrawingArea = new PixelView(p, "DrawingArea", editor.drawingArea);
     DrawingArea->move(4, 4);
+    DrawingArea->wheelMagnifies = true;
+    // On the screen transparent cells are a light checkerboard, and the grid can be hidden; the
+    // drawing area's own pixels (its PNG) stay as they are.
+    DrawingArea->overlay = [this](QPainter& painter) {
+        const tilepaint::TileEditor& ed = editor;
+        const bool grid = !gridItem || gridItem->isChecked();
+        const int bw = ed.BlockWidth, bh = ed.BlockHeight;
+        const int square = std::max(2, std::min(bw, bh) / 4);
+        for (int x = 0; x <= ed.picture.MaxX; ++x)
+            for (int y = 0; y <= ed.picture.MaxY; ++y) {
+                const uint32_t c = ed.picture.PictureCells[size_t(x)][size_t(y)];
+                const QRect cell(x * (bw + 1), y * (bh + 1), bw + (grid ? 0 : 1),
+                                 bh + (grid ? 0 : 1));
+                if (c == tilepaint::TransparentColour) {
+                    painter.fillRect(cell, QColor(0xFF, 0xFF, 0xFF));
+                    for (int i = 0; i * square < cell.width(); ++i)
+                        for (int j = 0; j * square < cell.height(); ++j)
+                            if ((i + j) % 2)
+                                painter.fillRect(QRect(cell.x() + i * square, cell.y() + j * square,
+                                                       square, square)
+                                                     .intersected(cell),
+                                                 QColor(0xCC, 0xCC, 0xCC));
+                } else if (!grid) {
+                    painter.fillRect(
+                        cell, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+                }
+            }
+    };
     image_1to1 = new PixelView(p, "image_1to1", editor.preview1);
     image_1to1->move(4, 198);
     Image_2to1 = new PixelView(p, "Image_2to1", editor.preview2);

@@ -89,7 +89,7 @@ class TForm_Main : public QWidget {
     QMenuBar* MainMenu;
     QAction *loadTileItem, *saveTileItem, *saveTileAsItem, *newTileItem, *importPngItem;
     QAction *exportPngItem, *exitItem, *undoItem, *redoItem, *zoomInItem, *zoomOutItem;
-    QAction *contentsItem, *exportSheetItem;
+    QAction *contentsItem = nullptr, *exportSheetItem = nullptr, *gridItem = nullptr;
     QTabWidget* PageControl1;
     // The status line: the cell under the pointer and its colour, or what a command wrote.
     QLabel* Label_Status;

@@ -828,6 +828,55 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.editor.tool, tilepaint::Tool::Brush);
     }
 
+    // The wheel magnifies the drawing area around the pointer (1 to 8 times) and the mouse
+    // paints what is shown there; transparent cells show a light checkerboard; View > Grid hides
+    // the grid.
+    void theCanvasMagnifiesShowsTransparencyAndHidesTheGrid() {
+        Fixture f;
+        auto wheel = [&](QPoint at, int steps) {
+            for (int i = 0; i < std::abs(steps); ++i) {
+                QWheelEvent e(at, f.w->DrawingArea->mapToGlobal(at), {},
+                              {0, steps > 0 ? 120 : -120}, Qt::NoButton, {}, Qt::NoScrollPhase,
+                              false);
+                QApplication::sendEvent(f.w->DrawingArea, &e);
+            }
+        };
+        f.chooseInList(f.w->specialColours, 1); // transparent
+        f.paint(4, 4);
+        QTRY_VERIFY(OnScreen(f.w->DrawingArea).pixel(4 * 21 + 1, 4 * 21 + 1) ==
+                    qRgb(255, 255, 255));
+        const QImage plain = OnScreen(f.w->DrawingArea);
+        QSet<QRgb> shades;
+        for (int x = 84; x < 104; ++x)
+            for (int y = 84; y < 104; ++y)
+                shades << plain.pixel(x, y);
+        QCOMPARE(shades, (QSet<QRgb>{qRgb(255, 255, 255), qRgb(204, 204, 204)}));
+        // Twice around the centre of cell (4, 4): it fills much of the area, which paints it.
+        wheel(QPoint(94, 94), 2);
+        QCOMPARE(f.w->DrawingArea->Magnification(), 3);
+        f.typeInto(f.w->channelEdits[0], "255");
+        f.typeInto(f.w->channelEdits[1], "0");
+        f.typeInto(f.w->channelEdits[2], "0");
+        QTest::mouseClick(f.w->DrawingArea, Qt::LeftButton, {}, QPoint(20, 20)); // cell (3, 3)
+        QCOMPARE(f.editor.picture.PictureCells[3][3], 0x0000FFu);
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea).pixel(10, 10), qRgb(255, 0, 0));
+        wheel(QPoint(94, 94), 9);
+        QCOMPARE(f.w->DrawingArea->Magnification(), 8);
+        wheel(QPoint(10, 10), -9);
+        QCOMPARE(f.w->DrawingArea->Magnification(), 1);
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea).pixel(3 * 21 + 5, 3 * 21 + 5), qRgb(255, 0, 0));
+        // The grid: shown, then hidden under the cells' colours.
+        QCOMPARE(OnScreen(f.w->DrawingArea).pixel(3 * 21 + 20, 3 * 21 + 5), qRgb(0xAA, 0xAA, 0xAA));
+        f.key(Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(!f.w->gridItem->isChecked());
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea).pixel(3 * 21 + 20, 3 * 21 + 5), qRgb(255, 0, 0));
+        f.key(Qt::Key_G, Qt::ControlModifier);
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea).pixel(3 * 21 + 20, 3 * 21 + 5),
+                     qRgb(0xAA, 0xAA, 0xAA));
+        // What is saved as the drawing area's picture keeps the marker dot.
+        QCOMPARE(f.editor.drawingArea.Get(4 * 21 + 2, 4 * 21 + 2), 0xFF0000u);
+    }
+
     // One question, naming what would be lost, with Save, Discard and Cancel.
     void oneQuestionNamesTheUnsavedWork() {
         Fixture f(true, true);
