@@ -1,4 +1,5 @@
 // The current colour (three channels, a percentage, the special values) and the palette strip.
+#include "core/pixelart.h"
 #include "core/text.h"
 #include "tilepaint/tilepaint.h"
 
@@ -93,6 +94,32 @@ void TileEditor::SelectColor(uint32_t c) {
     SetChannelText(Green, core::IntToText(int32_t(green)));
     SetChannelText(Blue, core::IntToText(int32_t(blue)));
     if (autoSeek) SeekOnPalette();
+}
+
+std::string TileEditor::HexText() const {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (int shift : {0, 8, 16}) {
+        const uint32_t v = (colour >> shift) & 0xFF;
+        text += digits[v >> 4];
+        text += digits[v & 0xF];
+    }
+    return text;
+}
+
+bool TileEditor::SetHex(const std::string& text) {
+    uint32_t c = 0;
+    if (!core::ParseWebColour(text.starts_with('#') ? text.substr(1) : text, c)) return false;
+    SetChannelText(Red, core::IntToText(int32_t(c & 0xFF)));
+    SetChannelText(Green, core::IntToText(int32_t((c >> 8) & 0xFF)));
+    SetChannelText(Blue, core::IntToText(int32_t((c >> 16) & 0xFF)));
+    return true;
+}
+
+void TileEditor::NoteColour(uint32_t c) {
+    std::erase(recentColours, c);
+    recentColours.insert(recentColours.begin(), c);
+    if (recentColours.size() > RecentCount) recentColours.resize(RecentCount);
 }
 
 // ---- palette ----

@@ -248,6 +248,7 @@ void TileEditor::BeginDrawing(Button button) {
         if (!inside) return;
         const int cx = CellUnderPointerX(), cy = CellUnderPointerY();
         const uint32_t paint = button == Button::Left ? colour : secondColour;
+        if (tool != Tool::Picker) NoteColour(paint);
         if (tool == Tool::Picker) {
             const uint32_t d = picture.PictureCells[size_t(cx)][size_t(cy)];
             if (button == Button::Left)
@@ -272,7 +273,10 @@ void TileEditor::BeginDrawing(Button button) {
             strokeBefore_ = Take();
             strokeOpen_ = true;
         }
-        if (inside) DrawBlockXY(CellUnderPointerX(), CellUnderPointerY());
+        if (inside) {
+            NoteColour(colour);
+            DrawBlockXY(CellUnderPointerX(), CellUnderPointerY());
+        }
         if (pointerX >= 0 && pointerY >= 0)
             strokeCell_ = {CellUnderPointerX(), CellUnderPointerY()};
         drawing = true;
@@ -289,6 +293,7 @@ void TileEditor::BeginDrawing(Button button) {
     } else {
         const Snapshot before = Take();
         const SpecialAction& a = SpecialActions[action];
+        NoteColour(c);
         if (action == ChangeColor) {
             for (int x = 0; x < w; ++x)
                 for (int y = 0; y < h; ++y)

@@ -225,6 +225,13 @@ class TileEditor {
     void SetSpecialColour(SpecialColour special);
     void SelectColor(uint32_t c);
     std::string PercentLabel() const;
+    // The colour as "#RRGGBB", and the same typed back: true when it was six hex digits (with or
+    // without "#"), which then become the three channels.
+    std::string HexText() const;
+    bool SetHex(const std::string& text);
+    // The colours painted with lately, the newest first, each once.
+    static constexpr size_t RecentCount = 12;
+    std::vector<uint32_t> recentColours;
 
     // ---- palette ----
     void LoadPalette(const std::string& path);
@@ -280,6 +287,7 @@ class TileEditor {
     void PaintLine(int x0, int y0, int x1, int y1, uint32_t c);
     void PaintRectangle(int x0, int y0, int x1, int y1, uint32_t c, bool filled);
     void PaintCell(int x, int y, uint32_t c);
+    void NoteColour(uint32_t c);    // a colour painted with goes first among the recent ones
     void DrawShapeTo(int x, int y); // the dragged shape over the picture as it was at the press
     Snapshot strokeBefore_{};
     bool strokeOpen_ = false;

@@ -521,10 +521,25 @@ void TForm_Main::BuildTools(QWidget* page) {
         connect(b, &QPushButton::clicked, this,
                 [this, tool = tool] { Do([&] { editor.SetTool(tool); }); });
     }
-    Label(g, "Label_Second", "Second colour", QRect(6, 50, 80, 20));
-    Shape_Second = Label(g, "Shape_Second", "", QRect(88, 50, 30, 20));
-    swapButton = Button(g, "Button_Swap", "Swap", QRect(124, 48, 60, 24),
+    Shape_Second = Label(g, "Shape_Second", "", QRect(6, 48, 24, 24));
+    Shape_Second->setToolTip("The second colour, the right button's");
+    swapButton = Button(g, "Button_Swap", "Swap", QRect(34, 48, 44, 24),
                         "Swap the colour and the second colour (X)");
+    Image_Recent = new PixelView(g, "Image_Recent", recentImage);
+    Image_Recent->move(82, 53);
+    Image_Recent->setToolTip("The last colours painted with: left click takes one as the "
+                             "colour, right click as the second colour");
+    connect(Image_Recent, &PixelView::pressed, this, [this](int x, int, Qt::MouseButton b) {
+        const size_t k = size_t(std::max(0, x) / RecentSide);
+        if (k >= editor.recentColours.size()) return;
+        const uint32_t c = editor.recentColours[k];
+        Do([&] {
+            if (b == Qt::RightButton)
+                editor.secondColour = c;
+            else
+                editor.SelectColor(c);
+        });
+    });
     connect(swapButton, &QPushButton::clicked, this,
             [this] { Do([this] { editor.SwapColours(); }); });
 }
@@ -577,6 +592,12 @@ void TForm_Main::BuildColourControls(QWidget* page) {
     Label_DeltaRGB = Label(g, "Label_DeltaRGB", "0%", QRect(180, 112, 60, 20));
     actualizeColourButton =
         Button(g, "Button_ActualizeColor", "Actualize color", QRect(6, 136, 110, 22));
+    Edit_Hex = Edit(g, "Edit_Hex", "#000000", QRect(180, 136, 72, 22));
+    Edit_Hex->setToolTip("The colour as #RRGGBB");
+    Edit_Hex->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("#?[0-9A-Fa-f]{0,6}"), Edit_Hex));
+    connect(Edit_Hex, &QLineEdit::textEdited, this,
+            [this](const QString& t) { Do([&] { editor.SetHex(S(t)); }); });
     connect(ScrollBar_RGB, &QScrollBar::valueChanged, this,
             [this](int v) { Do([&] { editor.SetPercent(v); }); });
     connect(actualizeColourButton, &QPushButton::clicked, this,
@@ -584,6 +605,19 @@ void TForm_Main::BuildColourControls(QWidget* page) {
 
     Image_Palette = new PixelView(g, "Image_Palette", editor.strip);
     Image_Palette->move(6, 166);
+    // Positions beyond the palette's end are drawn empty, not as black colours.
+    Image_Palette->overlay = [this](QPainter& painter) {
+        const tilepaint::TileEditor& ed = editor;
+        for (int b = 0; b < tilepaint::Swatches; ++b) {
+            const int q = ed.paletteFirst + b;
+            if (q >= 1 && q <= ed.palette.Count) continue;
+            const QRect swatch(b * tilepaint::SwatchSide, 0, tilepaint::SwatchSide,
+                               tilepaint::StripHeight);
+            painter.fillRect(swatch, palette().window());
+            painter.setPen(QPen(palette().mid().color(), 0, Qt::DotLine));
+            painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+        }
+    };
     ScrollBar_Palette = new QScrollBar(Qt::Horizontal, g);
     ScrollBar_Palette->setObjectName("ScrollBar_Palette");
     ScrollBar_Palette->setGeometry(6, 188, 220, 16);
@@ -945,6 +979,14 @@ void TForm_Main::Refresh() {
     for (const auto& [button, tool] : toolButtons)
         button->setChecked(ed.tool == tool);
     Shape_Second->setStyleSheet(SwatchStyle(ed.secondColour, zoom_));
+    // While the hex box is being typed in it keeps what is typed.
+    if (!Edit_Hex->hasFocus()) SetText(Edit_Hex, Q(ed.HexText()));
+    recentImage.Fill(0, 0, recentImage.width, recentImage.height, 0xF0F0F0);
+    for (size_t k = 0; k < ed.recentColours.size(); ++k) {
+        const int left = int(k) * RecentSide;
+        recentImage.Fill(left, 0, left + RecentSide - 1, RecentSide, ed.recentColours[k]);
+    }
+    Image_Recent->update();
     CheckBox_Special->setText(a.checkCaption);
     CheckBox_Special->setEnabled(a.checkEnabled);
     CheckBox_Special->setChecked(a.checked);

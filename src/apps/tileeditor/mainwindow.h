@@ -118,6 +118,11 @@ class TForm_Main : public QWidget {
     std::vector<std::pair<QPushButton*, tilepaint::Tool>> toolButtons;
     QLabel* Shape_Second;
     QPushButton* swapButton;
+    static constexpr int RecentSide = 14; // one recent colour's swatch, a gap at its right
+    tilepaint::PixelImage recentImage{int(tilepaint::TileEditor::RecentCount) * RecentSide,
+                                      RecentSide};
+    PixelView* Image_Recent;
+    QLineEdit* Edit_Hex;
     // ZIDA page: colour and palette
     std::array<QLineEdit*, 3> channelEdits;       // Edit_Red, Edit_Green, Edit_Blue
     std::array<QCheckBox*, 3> channelChecks;      // CheckBox_Red ...

@@ -15,6 +15,7 @@
 #include <memory>
 
 using tileeditor::FileRequest;
+using tileeditor::PixelView;
 using tileeditor::TForm_Main;
 
 namespace {
@@ -875,6 +876,33 @@ class MainWindowTest : public QObject {
                      qRgb(0xAA, 0xAA, 0xAA));
         // What is saved as the drawing area's picture keeps the marker dot.
         QCOMPARE(f.editor.drawingArea.Get(4 * 21 + 2, 4 * 21 + 2), 0xFF0000u);
+    }
+
+    // The hex box shows and sets the colour, the recent row gives back colours painted with,
+    // and the strip draws positions beyond the palette empty.
+    void hexBoxRecentColoursAndEmptySwatches() {
+        Fixture f; // a palette of three colours: swatches 3 to 10 are empty
+        QLineEdit* hex = f.find<QLineEdit>("Edit_Hex");
+        f.typeInto(hex, "#12z34ab56");
+        QCOMPARE(hex->text(), QString("#1234ab")); // what is not a hex digit is refused
+        QVERIFY(Shows(f.w->channelEdits[0], "18"));
+        QVERIFY(Shows(f.w->channelEdits[2], "171"));
+        f.typeInto(f.w->channelEdits[1], "255");
+        QVERIFY(Shows(hex, "#12FFAB"));
+        f.paint(0, 0);
+        f.clickOn(f.w->Image_Palette, QPoint(5, 5)); // red
+        f.paint(1, 0);
+        PixelView* recent = f.find<PixelView>("Image_Recent");
+        QTRY_COMPARE(OnScreen(recent).pixel(3, 3), qRgb(255, 0, 0)); // the newest first
+        QCOMPARE(OnScreen(recent).pixel(14 + 3, 3), qRgb(0x12, 0xFF, 0xAB));
+        QTest::mouseClick(recent, Qt::LeftButton, {}, QPoint(14 + 3, 3));
+        QVERIFY(Shows(hex, "#12FFAB"));
+        QTest::mouseClick(recent, Qt::RightButton, {}, QPoint(3, 3));
+        QCOMPARE(f.editor.secondColour, 0x0000FFu);
+        const QImage strip = OnScreen(f.w->Image_Palette);
+        QCOMPARE(strip.pixel(45, 10), qRgb(0, 0, 255));                       // the third colour
+        QCOMPARE(strip.pixel(70, 10), f.w->palette().window().color().rgb()); // empty
+        QCOMPARE(f.editor.strip.Get(70, 10), 0u); // the strip's own pixels stay black
     }
 
     // One question, naming what would be lost, with Save, Discard and Cancel.
