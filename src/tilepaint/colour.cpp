@@ -116,6 +116,12 @@ bool TileEditor::SetHex(const std::string& text) {
     return true;
 }
 
+void RememberFile(std::vector<std::string>& files, const std::string& path, size_t most) {
+    std::erase(files, path);
+    files.insert(files.begin(), path);
+    if (files.size() > most) files.resize(most);
+}
+
 void TileEditor::NoteColour(uint32_t c) {
     std::erase(recentColours, c);
     recentColours.insert(recentColours.begin(), c);

@@ -319,6 +319,10 @@ core::PngPicture TileSheet(const std::vector<core::TilePicture>& tiles, int colu
 // IoError; Refusal when no tile is given.
 std::pair<int, int> ExportSheet(const std::vector<std::string>& tiles, const std::string& png);
 
+// A list of recently used files, the newest first: `path` goes to the front (once) and the list
+// keeps at most `most` names.
+void RememberFile(std::vector<std::string>& files, const std::string& path, size_t most);
+
 // The name of fragment k for a pattern such as "tile_#2.t24" (k padded with zeros to the digit's
 // width). Throws Refusal when the pattern has no "#" followed by a digit.
 std::string FragmentName(const std::string& pattern, int k);

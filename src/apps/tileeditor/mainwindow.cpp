@@ -10,15 +10,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -187,6 +193,10 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
         menu->setFont(small);
     for (QProgressBar* gauge : findChildren<QProgressBar*>())
         gauge->setFont(small);
+    setAcceptDrops(true);
+    recentTilesFile =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/recent-tiles";
+    ReadRecentTiles();
     // The size at zoom 1, from which every larger zoom is judged before it is taken.
     adjustSize();
     designed_ = size();
@@ -235,6 +245,8 @@ void TForm_Main::BuildMenu() {
                           {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveTile(true); });
     newTileItem = item(file, "NewTileItem", "&New tile", {K(Qt::CTRL | Qt::Key_N)},
                        [this] { Do([this] { editor.NewTile(); }); });
+    recentMenu = file->addMenu("&Recent tiles");
+    recentMenu->setObjectName("RecentTilesMenu");
     file->addSeparator();
     importPngItem = item(file, "ImportPngItem", "&Import PNG...", {K(Qt::CTRL | Qt::Key_I)},
                          [this] { ImportPngClick(); });
@@ -755,13 +767,87 @@ QString TForm_Main::ChooseOne(const FileRequest& request) {
 void TForm_Main::LoadTileClick() {
     if (!MaySpoil(PictureWork)) return;
     const QString f = ChooseOne(OpenRequest("Open Tile", TileFilter));
-    if (!f.isEmpty()) Do([&] { editor.LoadTile(S(f)); });
+    if (!f.isEmpty()) OpenTile(f);
+}
+
+void TForm_Main::OpenTile(const QString& f) {
+    if (Do([&] { editor.LoadTile(S(f)); })) RememberTile(f);
 }
 
 bool TForm_Main::SaveTile(bool askName) {
     QString f = Q(editor.pictureFile);
     if (askName || f.isEmpty()) f = ChooseOne(SaveRequest("Save tile", TileFilter, {}, "t24"));
-    return !f.isEmpty() && Do([&] { editor.SaveTile(S(f)); });
+    if (f.isEmpty() || !Do([&] { editor.SaveTile(S(f)); })) return false;
+    RememberTile(f);
+    return true;
+}
+
+void TForm_Main::ReadRecentTiles() {
+    recentTiles_.clear();
+    QFile list(recentTilesFile);
+    if (list.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : list.readAll().split('\n'))
+            if (!line.isEmpty() && recentTiles_.size() < RecentTiles)
+                recentTiles_.push_back(QString::fromUtf8(line).toStdString());
+    ShowRecentTiles();
+}
+
+void TForm_Main::RememberTile(const QString& f) {
+    tilepaint::RememberFile(recentTiles_, S(QFileInfo(f).absoluteFilePath()), RecentTiles);
+    // A list that cannot be kept is no reason to trouble the user.
+    QDir().mkpath(QFileInfo(recentTilesFile).absolutePath());
+    QFile list(recentTilesFile);
+    if (list.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        for (const std::string& name : recentTiles_)
+            list.write((name + "\n").c_str());
+    ShowRecentTiles();
+}
+
+void TForm_Main::ShowRecentTiles() {
+    recentMenu->clear();
+    int n = 0;
+    for (const std::string& name : recentTiles_) {
+        const QString path = Q(name);
+        QAction* a =
+            recentMenu->addAction(QString("&%1 %2").arg(++n).arg(QFileInfo(path).fileName()));
+        a->setToolTip(path);
+        a->setData(path);
+        connect(a, &QAction::triggered, this, [this, path] {
+            if (MaySpoil(PictureWork)) OpenTile(path);
+        });
+    }
+    recentMenu->setEnabled(n > 0);
+}
+
+void TForm_Main::dragEnterEvent(QDragEnterEvent* e) {
+    if (DroppedFile(e->mimeData()).isEmpty()) return;
+    e->acceptProposedAction();
+}
+
+void TForm_Main::dropEvent(QDropEvent* e) {
+    const QString f = DroppedFile(e->mimeData());
+    if (f.isEmpty()) return;
+    e->acceptProposedAction();
+    const QString suffix = QFileInfo(f).suffix().toLower();
+    if (suffix == "p24") {
+        if (MaySpoil(PaletteWork) && Do([&] { editor.LoadPalette(S(f)); })) paletteFile_ = f;
+        return;
+    }
+    if (!MaySpoil(PictureWork)) return;
+    if (suffix == "t24") return OpenTile(f);
+    core::PngPicture png;
+    if (!Do([&] { png = tilepaint::ReadPngCells(S(f)); })) return;
+    if (png.width <= core::PictureSide && png.height <= core::PictureSide)
+        Do([&] { editor.ImportPng(S(f)); });
+    else
+        CutPng(QFileInfo(f).fileName(), png);
+}
+
+QString TForm_Main::DroppedFile(const QMimeData* data) {
+    if (!data || data->urls().size() != 1 || !data->urls()[0].isLocalFile()) return {};
+    const QString f = data->urls()[0].toLocalFile();
+    const QString suffix = QFileInfo(f).suffix().toLower();
+    return suffix == "t24" || suffix == "p24" || suffix == "png" ? f : QString();
 }
 
 bool TForm_Main::SavePalette(bool askName) {

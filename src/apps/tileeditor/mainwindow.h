@@ -24,6 +24,8 @@
 #include <functional>
 #include <vector>
 
+class QMimeData;
+
 namespace core {
 class IoError;
 }
@@ -71,6 +73,11 @@ class TForm_Main : public QWidget {
     // The help page that Help > Contents (F1) opens, looked for as the other programs do.
     QString helpPage = "tilepaint.html";
     void OpenHelp();
+    // Where File > Recent tiles is kept, one path a line; read again by ReadRecentTiles.
+    QString recentTilesFile;
+    void ReadRecentTiles();
+    static constexpr size_t RecentTiles = 8;
+    QMenu* recentMenu;
 
     // The first time the pages get the focus: grid, "default.p24", picture.
     void StartUp();
@@ -156,6 +163,9 @@ class TForm_Main : public QWidget {
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // A .t24, .p24 or .png dropped on the window is opened as its menu command would.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     void BuildZidaPage();
@@ -181,6 +191,10 @@ class TForm_Main : public QWidget {
     // Up or Down in a colour or size box; false when `box` is none of them.
     bool StepBox(QObject* box, int delta);
     void LoadTileClick();
+    void OpenTile(const QString& file);
+    void RememberTile(const QString& file);
+    void ShowRecentTiles();
+    static QString DroppedFile(const QMimeData* data);
     // "Save tile" writes to the picture's own file and asks for a name only when it has none;
     // "Save tile as" always asks. True when the picture was written.
     bool SaveTile(bool askName);
@@ -207,6 +221,7 @@ class TForm_Main : public QWidget {
     // The files the palette and script were last read from or written to; empty while new
     // (the picture's is the editor's).
     QString paletteFile_, scriptFile_;
+    std::vector<std::string> recentTiles_; // the newest first
     bool pointerOnDrawing_ = false;
     QString statusMessage_;
     QPoint drawingPointer_;

@@ -47,6 +47,8 @@ struct Fixture {
         platform::SetMessageHook([this](const QString& t) { messages << t; });
         w = std::make_unique<TForm_Main>(editor);
         w->SetZoom(1); // the tests point at zoom 1's pixels unless they zoom
+        w->recentTilesFile = dir.filePath("recent-tiles");
+        w->ReadRecentTiles();
         w->chooseFiles = [this](const FileRequest& r) {
             requests << r;
             if (r.multiple && !several.isEmpty()) return several.takeFirst();
@@ -905,6 +907,69 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.editor.strip.Get(70, 10), 0u); // the strip's own pixels stay black
     }
 
+    // File > Recent tiles lists the tiles opened and saved, the newest first, and opens them;
+    // a tile, palette or PNG dropped on the window opens as its command would.
+    void recentTilesAndDroppedFiles() {
+        Fixture f;
+        QVERIFY(!f.w->recentMenu->isEnabled());
+        WriteBlankTile(f.path("a.t24"), 3, 3);
+        f.files = {f.path("a.t24"), f.path("b.t24")};
+        f.key(Qt::Key_O, Qt::ControlModifier);
+        f.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        f.key(Qt::Key_N, Qt::ControlModifier);
+        // Through the menus with the mouse: File, Recent tiles, the second entry.
+        QMenu* file = f.find<QMenu>("FileMenu");
+        QTest::mouseClick(f.w->MainMenu, Qt::LeftButton, {},
+                          f.w->MainMenu->actionGeometry(file->menuAction()).center());
+        QTRY_VERIFY(file->isVisible());
+        QTest::mouseClick(file, Qt::LeftButton, {},
+                          file->actionGeometry(f.w->recentMenu->menuAction()).center());
+        QTRY_VERIFY(f.w->recentMenu->isVisible());
+        const QList<QAction*> entries = f.w->recentMenu->actions();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0]->text(), QString("&1 b.t24"));
+        QCOMPARE(entries[1]->text(), QString("&2 a.t24"));
+        f.answers = {QMessageBox::Discard}; // the new picture
+        QTest::mouseClick(f.w->recentMenu, Qt::LeftButton, {},
+                          f.w->recentMenu->actionGeometry(entries[1]).center());
+        QTRY_COMPARE(f.w->windowTitle(), QString("ZIDA 24bit (VE24) editor - a.t24"));
+        // Kept for the next run.
+        tilepaint::TileEditor other;
+        TForm_Main next(other);
+        next.recentTilesFile = f.w->recentTilesFile;
+        next.ReadRecentTiles();
+        QCOMPARE(next.recentMenu->actions().size(), 2);
+        QCOMPARE(next.recentMenu->actions()[0]->text(), QString("&1 a.t24"));
+
+        auto drop = [&](const QString& name) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(f.path(name))});
+            const QPoint at = f.w->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(f.w.get(), &enter);
+            if (!enter.isAccepted()) return false;
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(f.w.get(), &dropped);
+            return dropped.isAccepted();
+        };
+        WriteBlankTile(f.path("c.t24"), 5, 2);
+        QVERIFY(drop("c.t24"));
+        QCOMPARE(f.w->windowTitle(), QString("ZIDA 24bit (VE24) editor - c.t24"));
+        QCOMPARE(f.editor.picture.MaxX, 4);
+        core::TilePalette p;
+        p.Count = 1;
+        p.Colours[1] = 0x123456;
+        core::WritePaletteFile(f.path("p.p24").toStdString(), p);
+        QVERIFY(drop("p.p24"));
+        QCOMPARE(f.editor.palette.Count, 1);
+        core::WritePngRgba(f.path("small.png").toStdString(), 2, 2,
+                           std::vector<uint32_t>(4, 0xFF0000FFu));
+        QVERIFY(drop("small.png"));
+        QCOMPARE(f.editor.picture.PictureCells[1][1], 0x0000FFu);
+        core::WriteFileAtomic(f.path("notes.txt").toStdString(), "x");
+        QVERIFY(!drop("notes.txt"));
+    }
+
     // One question, naming what would be lost, with Save, Discard and Cancel.
     void oneQuestionNamesTheUnsavedWork() {
         Fixture f(true, true);
@@ -1182,6 +1247,7 @@ int main(int argc, char** argv) {
                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     file.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true); // the recent tiles' list is not the user's
     QApplication app(argc, argv);
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
