@@ -261,6 +261,43 @@ void TileEditor::SelectRepositoryColor() {
     RedrawPalette();
 }
 
+void TileEditor::DrawPaletteGrid(PixelImage& grid, uint32_t empty) const {
+    grid.Fill(0, 0, grid.width, grid.height, empty);
+    for (int q = 1; q <= palette.Count; ++q) {
+        const int left = (q - 1) % GridColumns * GridSide, top = (q - 1) / GridColumns * GridSide;
+        const int right = left + GridSide - 1, bottom = top + GridSide - 1;
+        grid.Fill(left, top, right, bottom, palette.Colours[size_t(q)]);
+        if (palette.Colours[size_t(q)] == colour) {
+            grid.Line(left + 1, top + 1, right - 2, bottom - 2, White);
+            grid.Line(right - 2, top + 1, left + 1, bottom - 2, Black);
+        }
+        if (palette.Marks[size_t(q)]) {
+            grid.Line(left + 2, top + 1, left + 2, top + 4, White);
+            grid.Line(left + 3, top + 1, left + 3, top + 4, Black);
+        }
+    }
+}
+
+bool TileEditor::SelectPaletteColour(int q) {
+    if (q < 1 || q > palette.Count) return false;
+    const bool seek = autoSeek;
+    autoSeek = false;
+    SelectColor(palette.Colours[size_t(q)]);
+    autoSeek = seek;
+    paletteFirst = q;
+    RedrawPalette();
+    return true;
+}
+
+bool TileEditor::MarkPaletteColour(int q) {
+    if (q < 1 || q > palette.Count) return false;
+    const Snapshot before = Take();
+    palette.Marks[size_t(q)] ^= 1;
+    RedrawPalette();
+    Commit(before);
+    return true;
+}
+
 bool TileEditor::MarkRepositoryColor() {
     const int q = PaletteUnderPointer();
     if (q < 1 || q > palette.Count) return false;

@@ -33,6 +33,11 @@ constexpr int Swatches = StripWidth / SwatchSide; // 11
 constexpr int ViewWidth = 121;
 constexpr int ViewHeight = 110;
 constexpr int UndoDepth = 200;
+// The palette grid: every position, 16 to a row.
+constexpr int GridColumns = 16;
+constexpr int GridSide = 14;
+constexpr int GridWidth = GridColumns * GridSide;
+constexpr int GridHeight = core::PaletteSize / GridColumns * GridSide;
 
 // A value the user typed or chose that the editor cannot take (a size of 0, a pattern without
 // "#"): the window shows the message, quoxtool prints it; nothing has changed.
@@ -246,6 +251,14 @@ class TileEditor {
     void SelectRepositoryColor();
     // False when the pointer lies beyond the palette (the window beeps).
     bool MarkRepositoryColor();
+    // The whole palette in `grid` (GridWidth x GridHeight): position q at column (q - 1) % 16,
+    // row (q - 1) / 16, with its mark's tick and the current colour's cross as in the strip;
+    // positions beyond the palette's end are `empty`.
+    void DrawPaletteGrid(PixelImage& grid, uint32_t empty) const;
+    // A click on position q of the grid: its colour becomes current and the strip shows it
+    // first; or its mark toggles. False beyond the palette.
+    bool SelectPaletteColour(int q);
+    bool MarkPaletteColour(int q);
     void UpdateMouseCoords(int px, int py) {
         pointerX = px;
         pointerY = py;

@@ -272,3 +272,26 @@ TEST(Colour, RecentColoursAreThoseLastPaintedWith) {
     EXPECT_EQ(e.recentColours[11], 3u); // 14 down to 3, 10 moved to the front
     EXPECT_EQ(std::count(e.recentColours.begin(), e.recentColours.end(), 10u), 1);
 }
+
+TEST(Palette, TheGridShowsEveryPositionAndEmptiesTheRest) {
+    TileEditor e;
+    for (uint32_t c = 1; c <= 20; ++c) {
+        e.SelectColor(c * 1000);
+        e.AddColour();
+    }
+    PixelImage grid(GridWidth, GridHeight);
+    e.DrawPaletteGrid(grid, 0xABCDEF);
+    EXPECT_EQ(grid.Get(5, 10), 1000u);                              // position 1
+    EXPECT_EQ(grid.Get(GridSide + 8, GridSide + 8), 18000u);        // 18: row 1, column 1
+    EXPECT_EQ(grid.Get(4 * GridSide + 8, GridSide + 8), 0xABCDEFu); // 21: beyond the end
+    EXPECT_EQ(grid.Get(GridSide - 1, 5), 0xABCDEFu);                // the gap between swatches
+    EXPECT_TRUE(e.SelectPaletteColour(18));
+    EXPECT_EQ(e.colour, 18000u);
+    EXPECT_EQ(e.paletteFirst, 18);
+    EXPECT_FALSE(e.SelectPaletteColour(21));
+    EXPECT_TRUE(e.MarkPaletteColour(3));
+    EXPECT_EQ(e.palette.Marks[3], 1);
+    EXPECT_FALSE(e.MarkPaletteColour(0));
+    e.DrawPaletteGrid(grid, 0xABCDEF);
+    EXPECT_EQ(grid.Get(2 * GridSide + 2, 2), 0xFFFFFFu); // the mark's tick
+}

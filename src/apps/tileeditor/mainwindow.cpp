@@ -141,6 +141,8 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
     BuildMiscPage();
     BuildGrouperPage();
     Form_view5x5 = new TForm_view5x5(editor, this);
+    Form_PaletteGrid = new TForm_PaletteGrid(editor, this);
+    connect(Form_PaletteGrid, &TForm_PaletteGrid::changed, this, [this] { Refresh(); });
     // Everything on the pages is placed by hand: the pages' own children and those of their
     // group boxes. Their designed places are kept for SetZoom.
     for (QWidget* page : {TabSheet_Zida, TabSheet_Misc, TabSheet_Grouper})
@@ -272,6 +274,12 @@ void TForm_Main::BuildMenu() {
                        [this] { SetZoom(zoom_ - 1); });
     zoomOutItem->setEnabled(false); // at zoom 1
     view->addSeparator();
+    paletteGridItem =
+        item(view, "PaletteGridItem", "&Palette grid", {K(Qt::CTRL | Qt::Key_P)}, [this] {
+            Form_PaletteGrid->Redraw();
+            Form_PaletteGrid->show();
+            Form_PaletteGrid->raise();
+        });
     gridItem = item(view, "GridItem", "&Grid", {K(Qt::CTRL | Qt::Key_G)},
                     [this] { DrawingArea->update(); });
     gridItem->setCheckable(true);
@@ -328,6 +336,7 @@ void TForm_Main::SetZoom(int factor) {
         box->setStyle(indicators_);
     delete old;
     Form_view5x5->SetZoom(factor);
+    Form_PaletteGrid->SetZoom(factor);
     zoomInItem->setEnabled(factor < MaxZoom && Fits(factor + 1));
     zoomOutItem->setEnabled(factor > 1);
     Refresh();
@@ -955,6 +964,7 @@ bool TForm_Main::MaySpoil(int which) {
 void TForm_Main::closeEvent(QCloseEvent* e) {
     if (MaySpoil(PictureWork | PaletteWork | ScriptWork)) {
         Form_view5x5->hide();
+        Form_PaletteGrid->hide();
         e->accept();
     } else {
         e->ignore();
@@ -1124,6 +1134,7 @@ void TForm_Main::Refresh() {
     image_1to1->update();
     Image_2to1->update();
     Image_Palette->update();
+    if (Form_PaletteGrid->isVisible()) Form_PaletteGrid->Redraw();
     ShowStatus();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // TForm_Main: the tile editor's window. Every event goes to tilepaint::TileEditor; the window
 // then shows the editor's state again (Refresh). The grouper page drives core/grouper.
+#include "apps/tileeditor/palettegrid.h"
 #include "apps/tileeditor/pixelview.h"
 #include "apps/tileeditor/viewwindow.h"
 
@@ -97,6 +98,7 @@ class TForm_Main : public QWidget {
     QAction *loadTileItem, *saveTileItem, *saveTileAsItem, *newTileItem, *importPngItem;
     QAction *exportPngItem, *exitItem, *undoItem, *redoItem, *zoomInItem, *zoomOutItem;
     QAction *contentsItem = nullptr, *exportSheetItem = nullptr, *gridItem = nullptr;
+    QAction* paletteGridItem = nullptr;
     QTabWidget* PageControl1;
     // The status line: the cell under the pointer and its colour, or what a command wrote.
     QLabel* Label_Status;
@@ -158,6 +160,7 @@ class TForm_Main : public QWidget {
     QProgressBar *Gauge_FileList, *Gauge_DataStoring, *Gauge_FilesStored;
 
     TForm_view5x5* Form_view5x5;
+    TForm_PaletteGrid* Form_PaletteGrid;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

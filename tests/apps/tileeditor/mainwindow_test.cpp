@@ -970,6 +970,34 @@ class MainWindowTest : public QObject {
         QVERIFY(!drop("notes.txt"));
     }
 
+    // View > Palette grid shows every colour at once, the empty places empty; its clicks take
+    // a colour or mark one.
+    void thePaletteGridShowsEveryColour() {
+        Fixture f; // three colours: red, green, blue
+        for (int i = 0; i < 17; ++i)
+            f.click("Button_AddColor"); // the current colour, black, 17 times: 20 in all
+        f.key(Qt::Key_P, Qt::ControlModifier);
+        tileeditor::TForm_PaletteGrid* grid = f.w->Form_PaletteGrid;
+        QVERIFY(grid->isVisible());
+        QCOMPARE(grid->windowTitle(), QString("Palette grid"));
+        PixelView* swatches = grid->Image_Grid;
+        const int side = tilepaint::GridSide;
+        QTRY_COMPARE(OnScreen(swatches).pixel(side + 7, 7), qRgb(0, 255, 0)); // position 2
+        const QImage shown = OnScreen(swatches);
+        QCOMPARE(shown.pixel(2 * side + 7, 7), qRgb(0, 0, 255));
+        QCOMPARE(shown.pixel(3 * side + 10, side + 3),
+                 qRgb(0, 0, 0)); // 20: black, beside its cross
+        QCOMPARE(shown.pixel(4 * side + 7, side + 7), grid->palette().window().color().rgb()); // 21
+        QTest::mouseClick(swatches, Qt::LeftButton, {}, QPoint(side + 7, 7));
+        QVERIFY(Shows(f.w->channelEdits[1], "255"));
+        QCOMPARE(f.w->ScrollBar_Palette->value(), 2); // the strip shows it first
+        QTest::mouseClick(swatches, Qt::RightButton, {}, QPoint(2 * side + 7, 7));
+        QCOMPARE(f.editor.palette.Marks[3], 1);
+        QTRY_COMPARE(OnScreen(swatches).pixel(2 * side + 2, 2), qRgb(255, 255, 255)); // its tick
+        f.click("Button_AddColor"); // the main window's changes show there at once
+        QTRY_COMPARE(OnScreen(swatches).pixel(4 * side + 10, side + 3), qRgb(0, 255, 0));
+    }
+
     // One question, naming what would be lost, with Save, Discard and Cancel.
     void oneQuestionNamesTheUnsavedWork() {
         Fixture f(true, true);
