@@ -128,6 +128,16 @@ void TileEditor::BrowseTile(uint8_t zx, uint8_t zy) {
                 picture.PictureCells[size_t((x % (w * zx)) / zx)][size_t((y % (h * zy)) / zy)]);
 }
 
+void TileEditor::DrawRepeat(PixelImage& image, uint32_t empty) const {
+    image.Fill(0, 0, image.width, image.height, empty);
+    const int w = picture.MaxX + 1, h = picture.MaxY + 1;
+    const int block = std::max(1, std::min(image.width / (3 * w), image.height / (3 * h)));
+    for (int x = 0; x < 3 * w; ++x)
+        for (int y = 0; y < 3 * h; ++y)
+            image.Fill(x * block, y * block, (x + 1) * block, (y + 1) * block,
+                       picture.PictureCells[size_t(x % w)][size_t(y % h)]);
+}
+
 // ---- painting ----
 
 void TileEditor::PaintCell(int x, int y, uint32_t c) {

@@ -33,6 +33,7 @@ constexpr int Swatches = StripWidth / SwatchSide; // 11
 constexpr int ViewWidth = 121;
 constexpr int ViewHeight = 110;
 constexpr int UndoDepth = 200;
+constexpr int RepeatSide = 180; // the live 3 x 3 repeat
 // The palette grid: every position, 16 to a row.
 constexpr int GridColumns = 16;
 constexpr int GridSide = 14;
@@ -158,6 +159,9 @@ class TileEditor {
     void RegenView();
     void RedrawPalette();
     void BrowseTile(uint8_t zx, uint8_t zy);
+    // The picture three times across and three times down in `image`, each cell a square block
+    // as large as lets the nine copies fit; what they leave free is `empty`.
+    void DrawRepeat(PixelImage& image, uint32_t empty) const;
 
     // ---- painting ----
     void BeginDrawing(Button button);

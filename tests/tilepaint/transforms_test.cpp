@@ -247,3 +247,27 @@ TEST(MultipleView, RepeatsThePictureAtTheZoom) {
 }
 
 } // namespace
+
+TEST(MultipleView, TheLiveRepeatShowsNineCopiesAsLargeAsFit) {
+    struct Case {
+        int side, block;
+    };
+    for (Case c : {Case{9, 6}, Case{13, 4}, Case{30, 2}, Case{1, 60}}) {
+        SCOPED_TRACE(c.side);
+        TileEditor e;
+        e.SetWidthText(std::to_string(c.side));
+        e.SetHeightText(std::to_string(c.side));
+        e.ActualizePictureSize();
+        e.picture.PictureCells[0][0] = 0x123456;
+        e.picture.PictureCells[size_t(c.side - 1)][0] = 0x654321;
+        PixelImage repeat(RepeatSide, RepeatSide);
+        e.DrawRepeat(repeat, 0xEEEEEE);
+        const int copy = c.side * c.block;                          // one copy's side in pixels
+        const uint32_t first = c.side == 1 ? 0x654321u : 0x123456u; // one cell: the last write
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(repeat.Get(k * copy, 2 * copy), first);
+            EXPECT_EQ(repeat.Get(k * copy + copy - 1, c.block - 1), 0x654321u);
+        }
+        if (3 * copy < RepeatSide) EXPECT_EQ(repeat.Get(3 * copy, 0), 0xEEEEEEu);
+    }
+}

@@ -142,6 +142,7 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
     BuildGrouperPage();
     Form_view5x5 = new TForm_view5x5(editor, this);
     Form_PaletteGrid = new TForm_PaletteGrid(editor, this);
+    Form_Repeat = new TForm_Repeat(editor, this);
     connect(Form_PaletteGrid, &TForm_PaletteGrid::changed, this, [this] { Refresh(); });
     // Everything on the pages is placed by hand: the pages' own children and those of their
     // group boxes. Their designed places are kept for SetZoom.
@@ -280,6 +281,8 @@ void TForm_Main::BuildMenu() {
             Form_PaletteGrid->show();
             Form_PaletteGrid->raise();
         });
+    repeatItem = item(view, "RepeatItem", "&Repeat preview", {K(Qt::CTRL | Qt::Key_R)},
+                      [this] { Form_Repeat->ShowBeside(this); });
     gridItem = item(view, "GridItem", "&Grid", {K(Qt::CTRL | Qt::Key_G)},
                     [this] { DrawingArea->update(); });
     gridItem->setCheckable(true);
@@ -337,6 +340,7 @@ void TForm_Main::SetZoom(int factor) {
     delete old;
     Form_view5x5->SetZoom(factor);
     Form_PaletteGrid->SetZoom(factor);
+    Form_Repeat->SetZoom(factor);
     zoomInItem->setEnabled(factor < MaxZoom && Fits(factor + 1));
     zoomOutItem->setEnabled(factor > 1);
     Refresh();
@@ -965,6 +969,7 @@ void TForm_Main::closeEvent(QCloseEvent* e) {
     if (MaySpoil(PictureWork | PaletteWork | ScriptWork)) {
         Form_view5x5->hide();
         Form_PaletteGrid->hide();
+        Form_Repeat->hide();
         e->accept();
     } else {
         e->ignore();
@@ -1135,6 +1140,7 @@ void TForm_Main::Refresh() {
     Image_2to1->update();
     Image_Palette->update();
     if (Form_PaletteGrid->isVisible()) Form_PaletteGrid->Redraw();
+    if (Form_Repeat->isVisible()) Form_Repeat->Redraw(); // follows every stroke
     ShowStatus();
 }
 

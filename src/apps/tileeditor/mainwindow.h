@@ -3,6 +3,7 @@
 // then shows the editor's state again (Refresh). The grouper page drives core/grouper.
 #include "apps/tileeditor/palettegrid.h"
 #include "apps/tileeditor/pixelview.h"
+#include "apps/tileeditor/repeatview.h"
 #include "apps/tileeditor/viewwindow.h"
 
 #include <QCheckBox>
@@ -98,7 +99,7 @@ class TForm_Main : public QWidget {
     QAction *loadTileItem, *saveTileItem, *saveTileAsItem, *newTileItem, *importPngItem;
     QAction *exportPngItem, *exitItem, *undoItem, *redoItem, *zoomInItem, *zoomOutItem;
     QAction *contentsItem = nullptr, *exportSheetItem = nullptr, *gridItem = nullptr;
-    QAction* paletteGridItem = nullptr;
+    QAction *paletteGridItem = nullptr, *repeatItem = nullptr;
     QTabWidget* PageControl1;
     // The status line: the cell under the pointer and its colour, or what a command wrote.
     QLabel* Label_Status;
@@ -161,6 +162,7 @@ class TForm_Main : public QWidget {
 
     TForm_view5x5* Form_view5x5;
     TForm_PaletteGrid* Form_PaletteGrid;
+    TForm_Repeat* Form_Repeat;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -998,6 +998,28 @@ class MainWindowTest : public QObject {
         QTRY_COMPARE(OnScreen(swatches).pixel(4 * side + 10, side + 3), qRgb(0, 255, 0));
     }
 
+    // View > Repeat preview shows the picture 3 x 3 beside the window and follows each stroke
+    // while it is painted; "Multiple vw" stays as it was.
+    void theRepeatPreviewFollowsEveryStroke() {
+        Fixture f;
+        f.key(Qt::Key_R, Qt::ControlModifier);
+        tileeditor::TForm_Repeat* repeat = f.w->Form_Repeat;
+        QVERIFY(repeat->isVisible());
+        QCOMPARE(repeat->windowTitle(), QString("Repeat preview"));
+        QVERIFY(!repeat->frameGeometry().intersects(f.w->frameGeometry()));
+        f.typeInto(f.w->channelEdits[0], "255");
+        // 9 x 9 cells of 6 pixels: a copy is 54 pixels across.
+        const QPoint cell(8 * 21 + 3, 0 * 21 + 3);
+        QTest::mousePress(f.w->DrawingArea, Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_COMPARE(OnScreen(repeat->Image_Repeat).pixel(54 + 2, 54 + 2), qRgb(255, 0, 0));
+        QTest::mouseMove(f.w->DrawingArea, cell); // still held: the copies follow at once
+        QTRY_COMPARE(OnScreen(repeat->Image_Repeat).pixel(2 * 54 + 8 * 6 + 2, 2), qRgb(255, 0, 0));
+        QTest::mouseRelease(f.w->DrawingArea, Qt::LeftButton, {}, cell);
+        QCOMPARE(OnScreen(repeat->Image_Repeat).pixel(3 * 54 + 2, 2),
+                 repeat->palette().window().color().rgb()); // beyond the nine copies
+        QVERIFY(!f.w->Form_view5x5->isVisible());
+    }
+
     // One question, naming what would be lost, with Save, Discard and Cancel.
     void oneQuestionNamesTheUnsavedWork() {
         Fixture f(true, true);
