@@ -1,5 +1,6 @@
 // The File and Edit commands and the pointer and key events of the field, without a window.
 #include "core/mapfile.h"
+#include "core/strokeline.h"
 #include "core/text.h"
 #include "editor/internal.h"
 
@@ -49,25 +50,16 @@ void ShowTags(EditorState& s, const core::TCell& c) {
     s.TagST = std::min<int>(c.ST, TagLimit);
 }
 
-// a / n rounded to the nearest integer, halves away from zero (n > 0).
-int RoundedQuotient(int a, int n) {
-    const int q = (2 * std::abs(a) + n) / (2 * n);
-    return a < 0 ? -q : q;
-}
-
 // A stroke leaves no gaps: every cell on the way from the last cursor cell to (x1, y1) is
 // painted in turn, however far the pointer jumped between two moves. Cells beyond the field are
 // skipped. A stroke coming back into the field starts afresh at its first cell: a cursor cell
 // outside may be the stand-in 0 for a position too far away to hold.
 void PaintStroke(EditorState& s, CellPos from, int x1, int y1) {
-    const int dx = x1 - from.x, dy = y1 - from.y;
-    const int n = std::max(std::abs(dx), std::abs(dy));
-    if (!from.InField() || n == 0) {
+    if (!from.InField() || (from.x == x1 && from.y == y1)) {
         PaintCell(s, x1, y1);
         return;
     }
-    for (int k = 1; k <= n; ++k)
-        PaintCell(s, from.x + RoundedQuotient(k * dx, n), from.y + RoundedQuotient(k * dy, n));
+    core::StrokeLine(from.x, from.y, x1, y1, [&](int x, int y) { PaintCell(s, x, y); });
 }
 
 void Bump(uint16_t& value, int delta, int limit) {

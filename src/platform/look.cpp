@@ -322,7 +322,7 @@ void SetMessageHook(std::function<void(const QString& text)> hook) {
     Hook() = std::move(hook);
 }
 
-void ShowMessage(QWidget* parent, const QString& text) {
+void ShowMessage(QWidget* parent, const QString& text, const QString& title, const QFont* font) {
     if (Hook()) {
         Hook()(text);
         return;
@@ -332,13 +332,15 @@ void ShowMessage(QWidget* parent, const QString& text) {
         box.exec();
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("QUOXEL"), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    if (font) box.setFont(*font);
     box.exec();
 }
 
-void ShowIoError(QWidget* parent, const QString& file, const QString& reason) {
-    ShowMessage(parent, file + QStringLiteral(": ") + reason);
+void ShowIoError(QWidget* parent, const QString& file, const QString& reason, const QString& title,
+                 const QFont* font) {
+    ShowMessage(parent, file + QStringLiteral(": ") + reason, title, font);
 }
 
 void ShowIoError(QWidget* parent, const core::IoError& error) {

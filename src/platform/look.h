@@ -87,15 +87,18 @@ QFrame* BlackPanel(QWidget* parent, const QString& name, QRect geometry, bool ra
 QLabel* WhiteLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font,
                    QRect geometry);
 
-// A message box with an OK button, titled "QUOXEL".
-void ShowMessage(QWidget* parent, const QString& text);
+// A message box with an OK button, titled "QUOXEL" unless the program has a title of its own.
+// An enlarged window passes its type, so that the box is enlarged with it.
+void ShowMessage(QWidget* parent, const QString& text, const QString& title = "QUOXEL",
+                 const QFont* font = nullptr);
 // From now on message boxes wear the shell windows' look: borderless, black with the three
 // white frames, white text and a flat green OK, enlarged by `scale()` and centred on `centre`
 // (the game's play window). A null `centre` gives the desktop's plain boxes again (the editors
 // never set it).
 void SetShellMessageLook(QWidget* centre, std::function<int()> scale);
 // A file error in a message box: the file and the system's words for the fault.
-void ShowIoError(QWidget* parent, const QString& file, const QString& reason);
+void ShowIoError(QWidget* parent, const QString& file, const QString& reason,
+                 const QString& title = "QUOXEL", const QFont* font = nullptr);
 // The same for the core's error (its file name in the Windows code page).
 void ShowIoError(QWidget* parent, const core::IoError& error);
 // While a hook is set, messages go to it instead of a modal box (tests, scripted runs).

@@ -1,4 +1,5 @@
 // The current colour (three channels, a percentage, the special values) and the palette strip.
+#include "core/pixelart.h"
 #include "core/text.h"
 #include "tilepaint/tilepaint.h"
 
@@ -93,6 +94,38 @@ void TileEditor::SelectColor(uint32_t c) {
     SetChannelText(Green, core::IntToText(int32_t(green)));
     SetChannelText(Blue, core::IntToText(int32_t(blue)));
     if (autoSeek) SeekOnPalette();
+}
+
+std::string TileEditor::HexText() const {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (int shift : {0, 8, 16}) {
+        const uint32_t v = (colour >> shift) & 0xFF;
+        text += digits[v >> 4];
+        text += digits[v & 0xF];
+    }
+    return text;
+}
+
+bool TileEditor::SetHex(const std::string& text) {
+    uint32_t c = 0;
+    if (!core::ParseWebColour(text.starts_with('#') ? text.substr(1) : text, c)) return false;
+    SetChannelText(Red, core::IntToText(int32_t(c & 0xFF)));
+    SetChannelText(Green, core::IntToText(int32_t((c >> 8) & 0xFF)));
+    SetChannelText(Blue, core::IntToText(int32_t((c >> 16) & 0xFF)));
+    return true;
+}
+
+void RememberFile(std::vector<std::string>& files, const std::string& path, size_t most) {
+    std::erase(files, path);
+    files.insert(files.begin(), path);
+    if (files.size() > most) files.resize(most);
+}
+
+void TileEditor::NoteColour(uint32_t c) {
+    std::erase(recentColours, c);
+    recentColours.insert(recentColours.begin(), c);
+    if (recentColours.size() > RecentCount) recentColours.resize(RecentCount);
 }
 
 // ---- palette ----
@@ -226,6 +259,43 @@ void TileEditor::SelectRepositoryColor() {
     SelectColor(palette.Colours[size_t(q)]);
     autoSeek = seek;
     RedrawPalette();
+}
+
+void TileEditor::DrawPaletteGrid(PixelImage& grid, uint32_t empty) const {
+    grid.Fill(0, 0, grid.width, grid.height, empty);
+    for (int q = 1; q <= palette.Count; ++q) {
+        const int left = (q - 1) % GridColumns * GridSide, top = (q - 1) / GridColumns * GridSide;
+        const int right = left + GridSide - 1, bottom = top + GridSide - 1;
+        grid.Fill(left, top, right, bottom, palette.Colours[size_t(q)]);
+        if (palette.Colours[size_t(q)] == colour) {
+            grid.Line(left + 1, top + 1, right - 2, bottom - 2, White);
+            grid.Line(right - 2, top + 1, left + 1, bottom - 2, Black);
+        }
+        if (palette.Marks[size_t(q)]) {
+            grid.Line(left + 2, top + 1, left + 2, top + 4, White);
+            grid.Line(left + 3, top + 1, left + 3, top + 4, Black);
+        }
+    }
+}
+
+bool TileEditor::SelectPaletteColour(int q) {
+    if (q < 1 || q > palette.Count) return false;
+    const bool seek = autoSeek;
+    autoSeek = false;
+    SelectColor(palette.Colours[size_t(q)]);
+    autoSeek = seek;
+    paletteFirst = q;
+    RedrawPalette();
+    return true;
+}
+
+bool TileEditor::MarkPaletteColour(int q) {
+    if (q < 1 || q > palette.Count) return false;
+    const Snapshot before = Take();
+    palette.Marks[size_t(q)] ^= 1;
+    RedrawPalette();
+    Commit(before);
+    return true;
 }
 
 bool TileEditor::MarkRepositoryColor() {

@@ -2,6 +2,7 @@
 // and undo.
 #include "core/error.h"
 #include "core/png.h"
+#include "core/strokeline.h"
 #include "tilepaint/tilepaint.h"
 
 #include <algorithm>
@@ -127,16 +128,122 @@ void TileEditor::BrowseTile(uint8_t zx, uint8_t zy) {
                 picture.PictureCells[size_t((x % (w * zx)) / zx)][size_t((y % (h * zy)) / zy)]);
 }
 
+void TileEditor::DrawRepeat(PixelImage& image, uint32_t empty) const {
+    image.Fill(0, 0, image.width, image.height, empty);
+    const int w = picture.MaxX + 1, h = picture.MaxY + 1;
+    const int block = std::max(1, std::min(image.width / (3 * w), image.height / (3 * h)));
+    for (int x = 0; x < 3 * w; ++x)
+        for (int y = 0; y < 3 * h; ++y)
+            image.Fill(x * block, y * block, (x + 1) * block, (y + 1) * block,
+                       picture.PictureCells[size_t(x % w)][size_t(y % h)]);
+}
+
 // ---- painting ----
+
+void TileEditor::PaintCell(int x, int y, uint32_t c) {
+    if (!InPicture(x, y)) return;
+    picture.PictureCells[size_t(x)][size_t(y)] = c;
+    ReDrawBlockXY(x, y);
+}
+
+void TileEditor::PaintLine(int x0, int y0, int x1, int y1, uint32_t c) {
+    PaintCell(x0, y0, c);
+    core::StrokeLine(x0, y0, x1, y1, [&](int x, int y) { PaintCell(x, y, c); });
+}
+
+void TileEditor::PaintRectangle(int x0, int y0, int x1, int y1, uint32_t c, bool filled) {
+    const int left = std::min(x0, x1), right = std::max(x0, x1);
+    const int top = std::min(y0, y1), bottom = std::max(y0, y1);
+    for (int x = left; x <= right; ++x)
+        for (int y = top; y <= bottom; ++y)
+            if (filled || x == left || x == right || y == top || y == bottom) PaintCell(x, y, c);
+}
+
+void TileEditor::FloodFill(int x, int y, uint32_t c) {
+    if (!InPicture(x, y)) return;
+    const uint32_t d = picture.PictureCells[size_t(x)][size_t(y)];
+    if (d == c) return;
+    const Snapshot before = Take();
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    while (!todo.empty()) {
+        const auto [cx, cy] = todo.back();
+        todo.pop_back();
+        if (!InPicture(cx, cy) || picture.PictureCells[size_t(cx)][size_t(cy)] != d) continue;
+        PaintCell(cx, cy, c);
+        todo.insert(todo.end(), {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}});
+    }
+    Commit(before);
+}
+
+void TileEditor::DrawLine(int x0, int y0, int x1, int y1, uint32_t c) {
+    const Snapshot before = Take();
+    PaintLine(x0, y0, x1, y1, c);
+    Commit(before);
+}
+
+void TileEditor::DrawRectangle(int x0, int y0, int x1, int y1, uint32_t c, bool filled) {
+    const Snapshot before = Take();
+    PaintRectangle(x0, y0, x1, y1, c, filled);
+    Commit(before);
+}
+
+void TileEditor::DrawShapeTo(int x, int y) {
+    // The picture as it was at the press, with the shape as it now stands over it.
+    picture.PictureCells = strokeBefore_.picture.PictureCells;
+    RedrawTile();
+    const auto [x0, y0] = shapeStart_;
+    if (tool == Tool::Line)
+        PaintLine(x0, y0, x, y, shapeColour_);
+    else
+        PaintRectangle(x0, y0, x, y, shapeColour_, tool == Tool::FilledRectangle);
+}
+
+void TileEditor::ChooseTool(Tool t) {
+    // R again turns the rectangle's outline to a filled one and back.
+    if (t == Tool::Rectangle && tool == Tool::Rectangle)
+        t = Tool::FilledRectangle;
+    else if (t == Tool::Rectangle && tool == Tool::FilledRectangle)
+        t = Tool::Rectangle;
+    SetTool(t);
+}
+
+void TileEditor::SetTool(Tool t) {
+    tool = t;
+    if (action != NoAction) ChooseAction(NoAction);
+}
+
+void TileEditor::SwapColours() {
+    const uint32_t second = secondColour;
+    secondColour = colour;
+    SelectColor(second);
+}
 
 void TileEditor::DrawBlock(int px, int py) {
     pointerX = px;
     pointerY = py;
-    if (drawing && px >= 0 && py >= 0) DrawBlockXY(CellUnderPointerX(), CellUnderPointerY());
+    if (!drawing) return;
+    if (tool == Tool::Line || tool == Tool::Rectangle || tool == Tool::FilledRectangle) {
+        if (px >= 0 && py >= 0) DrawShapeTo(CellUnderPointerX(), CellUnderPointerY());
+        return;
+    }
+    if (px < 0 || py < 0) {
+        strokeCell_.reset();
+        return;
+    }
+    const int x = CellUnderPointerX(), y = CellUnderPointerY();
+    // However far the pointer jumped, every cell on the way is painted; a stroke that comes back
+    // into the picture starts afresh where it enters.
+    if (strokeCell_ && InPicture(strokeCell_->first, strokeCell_->second))
+        core::StrokeLine(strokeCell_->first, strokeCell_->second, x, y,
+                         [this](int cx, int cy) { DrawBlockXY(cx, cy); });
+    else
+        DrawBlockXY(x, y);
+    strokeCell_ = {x, y};
 }
 
 void TileEditor::EndDrawing() {
     drawing = false;
+    strokeCell_.reset();
     if (strokeOpen_) {
         strokeOpen_ = false;
         Commit(strokeBefore_);
@@ -146,13 +253,42 @@ void TileEditor::EndDrawing() {
 void TileEditor::BeginDrawing(Button button) {
     const bool inside = pointerX >= 0 && pointerY >= 0 && CellUnderPointerX() <= picture.MaxX &&
                         CellUnderPointerY() <= picture.MaxY;
+    const bool painter = tool != Tool::Brush && tool != Tool::Picker;
+    if (action == NoAction && (painter || tool == Tool::Picker)) {
+        if (!inside) return;
+        const int cx = CellUnderPointerX(), cy = CellUnderPointerY();
+        const uint32_t paint = button == Button::Left ? colour : secondColour;
+        if (tool != Tool::Picker) NoteColour(paint);
+        if (tool == Tool::Picker) {
+            const uint32_t d = picture.PictureCells[size_t(cx)][size_t(cy)];
+            if (button == Button::Left)
+                SelectColor(d);
+            else
+                secondColour = d;
+        } else if (tool == Tool::Fill) {
+            FloodFill(cx, cy, paint);
+        } else {
+            strokeBefore_ = Take();
+            strokeOpen_ = true;
+            shapeStart_ = {cx, cy};
+            shapeColour_ = paint;
+            drawing = true;
+            DrawShapeTo(cx, cy);
+        }
+        return;
+    }
     if (button == Button::Left && action == NoAction) {
         // A stroke may start outside the picture and enter it; it is one undo step.
         if (!strokeOpen_) {
             strokeBefore_ = Take();
             strokeOpen_ = true;
         }
-        if (inside) DrawBlockXY(CellUnderPointerX(), CellUnderPointerY());
+        if (inside) {
+            NoteColour(colour);
+            DrawBlockXY(CellUnderPointerX(), CellUnderPointerY());
+        }
+        if (pointerX >= 0 && pointerY >= 0)
+            strokeCell_ = {CellUnderPointerX(), CellUnderPointerY()};
         drawing = true;
         return;
     }
@@ -167,6 +303,7 @@ void TileEditor::BeginDrawing(Button button) {
     } else {
         const Snapshot before = Take();
         const SpecialAction& a = SpecialActions[action];
+        NoteColour(c);
         if (action == ChangeColor) {
             for (int x = 0; x < w; ++x)
                 for (int y = 0; y < h; ++y)
@@ -252,6 +389,7 @@ void TileEditor::LoadTile(const std::string& path) {
     core::ReadTileFile(path, read);
     const Snapshot before = Take();
     picture = read;
+    pictureFile = path;
     SetSize(picture.MaxX + 1, picture.MaxY + 1);
     RedrawTile();
     Commit(before);
@@ -260,6 +398,12 @@ void TileEditor::LoadTile(const std::string& path) {
 
 void TileEditor::SaveTile(const std::string& path) {
     core::WriteTileFile(path, picture);
+    // Naming the picture is no step to undo: the neighbouring steps that carried the old name
+    // are the same picture's history and take the new one.
+    for (auto* steps : {&undo_, &redo_})
+        for (auto s = steps->rbegin(); s != steps->rend() && s->pictureFile == pictureFile; ++s)
+            s->pictureFile = path;
+    pictureFile = path;
     pictureSaved_ = pictureRevision_;
 }
 
@@ -268,6 +412,7 @@ void TileEditor::NewTile() {
     for (int x = 0; x <= picture.MaxX; ++x)
         for (int y = 0; y <= picture.MaxY; ++y)
             picture.PictureCells[size_t(x)][size_t(y)] = colour;
+    pictureFile.clear();
     RedrawTile();
     Commit(before);
 }
@@ -287,19 +432,24 @@ void TileEditor::LoadTransparent(const std::string& path) {
     Commit(before);
 }
 
+core::PngPicture ReadPngCells(const std::string& path) {
+    core::PngPicture png = core::ReadPng(path);
+    for (uint32_t& p : png.pixels)
+        p = (p >> 24) == 0 ? TransparentColour : p & 0xFFFFFF;
+    return png;
+}
+
 void TileEditor::ImportPng(const std::string& path) {
-    const core::PngPicture png = core::ReadPng(path);
+    const core::PngPicture png = ReadPngCells(path);
     if (png.width > core::PictureSide || png.height > core::PictureSide)
         throw Refusal(path + " is " + std::to_string(png.width) + " x " +
                       std::to_string(png.height) + " pixels; a tile holds at most 30 x 30");
     const Snapshot before = Take();
+    pictureFile.clear();
     SetSize(png.width, png.height);
     for (int y = 0; y < png.height; ++y)
-        for (int x = 0; x < png.width; ++x) {
-            const uint32_t p = png.pixels[size_t(y * png.width + x)];
-            picture.PictureCells[size_t(x)][size_t(y)] =
-                (p >> 24) == 0 ? TransparentColour : p & 0xFFFFFF;
-        }
+        for (int x = 0; x < png.width; ++x)
+            picture.PictureCells[size_t(x)][size_t(y)] = png.pixels[size_t(y * png.width + x)];
     RedrawTile();
     Commit(before);
 }
@@ -318,14 +468,15 @@ void TileEditor::ExportPng(const std::string& path) const {
 // ---- undo ----
 
 Snapshot TileEditor::Take() const {
-    return Snapshot{picture,    BlockWidth,   BlockHeight,      palette,
-                    paletteMin, paletteFirst, pictureRevision_, paletteRevision_};
+    return Snapshot{picture,      BlockWidth,       BlockHeight,      palette,    paletteMin,
+                    paletteFirst, pictureRevision_, paletteRevision_, pictureFile};
 }
 
 void TileEditor::Restore(const Snapshot& s) {
     const bool reshaped = s.picture.MaxX != picture.MaxX || s.picture.MaxY != picture.MaxY ||
                           s.BlockWidth != BlockWidth || s.BlockHeight != BlockHeight;
     picture = s.picture;
+    pictureFile = s.pictureFile;
     BlockWidth = s.BlockWidth;
     BlockHeight = s.BlockHeight;
     palette = s.palette;
@@ -343,9 +494,9 @@ void TileEditor::Restore(const Snapshot& s) {
 }
 
 void TileEditor::Commit(const Snapshot& before) {
-    const bool pictureChanged = !SamePicture(before.picture, picture) ||
-                                before.BlockWidth != BlockWidth ||
-                                before.BlockHeight != BlockHeight;
+    const bool pictureChanged =
+        !SamePicture(before.picture, picture) || before.BlockWidth != BlockWidth ||
+        before.BlockHeight != BlockHeight || before.pictureFile != pictureFile;
     const bool paletteChanged = !SamePalette(before.palette, palette);
     if (!pictureChanged && !paletteChanged) return;
     if (pictureChanged) pictureRevision_ = ++revisions_;

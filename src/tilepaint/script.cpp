@@ -113,6 +113,26 @@ void Press(C& c, const Args& a) {
     e.BeginDrawing(b);
 }
 
+void ChooseTool(C& c, const Args& a) {
+    c.e.SetTool(OneOf<Tool>({{"brush", Tool::Brush},
+                             {"fill", Tool::Fill},
+                             {"line", Tool::Line},
+                             {"rect", Tool::Rectangle},
+                             {"filledrect", Tool::FilledRectangle},
+                             {"pick", Tool::Picker}},
+                            a[0], "tool"));
+}
+
+void Line(C& c, const Args& a) {
+    c.e.DrawLine(Coordinate(a[0]), Coordinate(a[1]), Coordinate(a[2]), Coordinate(a[3]),
+                 c.e.colour);
+}
+
+void Rect(C& c, const Args& a) {
+    c.e.DrawRectangle(Coordinate(a[0]), Coordinate(a[1]), Coordinate(a[2]), Coordinate(a[3]),
+                      c.e.colour, Flag(a[4]));
+}
+
 void Action(C& c, const Args& a) {
     c.e.ChooseAction(OneOf<uint16_t>({{"none", NoAction},
                                       {"change", ChangeColor},
@@ -190,6 +210,17 @@ const V verbs[] = {
      [](C& c, const Args& a) { c.e.DrawBlock(Coordinate(a[0]), Coordinate(a[1])); },
      "the pointer moved to a drawing-area pixel"},
     {"release", "", Plain<&T::EndDrawing>, "the button released"},
+    {"tool", "brush|fill|line|rect|filledrect|pick", ChooseTool,
+     "the tool buttons (keys B, G, L, R, I)"},
+    {"second", "C", [](C& c, const Args& a) { c.e.secondColour = Colour(a[0]); },
+     "makes colour value C the second colour (the right button's)"},
+    {"swap", "", Plain<&T::SwapColours>, "the colour and the second colour swapped (key X)"},
+    {"fill", "X Y",
+     [](C& c, const Args& a) { c.e.FloodFill(Coordinate(a[0]), Coordinate(a[1]), c.e.colour); },
+     "the fill tool: the 4-connected area of cell X Y's colour in the colour"},
+    {"line", "X0 Y0 X1 Y1", Line, "the line tool: a line of cells in the colour"},
+    {"rect", "X0 Y0 X1 Y1 0|1", Rect,
+     "the rectangle tool: its outline (0) or the whole of it (1) in the colour"},
     {"up", "", Plain<&T::MoveUp>, "the move-up button"},
     {"down", "", Plain<&T::MoveDown>, "the move-down button"},
     {"left", "", Plain<&T::MoveLeft>, "the move-left button"},

@@ -1,11 +1,14 @@
 // Whole-picture operations: moves with wrap-around, flips, quarter turns, the picture size, and
 // the fragger and multiple view that read the picture.
 #include "core/error.h"
+#include "core/png.h"
 #include "core/text.h"
+#include "core/tilefile.h"
 #include "tilepaint/tilepaint.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace tilepaint {
 
@@ -108,6 +111,7 @@ void TileEditor::ActualizePictureSize() {
     const int w = SideFromText(widthText, "Width");
     const int h = SideFromText(heightText, "Height");
     const Snapshot before = Take();
+    if (w != picture.MaxX + 1 || h != picture.MaxY + 1) pictureFile.clear();
     SetSize(w, h);
     RedrawTile();
     Commit(before);
@@ -168,6 +172,57 @@ std::vector<std::string> CutIntoTiles(int width, int height, const std::vector<u
     return written;
 }
 
+std::vector<std::string> PlannedTiles(int width, int height, int fw, int fh,
+                                      const std::string& pattern) {
+    if (fw < 1 || fw > core::PictureSide || fh < 1 || fh > core::PictureSide)
+        throw Refusal("Fragment width and height must be 1 to 30");
+    std::vector<std::string> names;
+    const int count = (width / fw) * (height / fh);
+    for (int k = 0; k < count; ++k)
+        names.push_back(FragmentName(pattern, k));
+    if (count == 0) FragmentName(pattern, 0); // a bad pattern is refused all the same
+    return names;
+}
+
+core::PngPicture TileSheet(const std::vector<core::TilePicture>& tiles, int columns) {
+    core::PngPicture sheet;
+    if (tiles.empty() || columns < 1) return sheet;
+    int cw = 1, ch = 1;
+    for (const core::TilePicture& t : tiles) {
+        cw = std::max(cw, t.MaxX + 1);
+        ch = std::max(ch, t.MaxY + 1);
+    }
+    columns = std::min(columns, int(tiles.size()));
+    const int rows = (int(tiles.size()) + columns - 1) / columns;
+    sheet.width = cw * columns;
+    sheet.height = ch * rows;
+    sheet.pixels.assign(size_t(sheet.width) * size_t(sheet.height), 0);
+    for (size_t k = 0; k < tiles.size(); ++k) {
+        const core::TilePicture& t = tiles[k];
+        const int left = int(k) % columns * cw, top = int(k) / columns * ch;
+        for (int x = 0; x <= t.MaxX; ++x)
+            for (int y = 0; y <= t.MaxY; ++y) {
+                const uint32_t c = t.PictureCells[size_t(x)][size_t(y)];
+                sheet.pixels[size_t(top + y) * size_t(sheet.width) + size_t(left + x)] =
+                    c == TransparentColour ? 0 : (c & 0xFFFFFF) | 0xFF000000u;
+            }
+    }
+    return sheet;
+}
+
+std::pair<int, int> ExportSheet(const std::vector<std::string>& files, const std::string& png) {
+    if (files.empty()) throw Refusal("Choose at least one tile for the sheet");
+    std::vector<core::TilePicture> tiles(files.size());
+    for (size_t k = 0; k < files.size(); ++k)
+        core::ReadTileFile(files[k], tiles[k]);
+    int columns = 1;
+    while (columns * columns < int(files.size()))
+        ++columns;
+    const core::PngPicture sheet = TileSheet(tiles, columns);
+    core::WritePngRgba(png, sheet.width, sheet.height, sheet.pixels);
+    return {sheet.width, sheet.height};
+}
+
 std::vector<std::string> TileEditor::FragIt() {
     const int w = picture.MaxX + 1, h = picture.MaxY + 1;
     std::vector<uint32_t> pixels(size_t(w * h));
@@ -176,6 +231,40 @@ std::vector<std::string> TileEditor::FragIt() {
             pixels[size_t(y * w + x)] = picture.PictureCells[size_t(x)][size_t(y)];
     return CutIntoTiles(w, h, pixels, core::TextToInt(fragWidthText),
                         core::TextToInt(fragHeightText), fragFile);
+}
+
+std::string TileEditor::FragMessage(const std::vector<std::string>& written) const {
+    if (!written.empty()) return TilesWrittenMessage(written);
+    return "Nothing written: a fragment of " + fragWidthText + " x " + fragHeightText +
+           " is larger than the picture (" + core::IntToText(picture.MaxX + 1) + " x " +
+           core::IntToText(picture.MaxY + 1) + ")";
+}
+
+std::string TilesWrittenMessage(const std::vector<std::string>& names) {
+    auto name = [](const std::string& n) { return std::filesystem::path(n).filename().string(); };
+    std::string text = core::IntToText(int32_t(names.size())) +
+                       (names.size() == 1 ? " tile written: " : " tiles written: ");
+    if (names.empty()) return text + "none";
+    text += name(names.front());
+    if (names.size() == 2) text += ", " + name(names.back());
+    if (names.size() > 2) text += " \u2026 " + name(names.back());
+    return text;
+}
+
+std::string SizeText(uint64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const bool mebi = bytes >= 1024 * 1024;
+    // Tenths, rounded.
+    const uint64_t unit = mebi ? 1024 * 1024 : 1024;
+    const uint64_t tenths = (bytes * 10 + unit / 2) / unit;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+           (mebi ? " MiB" : " KiB");
+}
+
+std::string GroupWrittenMessage(const std::string& archive, size_t files, uint64_t bytes) {
+    return std::filesystem::path(archive).filename().string() +
+           " written: " + std::to_string(files) + (files == 1 ? " file, " : " files, ") +
+           SizeText(bytes);
 }
 
 void TileEditor::ZoomIn() {

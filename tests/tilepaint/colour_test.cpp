@@ -241,3 +241,57 @@ TEST(Palette, FilesLoadSaveAndNewAreUndoable) {
 }
 
 } // namespace
+
+TEST(Colour, HexBoxShowsAndSetsTheColour) {
+    TileEditor e;
+    e.SelectColor(0x3A8A1F); // blue 0x3A, green 0x8A, red 0x1F
+    EXPECT_EQ(e.HexText(), "#1F8A3A");
+    const std::pair<const char*, bool> typed[] = {{"#C0FFEE", true},  {"c0ffee", true},
+                                                  {"#C0FFE", false},  {"#C0FFEEE", false},
+                                                  {"#GGGGGG", false}, {"", false}};
+    for (const auto& [text, taken] : typed) {
+        e.SelectColor(5);
+        EXPECT_EQ(e.SetHex(text), taken) << text;
+        EXPECT_EQ(e.colour, taken ? 0xEEFFC0u : 5u) << text;
+        EXPECT_EQ(e.channelText[0], taken ? "192" : "5") << text;
+    }
+}
+
+TEST(Colour, RecentColoursAreThoseLastPaintedWith) {
+    TileEditor e;
+    for (uint32_t c = 1; c <= 14; ++c) {
+        e.SelectColor(c);
+        tilepaint_test::Click(e, 0, 0);
+    }
+    e.SelectColor(10);
+    tilepaint_test::Click(e, 1, 1); // comes first again, once
+    e.SelectColor(99);              // chosen, not painted with
+    ASSERT_EQ(e.recentColours.size(), 12u);
+    EXPECT_EQ(e.recentColours[0], 10u);
+    EXPECT_EQ(e.recentColours[1], 14u);
+    EXPECT_EQ(e.recentColours[11], 3u); // 14 down to 3, 10 moved to the front
+    EXPECT_EQ(std::count(e.recentColours.begin(), e.recentColours.end(), 10u), 1);
+}
+
+TEST(Palette, TheGridShowsEveryPositionAndEmptiesTheRest) {
+    TileEditor e;
+    for (uint32_t c = 1; c <= 20; ++c) {
+        e.SelectColor(c * 1000);
+        e.AddColour();
+    }
+    PixelImage grid(GridWidth, GridHeight);
+    e.DrawPaletteGrid(grid, 0xABCDEF);
+    EXPECT_EQ(grid.Get(5, 10), 1000u);                              // position 1
+    EXPECT_EQ(grid.Get(GridSide + 8, GridSide + 8), 18000u);        // 18: row 1, column 1
+    EXPECT_EQ(grid.Get(4 * GridSide + 8, GridSide + 8), 0xABCDEFu); // 21: beyond the end
+    EXPECT_EQ(grid.Get(GridSide - 1, 5), 0xABCDEFu);                // the gap between swatches
+    EXPECT_TRUE(e.SelectPaletteColour(18));
+    EXPECT_EQ(e.colour, 18000u);
+    EXPECT_EQ(e.paletteFirst, 18);
+    EXPECT_FALSE(e.SelectPaletteColour(21));
+    EXPECT_TRUE(e.MarkPaletteColour(3));
+    EXPECT_EQ(e.palette.Marks[3], 1);
+    EXPECT_FALSE(e.MarkPaletteColour(0));
+    e.DrawPaletteGrid(grid, 0xABCDEF);
+    EXPECT_EQ(grid.Get(2 * GridSide + 2, 2), 0xFFFFFFu); // the mark's tick
+}

@@ -87,6 +87,36 @@ TEST(Painting, ADragPaintsOnlyInsideThePictureAndIsOneUndoStep) {
     EXPECT_EQ(Rows(e, C), (std::vector<std::string>{"bab", "abb"}));
 }
 
+// However far the pointer jumps between two moves, the stroke paints every cell on the line
+// (one per step along the longer side, the other rounded, halves away from zero).
+TEST(Painting, AFastDragPaintsEveryCellOnTheWay) {
+    struct Case {
+        std::vector<std::pair<int, int>> pointer; // press, then moves
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {5, 0}}, {"bbbbbba", "aaaaaaa", "aaaaaaa", "aaaaaaa"}},
+        {{{0, 0}, {6, 3}}, {"baaaaaa", "abbaaaa", "aaabbaa", "aaaaabb"}},
+        {{{0, 3}, {3, 0}, {6, 3}}, {"aaabaaa", "aababaa", "abaaaba", "baaaaab"}},
+        {{{1, 0}, {2, 3}}, {"abaaaaa", "abaaaaa", "aabaaaa", "aabaaaa"}},
+        // Out of the picture and back: the way back in starts afresh at the first cell inside.
+        {{{4, 1}, {9, 1}, {9, 3}, {5, 3}}, {"aaaaaaa", "aaaabbb", "aaaaaaa", "aaaaaba"}},
+    };
+    for (const Case& c : cases) {
+        TileEditor e;
+        SetPicture(e, {"aaaaaaa", "aaaaaaa", "aaaaaaa", "aaaaaaa"}, C);
+        e.SelectColor(C.at('b'));
+        const size_t steps = e.UndoCount();
+        PointAt(e, c.pointer[0].first, c.pointer[0].second);
+        e.BeginDrawing(Button::Left);
+        for (size_t i = 1; i < c.pointer.size(); ++i)
+            PointAt(e, c.pointer[i].first, c.pointer[i].second);
+        e.EndDrawing();
+        EXPECT_EQ(Rows(e, C), c.rows);
+        EXPECT_EQ(e.UndoCount(), steps + 1); // the whole stroke is one step
+    }
+}
+
 TEST(Painting, ChangeColorTurnsEveryCellOfTheClickedColour) {
     TileEditor e;
     SetPicture(e, {"aaaaa", "abaaa", "aaaab"}, C); // not square: every row counts

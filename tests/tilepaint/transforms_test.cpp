@@ -1,3 +1,5 @@
+#include "core/error.h"
+#include "core/fileio.h"
 #include "core/tilefile.h"
 #include "editor_fixture.h"
 
@@ -158,9 +160,67 @@ TEST(Fragger, RefusesSizesAndPatternsItCannotUse) {
         e.SetFragWidthText(size);
         EXPECT_THROW(e.FragIt(), Refusal) << size;
     }
-    // A fragment larger than the picture writes nothing.
+    // A fragment larger than the picture writes nothing, and says so.
     e.SetFragWidthText("10");
     EXPECT_TRUE(e.FragIt().empty());
+    EXPECT_EQ(e.FragMessage({}),
+              "Nothing written: a fragment of 10 x 9 is larger than the picture (9 x 9)");
+}
+
+// A sheet holds the tiles row by row and cuts back into the same tiles; PlannedTiles names what
+// the cut writes before it writes.
+TEST(Fragger, SheetsOfTilesAndBack) {
+    const auto dir = tilepaint_test::TempDir("sheet");
+    std::filesystem::current_path(dir);
+    std::vector<std::string> names;
+    for (int k = 0; k < 5; ++k) {
+        core::TilePicture t;
+        t.MaxX = t.MaxY = 12;
+        for (int x = 0; x < 13; ++x)
+            for (int y = 0; y < 13; ++y)
+                t.PictureCells[size_t(x)][size_t(y)] =
+                    (x + y) % 4 == 0 ? TransparentColour : uint32_t(k * 1000 + x * 13 + y);
+        names.push_back("t" + std::to_string(k) + ".t24");
+        core::WriteTileFile(names.back(), t);
+    }
+    EXPECT_EQ(ExportSheet(names, "sheet.png"), std::make_pair(39, 26)); // 3 to a row
+    const core::PngPicture sheet = ReadPngCells("sheet.png");
+    EXPECT_EQ(sheet.pixels[size_t(13 * 39 + 13 + 1)], 4000u + 1 * 13 + 0); // t4: row 1, column 1
+    EXPECT_EQ(sheet.pixels[0], TransparentColour);
+    EXPECT_EQ(sheet.pixels[size_t(25 * 39 + 38)], TransparentColour); // the free sixth cell
+    const std::vector<std::string> planned = PlannedTiles(39, 26, 13, 13, "back_#1.t24");
+    EXPECT_EQ(planned, (std::vector<std::string>{"back_0.t24", "back_1.t24", "back_2.t24",
+                                                 "back_3.t24", "back_4.t24", "back_5.t24"}));
+    EXPECT_EQ(CutIntoTiles(sheet.width, sheet.height, sheet.pixels, 13, 13, "back_#1.t24"),
+              planned);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(core::ReadFileBytes("back_" + std::to_string(k) + ".t24"),
+                  core::ReadFileBytes(names[size_t(k)]));
+    EXPECT_TRUE(PlannedTiles(12, 40, 13, 13, "a_#1.t24").empty());
+    EXPECT_THROW(PlannedTiles(12, 40, 13, 13, "a.t24"), Refusal);
+    EXPECT_THROW(PlannedTiles(40, 40, 31, 13, "a_#1.t24"), Refusal);
+    EXPECT_THROW(ExportSheet({}, "none.png"), Refusal);
+    EXPECT_THROW(ExportSheet({"missing.t24"}, "none.png"), core::IoError);
+    EXPECT_FALSE(std::filesystem::exists("none.png"));
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Fragger, MessagesNameWhatWasWritten) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(TilesWrittenMessage(V{"tile_00.t24"}), "1 tile written: tile_00.t24");
+    EXPECT_EQ(TilesWrittenMessage(V{"a/t0.t24", "a/t1.t24"}), "2 tiles written: t0.t24, t1.t24");
+    EXPECT_EQ(TilesWrittenMessage(V{"tile_00.t24", "tile_01.t24", "tile_02.t24", "tile_03.t24"}),
+              "4 tiles written: tile_00.t24 \u2026 tile_03.t24");
+    const std::pair<uint64_t, const char*> sizes[] = {
+        {1, "1 byte"},     {128, "128 bytes"},      {1023, "1023 bytes"}, {1024, "1.0 KiB"},
+        {2560, "2.5 KiB"}, {1048575, "1024.0 KiB"}, {1468006, "1.4 MiB"}, {1048576, "1.0 MiB"},
+    };
+    for (const auto& [bytes, text] : sizes)
+        EXPECT_EQ(SizeText(bytes), text) << bytes;
+    EXPECT_EQ(GroupWrittenMessage("out/group.grpa", 9, 1468006),
+              "group.grpa written: 9 files, 1.4 MiB");
+    EXPECT_EQ(GroupWrittenMessage("g.grpa", 1, 128), "g.grpa written: 1 file, 128 bytes");
 }
 
 TEST(MultipleView, RepeatsThePictureAtTheZoom) {
@@ -187,3 +247,27 @@ TEST(MultipleView, RepeatsThePictureAtTheZoom) {
 }
 
 } // namespace
+
+TEST(MultipleView, TheLiveRepeatShowsNineCopiesAsLargeAsFit) {
+    struct Case {
+        int side, block;
+    };
+    for (Case c : {Case{9, 6}, Case{13, 4}, Case{30, 2}, Case{1, 60}}) {
+        SCOPED_TRACE(c.side);
+        TileEditor e;
+        e.SetWidthText(std::to_string(c.side));
+        e.SetHeightText(std::to_string(c.side));
+        e.ActualizePictureSize();
+        e.picture.PictureCells[0][0] = 0x123456;
+        e.picture.PictureCells[size_t(c.side - 1)][0] = 0x654321;
+        PixelImage repeat(RepeatSide, RepeatSide);
+        e.DrawRepeat(repeat, 0xEEEEEE);
+        const int copy = c.side * c.block;                          // one copy's side in pixels
+        const uint32_t first = c.side == 1 ? 0x654321u : 0x123456u; // one cell: the last write
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(repeat.Get(k * copy, 2 * copy), first);
+            EXPECT_EQ(repeat.Get(k * copy + copy - 1, c.block - 1), 0x654321u);
+        }
+        if (3 * copy < RepeatSide) EXPECT_EQ(repeat.Get(3 * copy, 0), 0xEEEEEEu);
+    }
+}

@@ -4,9 +4,11 @@
 #include "core/tiles.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +135,68 @@ TEST(TileCli, PngAndTileConversions) {
     fs::remove_all(dir);
 }
 
+// The tools' verbs on small pictures of letters: each case paints its picture, runs its lines in
+// colour c (second colour d) and compares the cells quoxtool prints.
+TEST(TileCli, ToolVerbsPaintTheExpectedCells) {
+    const std::map<char, uint32_t> colour = {{'a', 10}, {'b', 20}, {'c', 30}, {'d', 40}};
+    struct Case {
+        std::vector<std::string> before;
+        const char* lines;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        // Fill: the clicked colour's 4-connected area only, never across a corner.
+        {{"aab", "aba", "baa"}, "fill 0 0\n", {"ccb", "cba", "baa"}},
+        {{"aab", "aba", "baa"}, "fill 2 2\n", {"aab", "abc", "bcc"}},
+        {{"aaa", "aaa"}, "fill 1 1\n", {"ccc", "ccc"}},
+        {{"cca", "aaa"}, "fill 0 0\n", {"cca", "aaa"}},
+        {{"aaa"}, "fill 5 0\n", {"aaa"}},
+        // Line: one cell per step along the longer side, rounded; clipped at the edge.
+        {{"aaaa", "aaaa"}, "line 0 0 3 1\n", {"ccaa", "aacc"}},
+        {{"aaa", "aaa", "aaa"}, "line 2 2 0 0\n", {"caa", "aca", "aac"}},
+        {{"aaa"}, "line -2 0 9 0\n", {"ccc"}},
+        // Rectangle: outline or whole, from either corner.
+        {{"aaaa", "aaaa", "aaaa", "aaaa"}, "rect 0 0 2 3 0\n", {"ccca", "caca", "caca", "ccca"}},
+        {{"aaaa", "aaaa", "aaaa"}, "rect 3 0 1 2 1\n", {"accc", "accc", "accc"}},
+        {{"aaa", "aaa"}, "rect 1 1 1 1 0\n", {"aaa", "aca"}},
+        // The same tools through presses: the right button paints the second colour; a dragged
+        // shape shows only where the button is released.
+        {{"aaa", "aba", "aaa"}, "tool fill\npress 1 1 right\nrelease\n", {"aaa", "ada", "aaa"}},
+        {{"aaaa", "aaaa"},
+         "tool line\npress 0 0 left\ndrag 3 0\ndrag 3 1\nrelease\n",
+         {"ccaa", "aacc"}},
+        {{"aaa", "aaa", "aaa"},
+         "tool rect\npress 0 0 right\ndrag 2 2\nrelease\n",
+         {"ddd", "dad", "ddd"}},
+        {{"aaa", "aaa"}, "tool filledrect\npress 2 1 left\ndrag 1 0\nrelease\n", {"acc", "acc"}},
+        {{"aab", "aaa"}, "tool pick\npress 2 0 left\nrelease\nfill 0 0\n", {"bbb", "bbb"}},
+        {{"aab", "aaa"}, "swap\nfill 0 0\n", {"ddb", "ddd"}},
+        {{"ab"}, "tool pick\npress 1 0 right\nrelease\nswap\nfill 0 0\n", {"bb"}},
+    };
+    const fs::path dir = Scratch("tools");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const int w = int(c.before[0].size()), h = int(c.before.size());
+        std::string script = "size " + std::to_string(w) + " " + std::to_string(h) + "\n";
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                script += "select " + std::to_string(colour.at(c.before[size_t(y)][size_t(x)])) +
+                          "\npress " + std::to_string(x) + " " + std::to_string(y) +
+                          " left\nrelease\n";
+        script += "select 30\nsecond 40\n" + std::string(c.lines) + "print\n";
+        core::WriteFileAtomic((dir / "script").string(), script);
+        ASSERT_EQ(Quoxtool(dir, "tile script"), 0) << Read(dir / "err");
+        const auto cells = nlohmann::json::parse(Read(dir / "out"))["cells"];
+        std::vector<std::string> rows(size_t(h), std::string(size_t(w), '?'));
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y)
+                for (const auto& [letter, value] : colour)
+                    if (cells[size_t(x)][size_t(y)] == value) rows[size_t(y)][size_t(x)] = letter;
+        EXPECT_EQ(rows, c.after);
+    }
+    fs::remove_all(dir);
+}
+
 TEST(TileCli, BadLinesAndFilesStopWithTheLineNumber) {
     struct Case {
         const char* script;
@@ -150,6 +214,8 @@ TEST(TileCli, BadLinesAndFilesStopWithTheLineNumber) {
         {"import big.png\n", "line 1: big.png is 31 x 1 pixels"},
         {"palette\n", "line 1: \"palette\" takes load FILE, save FILE or new"},
         {"press 1 1\n", "line 1: \"press\" takes X Y left|right"},
+        {"tool spray\n", "line 1: no tool \"spray\""},
+        {"rect 0 0 1 1 2\n", "line 1: expected 0 or 1, not \"2\""},
     };
     const fs::path dir = Scratch("errors");
     core::WritePng((dir / "big.png").string(), 31, 1, std::vector<uint32_t>(31));

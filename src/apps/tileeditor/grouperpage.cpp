@@ -1,6 +1,7 @@
 // The "GRPA Grouper" page: a script of files to pack and "Create group" with its three gauges.
 #include "apps/tileeditor/mainwindow.h"
 
+#include "core/archive.h"
 #include "core/error.h"
 #include "core/grouper.h"
 #include "platform/look.h"
@@ -48,8 +49,7 @@ bool TForm_Main::SaveScript(bool askName) {
     try {
         core::SaveGroupScript(f.toStdString(), ScriptLines(RichEdit1));
     } catch (const core::IoError& e) {
-        platform::ShowIoError(this, QString::fromStdString(e.file()),
-                              QString::fromStdString(e.reason()));
+        TellIoError(e);
         return false;
     }
     scriptFile_ = f;
@@ -113,8 +113,7 @@ void TForm_Main::BuildGrouperPage() {
             for (const std::string& l : core::LoadGroupScript(f.toStdString()))
                 RichEdit1->appendPlainText(QString::fromStdString(l));
         } catch (const core::IoError& e) {
-            platform::ShowIoError(this, QString::fromStdString(e.file()),
-                                  QString::fromStdString(e.reason()));
+            TellIoError(e);
             return;
         }
         if (untouched) {
@@ -157,9 +156,11 @@ void TForm_Main::CreateGroup() {
                               // The window keeps repainting while the data is copied.
                               QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                           });
+        const std::string name = archive.toStdString();
+        Say(QString::fromStdString(tilepaint::GroupWrittenMessage(
+            name, core::ArchiveList(name).size(), uint64_t(QFileInfo(archive).size()))));
     } catch (const core::IoError& e) {
-        platform::ShowIoError(this, QString::fromStdString(e.file()),
-                              QString::fromStdString(e.reason()));
+        TellIoError(e);
     }
     Gauge_FileList->setValue(0);
     Gauge_DataStoring->setValue(0);

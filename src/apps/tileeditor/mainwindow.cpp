@@ -1,29 +1,42 @@
 #include "apps/tileeditor/mainwindow.h"
 
+#include "apps/tileeditor/cutdialog.h"
 #include "core/error.h"
+#include "core/png.h"
 #include "core/text.h"
+#include "platform/datafolder.h"
 #include "platform/look.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace tileeditor {
 
 namespace {
 
-constexpr const char* Title = "ZIDA 24bit (VE24) editor[*]";
+constexpr const char* Title = "ZIDA 24bit (VE24) editor";
 constexpr const char* TileFilter = "ZIDA 24bit (*.t24)";
 constexpr const char* PngFilter = "PNG pictures (*.png)";
 constexpr const char* PaletteFilter = "24bit ZIDA Palette (*.p24)";
@@ -31,8 +44,6 @@ constexpr const char* PaletteFilter = "24bit ZIDA Palette (*.p24)";
 constexpr int PagesWidth = 545;
 constexpr int PagesHeight = 405;
 constexpr int DesignedTypeSize = 11;
-// The play field's surface, which the game's shell windows are enlarged against.
-constexpr QSize GameSurface(800, 600);
 
 QPushButton* Button(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                     const QString& hint = {}) {
@@ -130,6 +141,9 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
     BuildMiscPage();
     BuildGrouperPage();
     Form_view5x5 = new TForm_view5x5(editor, this);
+    Form_PaletteGrid = new TForm_PaletteGrid(editor, this);
+    Form_Repeat = new TForm_Repeat(editor, this);
+    connect(Form_PaletteGrid, &TForm_PaletteGrid::changed, this, [this] { Refresh(); });
     // Everything on the pages is placed by hand: the pages' own children and those of their
     // group boxes. Their designed places are kept for SetZoom.
     for (QWidget* page : {TabSheet_Zida, TabSheet_Misc, TabSheet_Grouper})
@@ -144,6 +158,8 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
     Label_Status = new QLabel(this);
     Label_Status->setObjectName("Label_Status");
     Label_Status->setContentsMargins(4, 2, 4, 2);
+    // One line high even while empty, so that a message does not make the window jump.
+    Label_Status->setMinimumHeight(QFontMetrics(small).height() + 4);
     BuildMenu();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -158,6 +174,7 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
 
     chooseFiles = [this](const FileRequest& r) {
         QFileDialog dialog(this, r.title, ".", r.filter);
+        dialog.setFont(font());
         dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(r.save       ? QFileDialog::AnyFile
                            : r.multiple ? QFileDialog::ExistingFiles
@@ -168,18 +185,44 @@ TForm_Main::TForm_Main(tilepaint::TileEditor& e, QWidget* parent)
         if (r.selectedFilter < filters.size()) dialog.selectNameFilter(filters[r.selectedFilter]);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList{};
     };
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     ask = [this](const QString& text, QMessageBox::StandardButtons buttons) {
-        QMessageBox box(QMessageBox::Question, "ZIDA 24bit (VE24) editor", text, buttons, this);
+        QMessageBox box(QMessageBox::Question, Title, text, buttons, this);
+        box.setFont(font());
         return QMessageBox::StandardButton(box.exec());
     };
 
-    // As large as the game's shell windows on this screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        SetZoom(platform::ShellScaleFor(screen->geometry().size(), GameSurface));
-        adjustSize();
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    for (QMenu* menu : MainMenu->findChildren<QMenu*>())
+        menu->setFont(small);
+    for (QProgressBar* gauge : findChildren<QProgressBar*>())
+        gauge->setFont(small);
+    setAcceptDrops(true);
+    recentTilesFile =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/recent-tiles";
+    ReadRecentTiles();
+    // The size at zoom 1, from which every larger zoom is judged before it is taken.
+    adjustSize();
+    designed_ = size();
+    // As large as fits on this screen.
+    int start = MaxZoom;
+    while (start > 1 && !Fits(start))
+        --start;
+    SetZoom(start);
+    adjustSize();
+    move(Room().center() - rect().center());
     Refresh();
+}
+
+QRect TForm_Main::Room() const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+}
+
+bool TForm_Main::Fits(int factor) const {
+    // Menu and status lines grow a little less than the type, so this errs on the safe side.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    const QSize wanted = designed_ * factor + frame;
+    return wanted.width() <= Room().width() && wanted.height() <= Room().height();
 }
 
 void TForm_Main::BuildMenu() {
@@ -205,11 +248,15 @@ void TForm_Main::BuildMenu() {
                           {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveTile(true); });
     newTileItem = item(file, "NewTileItem", "&New tile", {K(Qt::CTRL | Qt::Key_N)},
                        [this] { Do([this] { editor.NewTile(); }); });
+    recentMenu = file->addMenu("&Recent tiles");
+    recentMenu->setObjectName("RecentTilesMenu");
     file->addSeparator();
     importPngItem = item(file, "ImportPngItem", "&Import PNG...", {K(Qt::CTRL | Qt::Key_I)},
                          [this] { ImportPngClick(); });
     exportPngItem = item(file, "ExportPngItem", "&Export PNG...", {K(Qt::CTRL | Qt::Key_E)},
                          [this] { ExportPngClick(); });
+    exportSheetItem = item(file, "ExportSheetItem", "Export s&heet...",
+                           {K(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, [this] { ExportSheetClick(); });
     file->addSeparator();
     exitItem = item(file, "ExitItem", "E&xit", {K(Qt::Key_Escape)}, [this] { close(); });
     QMenu* edit = MainMenu->addMenu("&Edit");
@@ -227,16 +274,61 @@ void TForm_Main::BuildMenu() {
     zoomOutItem = item(view, "ZoomOutItem", "Zoom &out", {K(Qt::CTRL | Qt::Key_Minus)},
                        [this] { SetZoom(zoom_ - 1); });
     zoomOutItem->setEnabled(false); // at zoom 1
+    view->addSeparator();
+    paletteGridItem =
+        item(view, "PaletteGridItem", "&Palette grid", {K(Qt::CTRL | Qt::Key_P)}, [this] {
+            Form_PaletteGrid->Redraw();
+            Form_PaletteGrid->show();
+            Form_PaletteGrid->raise();
+        });
+    repeatItem = item(view, "RepeatItem", "&Repeat preview", {K(Qt::CTRL | Qt::Key_R)},
+                      [this] { Form_Repeat->ShowBeside(this); });
+    gridItem = item(view, "GridItem", "&Grid", {K(Qt::CTRL | Qt::Key_G)},
+                    [this] { DrawingArea->update(); });
+    gridItem->setCheckable(true);
+    gridItem->setChecked(true);
+    QMenu* tools = MainMenu->addMenu("&Tools");
+    tools->setObjectName("ToolsMenu");
+    using T = tilepaint::Tool;
+    const std::tuple<const char*, const char*, Qt::Key, T> keys[] = {
+        {"BrushItem", "&Brush", Qt::Key_B, T::Brush},
+        {"FillItem", "&Fill", Qt::Key_G, T::Fill},
+        {"LineItem", "&Line", Qt::Key_L, T::Line},
+        {"RectItem", "&Rectangle (again: filled)", Qt::Key_R, T::Rectangle},
+        {"PickItem", "&Pick colour", Qt::Key_I, T::Picker},
+    };
+    for (const auto& [name, text, key, tool] : keys)
+        item(tools, name, text, {K(key)},
+             [this, tool = tool] { Do([&] { editor.ChooseTool(tool); }); });
+    item(tools, "SwapItem", "S&wap colours", {K(Qt::Key_X)},
+         [this] { Do([this] { editor.SwapColours(); }); });
+    QMenu* help = MainMenu->addMenu("&Help");
+    help->setObjectName("HelpMenu");
+    contentsItem = item(help, "ContentsItem", "&Contents", {K(Qt::Key_F1)}, [this] { OpenHelp(); });
+}
+
+void TForm_Main::OpenHelp() {
+    const QString page = platform::FindHelpPage(helpPage);
+    if (page.isEmpty())
+        Tell("The help pages (help/" + helpPage + ") are missing.");
+    else if (!openUrl(QUrl::fromLocalFile(page)))
+        Tell("No browser could open " + page);
 }
 
 void TForm_Main::SetZoom(int factor) {
     factor = std::clamp(factor, 1, MaxZoom);
-    if (factor == zoom_) return;
+    if (factor == zoom_ || (factor > 1 && !Fits(factor))) return;
     zoom_ = factor;
     const QPoint centre = geometry().center();
     QFont type = font();
     type.setPixelSize(DesignedTypeSize * factor);
     setFont(type);
+    // Menus and the gauges do not take the window's type by themselves.
+    for (QMenu* menu : MainMenu->findChildren<QMenu*>())
+        menu->setFont(type);
+    for (QProgressBar* gauge : findChildren<QProgressBar*>())
+        gauge->setFont(type);
+    Label_Status->setMinimumHeight(QFontMetrics(type).height() + 4);
     PageControl1->setFixedSize(PagesWidth * factor, PagesHeight * factor);
     ApplyZoom(placed_, factor);
     // Check boxes draw their boxes through a style of this factor.
@@ -247,12 +339,21 @@ void TForm_Main::SetZoom(int factor) {
         box->setStyle(indicators_);
     delete old;
     Form_view5x5->SetZoom(factor);
-    zoomInItem->setEnabled(factor < MaxZoom);
+    Form_PaletteGrid->SetZoom(factor);
+    Form_Repeat->SetZoom(factor);
+    zoomInItem->setEnabled(factor < MaxZoom && Fits(factor + 1));
     zoomOutItem->setEnabled(factor > 1);
     Refresh();
     if (isVisible()) {
         adjustSize();
-        move(centre - rect().center());
+        // Centred where it was, but never past the screen's edges.
+        const QRect room = Room();
+        const QSize outer = frameGeometry().size();
+        const QPoint at = centre - rect().center();
+        move(std::clamp(at.x(), room.left(),
+                        std::max(room.left(), room.right() + 1 - outer.width())),
+             std::clamp(at.y(), room.top(),
+                        std::max(room.top(), room.bottom() + 1 - outer.height())));
     }
 }
 
@@ -262,6 +363,34 @@ void TForm_Main::BuildZidaPage() {
     QWidget* p = TabSheet_Zida;
     DrawingArea = new PixelView(p, "DrawingArea", editor.drawingArea);
     DrawingArea->move(4, 4);
+    DrawingArea->wheelMagnifies = true;
+    // On the screen transparent cells are a light checkerboard, and the grid can be hidden; the
+    // drawing area's own pixels (its PNG) stay as they are.
+    DrawingArea->overlay = [this](QPainter& painter) {
+        const tilepaint::TileEditor& ed = editor;
+        const bool grid = !gridItem || gridItem->isChecked();
+        const int bw = ed.BlockWidth, bh = ed.BlockHeight;
+        const int square = std::max(2, std::min(bw, bh) / 4);
+        for (int x = 0; x <= ed.picture.MaxX; ++x)
+            for (int y = 0; y <= ed.picture.MaxY; ++y) {
+                const uint32_t c = ed.picture.PictureCells[size_t(x)][size_t(y)];
+                const QRect cell(x * (bw + 1), y * (bh + 1), bw + (grid ? 0 : 1),
+                                 bh + (grid ? 0 : 1));
+                if (c == tilepaint::TransparentColour) {
+                    painter.fillRect(cell, QColor(0xFF, 0xFF, 0xFF));
+                    for (int i = 0; i * square < cell.width(); ++i)
+                        for (int j = 0; j * square < cell.height(); ++j)
+                            if ((i + j) % 2)
+                                painter.fillRect(QRect(cell.x() + i * square, cell.y() + j * square,
+                                                       square, square)
+                                                     .intersected(cell),
+                                                 QColor(0xCC, 0xCC, 0xCC));
+                } else if (!grid) {
+                    painter.fillRect(
+                        cell, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+                }
+            }
+    };
     image_1to1 = new PixelView(p, "image_1to1", editor.preview1);
     image_1to1->move(4, 198);
     Image_2to1 = new PixelView(p, "Image_2to1", editor.preview2);
@@ -285,8 +414,13 @@ void TForm_Main::BuildZidaPage() {
                                                     : tilepaint::Button::Right);
         });
     });
-    connect(DrawingArea, &PixelView::released, this,
-            [this] { Do([this] { editor.EndDrawing(); }); });
+    connect(DrawingArea, &PixelView::released, this, [this](int x, int y) {
+        // Where the button comes up ends a line or rectangle, moved there or not.
+        Do([&] {
+            editor.DrawBlock(x, y);
+            editor.EndDrawing();
+        });
+    });
 
     int y = 4;
     auto column = [&](const QString& name, const QString& text, const QString& hint = {}) {
@@ -353,6 +487,7 @@ void TForm_Main::BuildZidaPage() {
     auto action = [&](const QString& name, const QString& text, int col, uint16_t a) {
         QPushButton* b =
             Button(p, name, text, QRect(4 + 135 * (col % 2), 260 + 24 * (col / 2), 133, 22));
+        b->setCheckable(true); // the chosen action looks pressed
         connect(b, &QPushButton::clicked, this, [this, a] { Do([&] { editor.ChooseAction(a); }); });
         return b;
     };
@@ -384,17 +519,68 @@ void TForm_Main::BuildZidaPage() {
             [this](bool on) { Do([&] { editor.SetCheck(on); }); });
 
     BuildColourControls(p);
+    BuildTools(p);
+}
+
+void TForm_Main::BuildTools(QWidget* page) {
+    auto* g = new QGroupBox("Tools", page);
+    g->setObjectName("GroupBox_Tools");
+    g->setGeometry(278, 296, 259, 80);
+    using T = tilepaint::Tool;
+    const std::tuple<const char*, const char*, const char*, T> tools[] = {
+        {"Button_Brush", "Brush", "Brush (B): paints cells; the right button picks a colour",
+         T::Brush},
+        {"Button_Fill", "Fill", "Fill (G): the clicked colour's area", T::Fill},
+        {"Button_Line", "Line", "Line (L): drag from end to end", T::Line},
+        {"Button_Rect", "Rect", "Rectangle (R): drag from corner to corner", T::Rectangle},
+        {"Button_FilledRect", "Filled", "Filled rectangle (R twice)", T::FilledRectangle},
+        {"Button_Pick", "Pick", "Pick colour (I): left into the colour, right into the second",
+         T::Picker},
+    };
+    int x = 6;
+    for (const auto& [name, text, hint, tool] : tools) {
+        QPushButton* b = Button(g, name, text, QRect(x, 18, 40, 24), hint);
+        b->setCheckable(true);
+        x += 41;
+        toolButtons.push_back({b, tool});
+        connect(b, &QPushButton::clicked, this,
+                [this, tool = tool] { Do([&] { editor.SetTool(tool); }); });
+    }
+    Shape_Second = Label(g, "Shape_Second", "", QRect(6, 48, 24, 24));
+    Shape_Second->setToolTip("The second colour, the right button's");
+    swapButton = Button(g, "Button_Swap", "Swap", QRect(34, 48, 44, 24),
+                        "Swap the colour and the second colour (X)");
+    Image_Recent = new PixelView(g, "Image_Recent", recentImage);
+    Image_Recent->move(82, 53);
+    Image_Recent->setToolTip("The last colours painted with: left click takes one as the "
+                             "colour, right click as the second colour");
+    connect(Image_Recent, &PixelView::pressed, this, [this](int x, int, Qt::MouseButton b) {
+        const size_t k = size_t(std::max(0, x) / RecentSide);
+        if (k >= editor.recentColours.size()) return;
+        const uint32_t c = editor.recentColours[k];
+        Do([&] {
+            if (b == Qt::RightButton)
+                editor.secondColour = c;
+            else
+                editor.SelectColor(c);
+        });
+    });
+    connect(swapButton, &QPushButton::clicked, this,
+            [this] { Do([this] { editor.SwapColours(); }); });
 }
 
 void TForm_Main::BuildColourControls(QWidget* page) {
     auto* g = new QGroupBox("Palette", page);
     g->setObjectName("GroupBox_Palette");
-    g->setGeometry(278, 4, 259, 372);
+    g->setGeometry(278, 4, 259, 290);
     const char* names[3] = {"Red", "Green", "Blue"};
     for (int c = 0; c < 3; ++c) {
         const int y = 18 + 22 * c;
         const QString n = names[c];
         channelEdits[size_t(c)] = Edit(g, "Edit_" + n, "0", QRect(6, y, 38, 20));
+        // Digits only: a letter would read as 0 and stick in front of what follows.
+        channelEdits[size_t(c)]->setValidator(new QRegularExpressionValidator(
+            QRegularExpression("[0-9]{0,4}"), channelEdits[size_t(c)]));
         channelChecks[size_t(c)] = new QCheckBox(g);
         channelChecks[size_t(c)]->setObjectName("CheckBox_" + n);
         channelChecks[size_t(c)]->setToolTip("Percentage change applies to " + n.toLower());
@@ -431,6 +617,12 @@ void TForm_Main::BuildColourControls(QWidget* page) {
     Label_DeltaRGB = Label(g, "Label_DeltaRGB", "0%", QRect(180, 112, 60, 20));
     actualizeColourButton =
         Button(g, "Button_ActualizeColor", "Actualize color", QRect(6, 136, 110, 22));
+    Edit_Hex = Edit(g, "Edit_Hex", "#000000", QRect(180, 136, 72, 22));
+    Edit_Hex->setToolTip("The colour as #RRGGBB");
+    Edit_Hex->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("#?[0-9A-Fa-f]{0,6}"), Edit_Hex));
+    connect(Edit_Hex, &QLineEdit::textEdited, this,
+            [this](const QString& t) { Do([&] { editor.SetHex(S(t)); }); });
     connect(ScrollBar_RGB, &QScrollBar::valueChanged, this,
             [this](int v) { Do([&] { editor.SetPercent(v); }); });
     connect(actualizeColourButton, &QPushButton::clicked, this,
@@ -438,6 +630,19 @@ void TForm_Main::BuildColourControls(QWidget* page) {
 
     Image_Palette = new PixelView(g, "Image_Palette", editor.strip);
     Image_Palette->move(6, 166);
+    // Positions beyond the palette's end are drawn empty, not as black colours.
+    Image_Palette->overlay = [this](QPainter& painter) {
+        const tilepaint::TileEditor& ed = editor;
+        for (int b = 0; b < tilepaint::Swatches; ++b) {
+            const int q = ed.paletteFirst + b;
+            if (q >= 1 && q <= ed.palette.Count) continue;
+            const QRect swatch(b * tilepaint::SwatchSide, 0, tilepaint::SwatchSide,
+                               tilepaint::StripHeight);
+            painter.fillRect(swatch, palette().window());
+            painter.setPen(QPen(palette().mid().color(), 0, Qt::DotLine));
+            painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+        }
+    };
     ScrollBar_Palette = new QScrollBar(Qt::Horizontal, g);
     ScrollBar_Palette->setObjectName("ScrollBar_Palette");
     ScrollBar_Palette->setGeometry(6, 188, 220, 16);
@@ -532,7 +737,13 @@ void TForm_Main::BuildMiscPage() {
             [this] { Do([this] { editor.ActualizePictureSize(); }); });
     connect(getActualSizeButton, &QPushButton::clicked, this,
             [this] { Do([this] { editor.GetActualSize(); }); });
-    connect(fragItButton, &QPushButton::clicked, this, [this] { Do([this] { editor.FragIt(); }); });
+    connect(fragItButton, &QPushButton::clicked, this, [this] {
+        std::vector<std::string> written;
+        if (!Do([&] { written = editor.FragIt(); })) return;
+        const QString message = Q(editor.FragMessage(written));
+        Say(message);
+        if (written.empty()) Tell(message);
+    });
 }
 
 // ---- events ----
@@ -544,13 +755,21 @@ bool TForm_Main::Do(const std::function<void()>& action) {
         done = true;
     } catch (const core::IoError& e) {
         Refresh();
-        platform::ShowIoError(this, Q(e.file()), Q(e.reason()));
+        TellIoError(e);
     } catch (const tilepaint::Refusal& e) {
         Refresh();
-        platform::ShowMessage(this, Q(e.what()));
+        Tell(Q(e.what()));
     }
     Refresh();
     return done;
+}
+
+void TForm_Main::Tell(const QString& text) {
+    platform::ShowMessage(this, text, Title, &font());
+}
+
+void TForm_Main::TellIoError(const core::IoError& e) {
+    platform::ShowIoError(this, Q(e.file()), Q(e.reason()), Title, &font());
 }
 
 QString TForm_Main::ChooseOne(const FileRequest& request) {
@@ -561,15 +780,87 @@ QString TForm_Main::ChooseOne(const FileRequest& request) {
 void TForm_Main::LoadTileClick() {
     if (!MaySpoil(PictureWork)) return;
     const QString f = ChooseOne(OpenRequest("Open Tile", TileFilter));
-    if (!f.isEmpty() && Do([&] { editor.LoadTile(S(f)); })) pictureFile_ = f;
+    if (!f.isEmpty()) OpenTile(f);
+}
+
+void TForm_Main::OpenTile(const QString& f) {
+    if (Do([&] { editor.LoadTile(S(f)); })) RememberTile(f);
 }
 
 bool TForm_Main::SaveTile(bool askName) {
-    QString f = pictureFile_;
+    QString f = Q(editor.pictureFile);
     if (askName || f.isEmpty()) f = ChooseOne(SaveRequest("Save tile", TileFilter, {}, "t24"));
     if (f.isEmpty() || !Do([&] { editor.SaveTile(S(f)); })) return false;
-    pictureFile_ = f;
+    RememberTile(f);
     return true;
+}
+
+void TForm_Main::ReadRecentTiles() {
+    recentTiles_.clear();
+    QFile list(recentTilesFile);
+    if (list.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : list.readAll().split('\n'))
+            if (!line.isEmpty() && recentTiles_.size() < RecentTiles)
+                recentTiles_.push_back(QString::fromUtf8(line).toStdString());
+    ShowRecentTiles();
+}
+
+void TForm_Main::RememberTile(const QString& f) {
+    tilepaint::RememberFile(recentTiles_, S(QFileInfo(f).absoluteFilePath()), RecentTiles);
+    // A list that cannot be kept is no reason to trouble the user.
+    QDir().mkpath(QFileInfo(recentTilesFile).absolutePath());
+    QFile list(recentTilesFile);
+    if (list.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        for (const std::string& name : recentTiles_)
+            list.write((name + "\n").c_str());
+    ShowRecentTiles();
+}
+
+void TForm_Main::ShowRecentTiles() {
+    recentMenu->clear();
+    int n = 0;
+    for (const std::string& name : recentTiles_) {
+        const QString path = Q(name);
+        QAction* a =
+            recentMenu->addAction(QString("&%1 %2").arg(++n).arg(QFileInfo(path).fileName()));
+        a->setToolTip(path);
+        a->setData(path);
+        connect(a, &QAction::triggered, this, [this, path] {
+            if (MaySpoil(PictureWork)) OpenTile(path);
+        });
+    }
+    recentMenu->setEnabled(n > 0);
+}
+
+void TForm_Main::dragEnterEvent(QDragEnterEvent* e) {
+    if (DroppedFile(e->mimeData()).isEmpty()) return;
+    e->acceptProposedAction();
+}
+
+void TForm_Main::dropEvent(QDropEvent* e) {
+    const QString f = DroppedFile(e->mimeData());
+    if (f.isEmpty()) return;
+    e->acceptProposedAction();
+    const QString suffix = QFileInfo(f).suffix().toLower();
+    if (suffix == "p24") {
+        if (MaySpoil(PaletteWork) && Do([&] { editor.LoadPalette(S(f)); })) paletteFile_ = f;
+        return;
+    }
+    if (!MaySpoil(PictureWork)) return;
+    if (suffix == "t24") return OpenTile(f);
+    core::PngPicture png;
+    if (!Do([&] { png = tilepaint::ReadPngCells(S(f)); })) return;
+    if (png.width <= core::PictureSide && png.height <= core::PictureSide)
+        Do([&] { editor.ImportPng(S(f)); });
+    else
+        CutPng(QFileInfo(f).fileName(), png);
+}
+
+QString TForm_Main::DroppedFile(const QMimeData* data) {
+    if (!data || data->urls().size() != 1 || !data->urls()[0].isLocalFile()) return {};
+    const QString f = data->urls()[0].toLocalFile();
+    const QString suffix = QFileInfo(f).suffix().toLower();
+    return suffix == "t24" || suffix == "p24" || suffix == "png" ? f : QString();
 }
 
 bool TForm_Main::SavePalette(bool askName) {
@@ -584,8 +875,65 @@ bool TForm_Main::SavePalette(bool askName) {
 void TForm_Main::ImportPngClick() {
     if (!MaySpoil(PictureWork)) return;
     const QString f = ChooseOne(OpenRequest("Import PNG", PngFilter));
-    // The picture no longer belongs to a tile file.
-    if (!f.isEmpty() && Do([&] { editor.ImportPng(S(f)); })) pictureFile_.clear();
+    if (f.isEmpty()) return;
+    core::PngPicture png;
+    if (!Do([&] { png = tilepaint::ReadPngCells(S(f)); })) return;
+    if (png.width <= core::PictureSide && png.height <= core::PictureSide)
+        Do([&] { editor.ImportPng(S(f)); });
+    else
+        CutPng(QFileInfo(f).fileName(), png);
+}
+
+void TForm_Main::CutPng(const QString& name, const core::PngPicture& png) {
+    TForm_CutPng dialog(this, name, png.width, png.height, editor.fragWidthUpDown,
+                        editor.fragHeightUpDown, Q(editor.fragFile));
+    if (dialog.exec() != QDialog::Accepted || dialog.Planned().isEmpty()) return;
+    QStringList existing;
+    for (const QString& f : dialog.Planned())
+        if (QFileInfo::exists(f)) existing << QFileInfo(f).fileName();
+    if (!existing.isEmpty()) {
+        const QString shown = existing.size() <= 6 ? Enumeration(existing)
+                                                   : QStringList(existing.mid(0, 5)).join(", ") +
+                                                         " \u2026 " + existing.last();
+        const QString question =
+            (existing.size() == 1
+                 ? QString("%1 exists already. Replace it?")
+                 : QString("%2 of the files exist already: %1. Replace them?").arg(existing.size()))
+                .arg(shown);
+        if (ask(question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) return;
+    }
+    std::vector<std::string> written;
+    const bool done = Do([&] {
+        written = tilepaint::CutIntoTiles(png.width, png.height, png.pixels, dialog.TileWidth(),
+                                          dialog.TileHeight(), S(dialog.Pattern()));
+        // The fragger goes on with what was chosen here.
+        editor.SetFragWidthUpDown(dialog.TileWidth());
+        editor.SetFragHeightUpDown(dialog.TileHeight());
+        editor.fragFile = S(dialog.Pattern());
+    });
+    if (done) {
+        Refresh();
+        Say(Q(tilepaint::TilesWrittenMessage(written)));
+    }
+}
+
+void TForm_Main::ExportSheetClick() {
+    FileRequest tiles = OpenRequest("Tiles for the sheet", TileFilter);
+    tiles.multiple = true;
+    const QStringList files = chooseFiles(tiles);
+    if (files.isEmpty()) return;
+    const QString f = ChooseOne(SaveRequest("Export sheet", PngFilter, {}, "png"));
+    if (f.isEmpty()) return;
+    std::vector<std::string> names;
+    for (const QString& t : files)
+        names.push_back(S(t));
+    std::pair<int, int> size;
+    if (Do([&] { size = tilepaint::ExportSheet(names, S(f)); }))
+        Say(QString("%1 written: %2 tiles, %3 x %4 pixels")
+                .arg(QFileInfo(f).fileName())
+                .arg(files.size())
+                .arg(size.first)
+                .arg(size.second));
 }
 
 void TForm_Main::ExportPngClick() {
@@ -605,7 +953,7 @@ bool TForm_Main::MaySpoil(int which) {
     const int unsaved = UnsavedWork(which);
     if (unsaved == 0) return true;
     QStringList names;
-    if (unsaved & PictureWork) names << "the picture (" + ShownName(pictureFile_) + ")";
+    if (unsaved & PictureWork) names << "the picture (" + ShownName(Q(editor.pictureFile)) + ")";
     if (unsaved & PaletteWork) names << "the palette (" + ShownName(paletteFile_) + ")";
     if (unsaved & ScriptWork) names << "the grouper script (" + ShownName(scriptFile_) + ")";
     const auto answer = ask("Save changes to " + Enumeration(names) + "?",
@@ -620,20 +968,59 @@ bool TForm_Main::MaySpoil(int which) {
 void TForm_Main::closeEvent(QCloseEvent* e) {
     if (MaySpoil(PictureWork | PaletteWork | ScriptWork)) {
         Form_view5x5->hide();
+        Form_PaletteGrid->hide();
+        Form_Repeat->hide();
         e->accept();
     } else {
         e->ignore();
     }
 }
 
+bool TForm_Main::StepBox(QObject* box, int delta) {
+    using E = tilepaint::TileEditor;
+    for (int c = 0; c < 3; ++c)
+        if (box == channelEdits[size_t(c)]) {
+            const int v = std::clamp(editor.channelScroll[size_t(c)] + delta, 0, 255);
+            Do([&] { editor.SetChannelScroll(c, v); });
+            return true;
+        }
+    const std::pair<QLineEdit*, std::pair<int E::*, void (E::*)(int)>> sizes[] = {
+        {Edit_Width, {&E::widthUpDown, &E::SetWidthUpDown}},
+        {Edit_Height, {&E::heightUpDown, &E::SetHeightUpDown}},
+        {Edit_FragWidth, {&E::fragWidthUpDown, &E::SetFragWidthUpDown}},
+        {Edit_FragHeight, {&E::fragHeightUpDown, &E::SetFragHeightUpDown}},
+    };
+    for (const auto& size : sizes)
+        if (box == size.first) {
+            const auto [position, step] = size.second;
+            const int v = editor.*position + delta;
+            Do([&, step = step] { (editor.*step)(v); });
+            return true;
+        }
+    return false;
+}
+
 bool TForm_Main::eventFilter(QObject* watched, QEvent* e) {
+    // Up and Down step a colour or size box as its scroll bar or up-down would.
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) &&
+            k->modifiers() == Qt::NoModifier)
+            return StepBox(watched, k->key() == Qt::Key_Up ? 1 : -1);
+    }
     // A box that has the keyboard claims keys such as Ctrl+Z (its own undo) and Ctrl+E (end of
     // line) before the window's short cuts see them; the window's commands come first. The
     // grouper page's text boxes keep their own editing keys: its script is typed there.
     if (e->type() != QEvent::ShortcutOverride) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this || TabSheet_Grouper->isAncestorOf(w)) return false;
-    const QKeySequence pressed(static_cast<QKeyEvent*>(e)->keyCombination());
+    const auto* key = static_cast<QKeyEvent*>(e);
+    // The tools' single letters are the box's own while something is typed there.
+    const bool typing = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+    if (typing && key->modifiers() == Qt::NoModifier && !key->text().isEmpty() &&
+        key->text()[0].isPrint())
+        return false;
+    const QKeySequence pressed(key->keyCombination());
     for (const QAction* a : actions())
         if (a->shortcuts().contains(pressed)) {
             e->ignore();
@@ -683,6 +1070,24 @@ void TForm_Main::Refresh() {
                               : a.trackMin < 0 && a.trackPosition > 0
                                   ? "+" + QString::number(a.trackPosition)
                                   : QString::number(a.trackPosition));
+    const std::pair<QPushButton*, uint16_t> actionButtons[] = {
+        {noActionButton, tilepaint::NoAction},
+        {changeColorButton, tilepaint::ChangeColor},
+        {colorAroundButton, tilepaint::ColorAround},
+        {randomizeButton, tilepaint::Randomize}};
+    for (const auto& [button, number] : actionButtons)
+        button->setChecked(ed.action == number);
+    for (const auto& [button, tool] : toolButtons)
+        button->setChecked(ed.tool == tool);
+    Shape_Second->setStyleSheet(SwatchStyle(ed.secondColour, zoom_));
+    // While the hex box is being typed in it keeps what is typed.
+    if (!Edit_Hex->hasFocus()) SetText(Edit_Hex, Q(ed.HexText()));
+    recentImage.Fill(0, 0, recentImage.width, recentImage.height, 0xF0F0F0);
+    for (size_t k = 0; k < ed.recentColours.size(); ++k) {
+        const int left = int(k) * RecentSide;
+        recentImage.Fill(left, 0, left + RecentSide - 1, RecentSide, ed.recentColours[k]);
+    }
+    Image_Recent->update();
     CheckBox_Special->setText(a.checkCaption);
     CheckBox_Special->setEnabled(a.checkEnabled);
     CheckBox_Special->setChecked(a.checked);
@@ -696,6 +1101,11 @@ void TForm_Main::Refresh() {
             SwatchStyle(uint32_t(ed.channelScroll[i]) << (8 * c), zoom_));
     }
     SetText(Edit_RGB, QString::number(ed.colour));
+    // The list names the current colour when it is one of the special values.
+    specialColours->setCurrentIndex(ed.colour == tilepaint::TransparentColour ? 1
+                                    : ed.colour == tilepaint::DarkerColour    ? 2
+                                    : ed.colour == tilepaint::LighterColour   ? 3
+                                                                              : 0);
     Shape_RGB->setStyleSheet(SwatchStyle(ed.shapeColour, zoom_));
     ScrollBar_RGB->setValue(ed.percent);
     Label_DeltaRGB->setText(Q(ed.PercentLabel()));
@@ -718,11 +1128,25 @@ void TForm_Main::Refresh() {
     UpDown_FragHeight->setValue(ed.fragHeightUpDown);
     SetText(Edit_FragFile, Q(ed.fragFile));
 
-    setWindowModified(UnsavedWork(PictureWork | PaletteWork | ScriptWork) != 0);
+    const int unsaved = UnsavedWork(PictureWork | PaletteWork | ScriptWork);
+    // The picture by its file's name, and a star on each piece that is not saved.
+    QString title = QString(Title) + " - " + ShownName(Q(ed.pictureFile));
+    if (unsaved & PictureWork) title += "*";
+    if (unsaved & PaletteWork) title += ", palette*";
+    if (unsaved & ScriptWork) title += ", grouper script*";
+    setWindowTitle(title);
     DrawingArea->update();
     image_1to1->update();
     Image_2to1->update();
     Image_Palette->update();
+    if (Form_PaletteGrid->isVisible()) Form_PaletteGrid->Redraw();
+    if (Form_Repeat->isVisible()) Form_Repeat->Redraw(); // follows every stroke
+    ShowStatus();
+}
+
+void TForm_Main::Say(const QString& message) {
+    statusMessage_ = message;
+    pointerOnDrawing_ = false;
     ShowStatus();
 }
 
@@ -731,7 +1155,7 @@ void TForm_Main::ShowStatus() {
     const int x = drawingPointer_.x() / (ed.BlockWidth + 1);
     const int y = drawingPointer_.y() / (ed.BlockHeight + 1);
     if (!pointerOnDrawing_ || x > ed.picture.MaxX || y > ed.picture.MaxY) {
-        Label_Status->clear();
+        Label_Status->setText(statusMessage_);
         return;
     }
     const uint32_t c = ed.picture.PictureCells[size_t(x)][size_t(y)];

@@ -1,7 +1,9 @@
 #pragma once
 // TForm_Main: the tile editor's window. Every event goes to tilepaint::TileEditor; the window
 // then shows the editor's state again (Refresh). The grouper page drives core/grouper.
+#include "apps/tileeditor/palettegrid.h"
 #include "apps/tileeditor/pixelview.h"
+#include "apps/tileeditor/repeatview.h"
 #include "apps/tileeditor/viewwindow.h"
 
 #include <QCheckBox>
@@ -18,9 +20,17 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QUrl>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <vector>
+
+class QMimeData;
+
+namespace core {
+class IoError;
+}
 
 namespace tileeditor {
 
@@ -60,14 +70,27 @@ class TForm_Main : public QWidget {
     std::function<QMessageBox::StandardButton(const QString& text,
                                               QMessageBox::StandardButtons buttons)>
         ask;
+    // Opens a page in the desktop's browser; false when none could. Tests watch it.
+    std::function<bool(const QUrl&)> openUrl;
+    // The help page that Help > Contents (F1) opens, looked for as the other programs do.
+    QString helpPage = "tilepaint.html";
+    void OpenHelp();
+    // Where File > Recent tiles is kept, one path a line; read again by ReadRecentTiles.
+    QString recentTilesFile;
+    void ReadRecentTiles();
+    static constexpr size_t RecentTiles = 8;
+    QMenu* recentMenu;
 
     // The first time the pages get the focus: grid, "default.p24", picture.
     void StartUp();
     // Shows the editor's state in every control.
     void Refresh();
     // Enlarges the window, its type, controls and pictures by a whole factor (1 to MaxZoom); the
-    // editor's pictures keep their sizes and are only shown larger.
+    // editor's pictures keep their sizes and are only shown larger. A factor at which the window
+    // would not fit on the screen is not taken.
     void SetZoom(int factor);
+    // Whether the window at that factor fits in the screen's available area.
+    bool Fits(int factor) const;
     int Zoom() const { return zoom_; }
     static constexpr int MaxZoom = 4;
 
@@ -75,8 +98,11 @@ class TForm_Main : public QWidget {
     QMenuBar* MainMenu;
     QAction *loadTileItem, *saveTileItem, *saveTileAsItem, *newTileItem, *importPngItem;
     QAction *exportPngItem, *exitItem, *undoItem, *redoItem, *zoomInItem, *zoomOutItem;
+    QAction *contentsItem = nullptr, *exportSheetItem = nullptr, *gridItem = nullptr;
+    QAction *paletteGridItem = nullptr, *repeatItem = nullptr;
     QTabWidget* PageControl1;
-    QLabel* Label_Status; // the status line: the cell under the pointer and its colour
+    // The status line: the cell under the pointer and its colour, or what a command wrote.
+    QLabel* Label_Status;
     QWidget *TabSheet_Zida, *TabSheet_Misc, *TabSheet_Grouper;
 
     // ZIDA page: painting
@@ -98,6 +124,15 @@ class TForm_Main : public QWidget {
     QPushButton *moveUpButton, *moveDownButton, *moveLeftButton, *moveRightButton;
     QPushButton *flipHorizontalButton, *flipVerticalButton;
     QPushButton *rotateClockwiseButton, *rotateAnticlockwiseButton;
+    // ZIDA page: the tools, the second colour and its swap
+    std::vector<std::pair<QPushButton*, tilepaint::Tool>> toolButtons;
+    QLabel* Shape_Second;
+    QPushButton* swapButton;
+    static constexpr int RecentSide = 14; // one recent colour's swatch, a gap at its right
+    tilepaint::PixelImage recentImage{int(tilepaint::TileEditor::RecentCount) * RecentSide,
+                                      RecentSide};
+    PixelView* Image_Recent;
+    QLineEdit* Edit_Hex;
     // ZIDA page: colour and palette
     std::array<QLineEdit*, 3> channelEdits;       // Edit_Red, Edit_Green, Edit_Blue
     std::array<QCheckBox*, 3> channelChecks;      // CheckBox_Red ...
@@ -126,21 +161,30 @@ class TForm_Main : public QWidget {
     QProgressBar *Gauge_FileList, *Gauge_DataStoring, *Gauge_FilesStored;
 
     TForm_view5x5* Form_view5x5;
+    TForm_PaletteGrid* Form_PaletteGrid;
+    TForm_Repeat* Form_Repeat;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // A .t24, .p24 or .png dropped on the window is opened as its menu command would.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     void BuildZidaPage();
     void BuildColourControls(QWidget* page);
+    void BuildTools(QWidget* page);
     void BuildMiscPage();
     void BuildGrouperPage();
     void BuildMenu();
     // Runs one editor call, shows a refusal or file error in a message box, then Refresh().
     // False when it failed.
     bool Do(const std::function<void()>& action);
+    // A message box, or a file error, under the editor's own title.
+    void Tell(const QString& text);
+    void TellIoError(const core::IoError& e);
     // The work that unsaved changes can hold.
     enum Work { PictureWork = 1, PaletteWork = 2, ScriptWork = 4 };
     int UnsavedWork(int which) const;
@@ -149,7 +193,13 @@ class TForm_Main : public QWidget {
     // saved). Cancel, or a cancelled save dialog, gives false.
     bool MaySpoil(int which);
     QString ChooseOne(const FileRequest& request);
+    // Up or Down in a colour or size box; false when `box` is none of them.
+    bool StepBox(QObject* box, int delta);
     void LoadTileClick();
+    void OpenTile(const QString& file);
+    void RememberTile(const QString& file);
+    void ShowRecentTiles();
+    static QString DroppedFile(const QMimeData* data);
     // "Save tile" writes to the picture's own file and asks for a name only when it has none;
     // "Save tile as" always asks. True when the picture was written.
     bool SaveTile(bool askName);
@@ -157,17 +207,28 @@ class TForm_Main : public QWidget {
     bool SaveScript(bool askName);
     void ImportPngClick();
     void ExportPngClick();
+    // A picture larger than a tile: cut into tiles, as the fragger would, after asking how.
+    void CutPng(const QString& name, const core::PngPicture& png);
+    void ExportSheetClick();
     void CreateGroup();
     void ShowStatus();
+    // A message on the status line, shown whenever the pointer is not over the picture, until
+    // the next message.
+    void Say(const QString& message);
+
+    QRect Room() const; // the available area of the window's screen
 
     bool started_ = false;
     int zoom_ = 1;
+    QSize designed_;               // the window's size at zoom 1
     QList<QWidget*> placed_;       // the controls laid out by hand, enlarged by SetZoom
     QStyle* indicators_ = nullptr; // a child, so it outlives the check boxes that use it
-    // The files the picture, palette and script were last read from or written to; empty
-    // while new.
-    QString pictureFile_, paletteFile_, scriptFile_;
+    // The files the palette and script were last read from or written to; empty while new
+    // (the picture's is the editor's).
+    QString paletteFile_, scriptFile_;
+    std::vector<std::string> recentTiles_; // the newest first
     bool pointerOnDrawing_ = false;
+    QString statusMessage_;
     QPoint drawingPointer_;
 };
 

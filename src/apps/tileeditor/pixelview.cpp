@@ -4,7 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariant>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace tileeditor {
 
@@ -43,18 +45,47 @@ PixelView::PixelView(QWidget* parent, const QString& name, const tilepaint::Pixe
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+double PixelView::Scale() const {
+    // Each image pixel is a whole block of the widget's pixels, times the magnification.
+    const int k = std::max(
+        1, std::min(width() / std::max(1, image.width), height() / std::max(1, image.height)));
+    return double(k * magnification_);
+}
+
 QPoint PixelView::ImagePoint(QPointF at) const {
-    // Each image pixel is a whole block of the widget's pixels.
-    const int kx = std::max(1, width() / std::max(1, image.width));
-    const int ky = std::max(1, height() / std::max(1, image.height));
-    const QPoint p = at.toPoint();
-    return {p.x() >= 0 ? p.x() / kx : -1, p.y() >= 0 ? p.y() / ky : -1};
+    if (at.x() < 0 || at.y() < 0) return {-1, -1};
+    const QPointF p = origin_ + at / Scale();
+    return {int(p.x()), int(p.y())};
+}
+
+void PixelView::Magnify(int factor, QPointF at) {
+    factor = std::clamp(factor, 1, MaxMagnification);
+    const QPointF fixed = origin_ + at / Scale();
+    magnification_ = factor;
+    // Whole image pixels at the corner, and never beyond the image's edge.
+    const QPointF seen = QPointF(width(), height()) / Scale();
+    const QPointF o = fixed - at / Scale();
+    origin_ = QPointF(std::clamp(std::round(o.x()), 0.0, std::max(0.0, image.width - seen.x())),
+                      std::clamp(std::round(o.y()), 0.0, std::max(0.0, image.height - seen.y())));
+    update();
+}
+
+void PixelView::wheelEvent(QWheelEvent* e) {
+    if (!wheelMagnifies || e->angleDelta().y() == 0) return QWidget::wheelEvent(e);
+    Magnify(magnification_ + (e->angleDelta().y() > 0 ? 1 : -1), e->position());
+    // The pointer now lies over another pixel.
+    const QPoint at = ImagePoint(e->position());
+    emit moved(at.x(), at.y());
+    e->accept();
 }
 
 void PixelView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QImage shown = ToQImage(image);
-    p.drawImage(QRect(QPoint(0, 0), shown.size().scaled(size(), Qt::KeepAspectRatio)), shown);
+    p.fillRect(rect(), Qt::black);
+    p.scale(Scale(), Scale());
+    p.translate(-origin_);
+    p.drawImage(QPoint(0, 0), ToQImage(image));
+    if (overlay) overlay(p);
 }
 
 void PixelView::mousePressEvent(QMouseEvent* e) {
@@ -67,8 +98,9 @@ void PixelView::mouseMoveEvent(QMouseEvent* e) {
     emit moved(at.x(), at.y());
 }
 
-void PixelView::mouseReleaseEvent(QMouseEvent*) {
-    emit released();
+void PixelView::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint at = ImagePoint(e->position());
+    emit released(at.x(), at.y());
 }
 
 void PixelView::leaveEvent(QEvent*) {

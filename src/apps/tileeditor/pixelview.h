@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QWidget>
+#include <functional>
 
 namespace tileeditor {
 
@@ -25,10 +27,19 @@ class PixelView : public QWidget {
     PixelView(QWidget* parent, const QString& name, const tilepaint::PixelImage& image);
     const tilepaint::PixelImage& image;
 
+    // The mouse wheel magnifies the view itself (1 to 8 times) around the pointer, when allowed.
+    bool wheelMagnifies = false;
+    static constexpr int MaxMagnification = 8;
+    int Magnification() const { return magnification_; }
+    // Magnifies so that the image point under the widget point `at` stays where it is.
+    void Magnify(int factor, QPointF at);
+    // Drawn over the image, in the image's own pixel coordinates (the painter is scaled).
+    std::function<void(QPainter&)> overlay;
+
   signals:
     void pressed(int x, int y, Qt::MouseButton button);
     void moved(int x, int y);
-    void released();
+    void released(int x, int y);
     void left();
 
   protected:
@@ -37,9 +48,13 @@ class PixelView : public QWidget {
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
   private:
     QPoint ImagePoint(QPointF at) const;
+    double Scale() const; // widget pixels per image pixel
+    int magnification_ = 1;
+    QPointF origin_; // the image point at the widget's top-left corner
 };
 
 } // namespace tileeditor

@@ -28,10 +28,8 @@ int PngToTiles(const Parsed& p) {
     const Args& args = p.args;
     const int fw = Number(args[1], "FW", 1, 30);
     const int fh = Number(args[2], "FH", 1, 30);
-    core::PngPicture sheet = core::ReadPng(args[0]);
     // Fully transparent pixels become the transparent value, as "Import PNG" makes them.
-    for (uint32_t& p : sheet.pixels)
-        p = (p >> 24) == 0 ? tilepaint::TransparentColour : p & 0xFFFFFF;
+    const core::PngPicture sheet = tilepaint::ReadPngCells(args[0]);
     tilepaint::CutIntoTiles(sheet.width, sheet.height, sheet.pixels, fw, fh, args[3]);
     return 0;
 }

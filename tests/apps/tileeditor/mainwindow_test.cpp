@@ -1,6 +1,8 @@
+#include "apps/tileeditor/cutdialog.h"
 #include "apps/tileeditor/mainwindow.h"
 #include "core/archive.h"
 #include "core/fileio.h"
+#include "core/png.h"
 #include "core/tilefile.h"
 #include "platform/look.h"
 
@@ -13,6 +15,7 @@
 #include <memory>
 
 using tileeditor::FileRequest;
+using tileeditor::PixelView;
 using tileeditor::TForm_Main;
 
 namespace {
@@ -24,9 +27,11 @@ struct Fixture {
     tilepaint::TileEditor editor{7};
     std::unique_ptr<TForm_Main> w;
     QStringList files;                          // answers to file dialogs, in turn
+    QList<QStringList> several;                 // answers to dialogs that choose several files
     QList<FileRequest> requests;                // what they asked for
     QList<QMessageBox::StandardButton> answers; // answers to questions, in turn
     QStringList questions, messages;
+    QList<int> boxTypes; // the type size of each message box answered
 
     // With realBoxes the window's questions are real message boxes, answered with the mouse.
     explicit Fixture(bool withPalette = true, bool realBoxes = false) {
@@ -41,8 +46,12 @@ struct Fixture {
         }
         platform::SetMessageHook([this](const QString& t) { messages << t; });
         w = std::make_unique<TForm_Main>(editor);
+        w->SetZoom(1); // the tests point at zoom 1's pixels unless they zoom
+        w->recentTilesFile = dir.filePath("recent-tiles");
+        w->ReadRecentTiles();
         w->chooseFiles = [this](const FileRequest& r) {
             requests << r;
+            if (r.multiple && !several.isEmpty()) return several.takeFirst();
             return files.isEmpty() ? QStringList{} : QStringList{files.takeFirst()};
         };
         if (!realBoxes)
@@ -85,6 +94,10 @@ struct Fixture {
     }
     // Keys go to whatever has the keyboard, as a person's keys do.
     void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        // A window manager gives the window back its activation when a box closes; offscreen
+        // nothing does.
+        if (!QApplication::activeModalWidget() && !QApplication::activeWindow())
+            QApplication::setActiveWindow(w.get());
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : w.get(), k, m);
     }
@@ -143,6 +156,7 @@ struct Fixture {
             timer->stop();
             timer->deleteLater();
             questions << box->text();
+            boxTypes << box->font().pixelSize();
             for (QAbstractButton* b : box->buttons())
                 if (b->text().remove('&') == button) QTest::mouseClick(b, Qt::LeftButton);
         });
@@ -181,11 +195,13 @@ template <class T> QImage Fresh(T* like, const QString& text, QRgb backdrop) {
 // backdrop's own shading.
 template <class T> bool Shows(T* control, const QString& text) {
     const QRect inside = control->rect().adjusted(3, 3, -3, -3);
-    const QImage expected = Fresh(control, text, OnScreen(control).pixel(0, 0)).copy(inside);
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 10000) {
-        if (OnScreen(control).copy(inside) == expected) return true;
+        // The backdrop is read each time: a control whose window was just redrawn may not have
+        // reached the screen yet.
+        const QImage shown = OnScreen(control);
+        if (shown.copy(inside) == Fresh(control, text, shown.pixel(0, 0)).copy(inside)) return true;
         QTest::qWait(20);
     }
     qWarning("%s does not show \"%s\" (its text is \"%s\")", qPrintable(control->objectName()),
@@ -207,7 +223,7 @@ class MainWindowTest : public QObject {
   private slots:
     void windowPagesAndCaptions() {
         Fixture f;
-        QCOMPARE(f.w->windowTitle().remove("[*]"), QString("ZIDA 24bit (VE24) editor"));
+        QCOMPARE(f.w->windowTitle(), QString("ZIDA 24bit (VE24) editor - new"));
         QCOMPARE(f.w->PageControl1->size(), QSize(545, 405));
         QCOMPARE(f.w->minimumSize(), f.w->maximumSize());
         QCOMPARE(f.w->PageControl1->tabText(0), QString("ZIDA"));
@@ -306,10 +322,10 @@ class MainWindowTest : public QObject {
         emit f.w->channelEdits[0]->textEdited("300");
         QCOMPARE(f.w->channelEdits[0]->text(), QString("44"));
         QCOMPARE(f.w->Edit_RGB->text(), QString("44"));
-        QVERIFY(!f.w->isWindowModified());
+        QVERIFY(!f.w->windowTitle().contains('*'));
         f.paint(2, 3);
         QCOMPARE(f.editor.picture.PictureCells[2][3], 44u);
-        QVERIFY(f.w->isWindowModified());
+        QCOMPARE(f.w->windowTitle(), QString("ZIDA 24bit (VE24) editor - new*"));
         QVERIFY(f.w->undoButton->isEnabled());
         f.paint(2, 3, Qt::RightButton); // picks the colour again
         f.click("Button_Undo");
@@ -453,6 +469,557 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.editor.picture.PictureCells[8][8], 0xFF0000u);
     }
 
+    // A picture that is no longer its file's tile (New, Import PNG, a new size) has no name:
+    // Ctrl+S asks for one and the file it came from keeps its bytes.
+    void newPicturesNeverOverwriteTheirFile() {
+        Fixture f;
+        core::TilePicture ring;
+        ring.MaxX = ring.MaxY = 12;
+        for (int i = 0; i < 13; ++i)
+            ring.PictureCells[size_t(i)][0] = ring.PictureCells[0][size_t(i)] = 0x2060A0;
+        core::WriteTileFile(f.path("ring.t24").toStdString(), ring);
+        const std::string bytes = core::ReadFileBytes(f.path("ring.t24").toStdString());
+        auto unchanged = [&] {
+            return core::ReadFileBytes(f.path("ring.t24").toStdString()) == bytes;
+        };
+        core::WritePngRgba(f.path("pic.png").toStdString(), 2, 2, {0xFF0000FFu, 0, 0, 0});
+        const QString title = "ZIDA 24bit (VE24) editor - ";
+        f.files = {f.path("ring.t24")};
+        f.key(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(f.w->windowTitle(), title + "ring.t24");
+        f.typeInto(f.w->channelEdits[0], "255");
+        f.paint(3, 3);
+        QCOMPARE(f.w->windowTitle(), title + "ring.t24*");
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.w->windowTitle(), title + "ring.t24");
+
+        struct Step {
+            const char* what;
+            std::function<void()> make;
+        };
+        const Step steps[] = {
+            {"New tile", [&] { f.key(Qt::Key_N, Qt::ControlModifier); }},
+            {"Import PNG",
+             [&] {
+                 f.files = {f.path("pic.png")};
+                 f.key(Qt::Key_I, Qt::ControlModifier);
+             }},
+            {"Actualize",
+             [&] {
+                 f.showPage(1);
+                 f.typeInto(f.find<QLineEdit>("Edit_Width"), "12");
+                 f.click("Button_ActualizePictureSize");
+                 f.showPage(0);
+             }},
+        };
+        for (const Step& step : steps) {
+            qInfo("%s", step.what);
+            step.make();
+            QCOMPARE(f.w->windowTitle(), title + "new*");
+            const int asked = int(f.requests.size());
+            f.clickOn(f.w->DrawingArea, QPoint(187, 187));
+            f.key(Qt::Key_S, Qt::ControlModifier); // cancelled
+            QCOMPARE(f.requests.size(), asked + 1);
+            QCOMPARE(f.requests.last().title, QString("Save tile"));
+            QVERIFY(unchanged());
+            // Undo brings back the tile and its name.
+            f.key(Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(f.w->windowTitle(), title + "ring.t24");
+        }
+        // Saved under a name of its own, the new picture is that file's from then on.
+        f.key(Qt::Key_N, Qt::ControlModifier);
+        f.files = {f.path("other.t24")};
+        f.key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.w->windowTitle(), title + "other.t24");
+        QVERIFY(QFile::exists(f.path("other.t24")));
+        QVERIFY(unchanged());
+        // The same size again keeps the name; the palette and the script get stars of their own.
+        f.showPage(1);
+        f.click("Button_GetActual");
+        f.click("Button_ActualizePictureSize");
+        QCOMPARE(f.w->windowTitle(), title + "other.t24");
+        f.showPage(0);
+        f.click("Button_AddColor");
+        QCOMPARE(f.w->windowTitle(), title + "other.t24, palette*");
+        f.showPage(2);
+        f.clickOn(f.w->RichEdit1);
+        QTest::keyClicks(f.w->RichEdit1, "x");
+        QCOMPARE(f.w->windowTitle(), title + "other.t24, palette*, grouper script*");
+    }
+
+    // Two mouse events far apart: every cell between them is painted, and shown, in one step.
+    void aFastDragPaintsAGapFreeLine() {
+        Fixture f;
+        WriteBlankTile(f.path("big.t24"), 30, 30); // 5-pixel cells
+        f.files = {f.path("big.t24")};
+        f.click("Button_LoadTile");
+        f.typeInto(f.w->channelEdits[0], "255");
+        const size_t steps = f.editor.UndoCount();
+        auto at = [](int x, int y) { return QPoint(x * 6 + 2, y * 6 + 2); };
+        QTest::mousePress(f.w->DrawingArea, Qt::LeftButton, {}, at(1, 4));
+        QTest::mouseMove(f.w->DrawingArea, at(20, 4));
+        QTest::mouseMove(f.w->DrawingArea, at(0, 10));
+        QTest::mouseMove(f.w->DrawingArea, at(10, 20));
+        QTest::mouseRelease(f.w->DrawingArea, Qt::LeftButton, {}, at(10, 20));
+        QCOMPARE(f.editor.UndoCount(), steps + 1);
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea).pixel(at(20, 4)), qRgb(255, 0, 0));
+        const QImage shown = OnScreen(f.w->DrawingArea);
+        for (int x = 1; x <= 20; ++x)
+            QCOMPARE(shown.pixel(at(x, 4)), qRgb(255, 0, 0));
+        for (int i = 0; i <= 10; ++i)
+            QCOMPARE(shown.pixel(at(i, 10 + i)), qRgb(255, 0, 0));
+        QCOMPARE(shown.pixel(at(0, 4)), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(at(21, 4)), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(at(5, 20)), qRgb(0, 0, 0));
+    }
+
+    // The colour boxes take digits only and step with Up and Down, as do the size boxes; the
+    // "Special colors" list names the current colour.
+    void colourAndSizeBoxesByKeyAndTheSpecialList() {
+        Fixture f;
+        QLineEdit* red = f.w->channelEdits[0];
+        f.typeInto(red, "abc");
+        f.key(Qt::Key_End);
+        QVERIFY(Shows(red, "0"));
+        f.typeInto(red, "12");
+        QTest::keyClicks(red, "x");
+        QVERIFY(Shows(red, "12"));
+        for (int i = 0; i < 3; ++i)
+            f.key(Qt::Key_Up);
+        f.key(Qt::Key_Down);
+        QVERIFY(Shows(red, "14"));
+        QCOMPARE(f.w->channelScrollBars[0]->value(), 14);
+        QVERIFY(Shows(f.w->Edit_RGB, "14"));
+        f.showPage(1);
+        f.clickOn(f.find<QLineEdit>("Edit_Width"));
+        f.key(Qt::Key_Up);
+        QVERIFY(Shows(f.find<QLineEdit>("Edit_Width"), "10"));
+        QCOMPARE(f.find<QSpinBox>("UpDown_Width")->value(), 10);
+        f.clickOn(f.find<QLineEdit>("Edit_FragHeight"));
+        f.key(Qt::Key_Down);
+        QVERIFY(Shows(f.find<QLineEdit>("Edit_FragHeight"), "8"));
+        f.showPage(0);
+
+        QComboBox* list = f.w->specialColours;
+        f.chooseInList(list, 1);
+        QCOMPARE(list->currentText(), QString("Transparent"));
+        f.paint(0, 0);
+        f.typeInto(red, "5");
+        QCOMPARE(list->currentText(), QString("Special colors"));
+        f.chooseInList(list, 2);
+        QCOMPARE(list->currentText(), QString("Darker (~15%)"));
+        f.paint(0, 0, Qt::RightButton); // picks the transparent cell
+        QCOMPARE(list->currentText(), QString("Transparent"));
+    }
+
+    // Error boxes carry the editor's title; F1 opens the editor's help page.
+    void errorBoxTitleAndHelp() {
+        Fixture f;
+        platform::SetMessageHook({});
+        QString title, text;
+        QTimer::singleShot(10, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+        });
+        f.files = {f.path("missing.t24")};
+        f.click("Button_LoadTile");
+        QCOMPARE(title, QString("ZIDA 24bit (VE24) editor"));
+        QVERIFY(text.contains("missing.t24"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QApplication::setActiveWindow(f.w.get());
+
+        platform::SetMessageHook([&f](const QString& t) { f.messages << t; });
+        QList<QUrl> opened;
+        f.w->openUrl = [&](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+        f.key(Qt::Key_F1);
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened[0].toLocalFile().endsWith("docs/help/tilepaint.html"));
+        QVERIFY(QFile::exists(opened[0].toLocalFile()));
+        f.w->helpPage = "gone.html";
+        f.key(Qt::Key_F1);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(f.messages.last(), QString("The help pages (help/gone.html) are missing."));
+    }
+
+    // "Frag It !" and "Create group" say on the status line what they wrote, and a fragger that
+    // can write nothing says why.
+    void theStatusLineNamesWhatWasWritten() {
+        Fixture f;
+        WriteBlankTile(f.path("big.t24"), 30, 30);
+        f.files = {f.path("big.t24")};
+        f.click("Button_LoadTile");
+        f.showPage(1);
+        f.typeInto(f.find<QLineEdit>("Edit_FragWidth"), "13");
+        f.typeInto(f.find<QLineEdit>("Edit_FragHeight"), "13");
+        f.click("Button_FragIt");
+        QVERIFY(Shows(f.w->Label_Status, "4 tiles written: tile_00.t24 \u2026 tile_03.t24"));
+        QVERIFY(QFile::exists(f.path("tile_03.t24")));
+        QVERIFY(f.messages.isEmpty());
+        f.typeInto(f.find<QLineEdit>("Edit_FragFile"), "big_#1.t24");
+        f.typeInto(f.find<QLineEdit>("Edit_FragWidth"), "29");
+        f.typeInto(f.find<QLineEdit>("Edit_FragHeight"), "30");
+        f.click("Button_FragIt"); // 29 x 30 out of 30 x 30: one
+        QVERIFY(Shows(f.w->Label_Status, "1 tile written: big_0.t24"));
+        f.click("Button_ActualizePictureSize"); // the size boxes still say 9 x 9
+        f.click("Button_FragIt");
+        const QString nothing =
+            "Nothing written: a fragment of 29 x 30 is larger than the picture (9 x 9)";
+        QCOMPARE(f.messages, QStringList{nothing});
+        QVERIFY(Shows(f.w->Label_Status, nothing));
+        QVERIFY(!QFile::exists(f.path("big_1.t24")));
+
+        f.showPage(2);
+        f.w->RichEdit1->appendPlainText(f.path("tile_00.t24"));
+        f.w->RichEdit1->appendPlainText(f.path("tile_01.t24"));
+        f.click("Button_SeekRelative");
+        f.files = {f.path("group.grpa")};
+        f.click("Button_CreateGroup");
+        QVERIFY(Shows(f.w->Label_Status, "group.grpa written: 2 files, 1.6 KiB"));
+    }
+
+    // A PNG larger than a tile is offered for cutting: the tile size and name pattern are asked
+    // for, the files listed, and existing files replaced only after a question. Export sheet
+    // puts tiles back into one PNG.
+    void importPngCutsLargePicturesIntoTiles() {
+        Fixture f;
+        std::vector<uint32_t> pixels(40 * 30);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xFF000000u | uint32_t(i * 977);
+        core::WritePngRgba(f.path("sheet.png").toStdString(), 40, 30, pixels);
+        WriteBlankTile(f.path("wall_01.t24"), 2, 2);
+        const std::string before = core::ReadFileBytes(f.path("wall_01.t24").toStdString());
+        QStringList listed, titles;
+        QList<int> startWidths;
+        // Fills in the dialog with the keyboard and the mouse, then presses its button.
+        auto answerCut = [&](const QString& button) {
+            auto* timer = new QTimer(f.w.get());
+            timer->setInterval(10);
+            QObject::connect(timer, &QTimer::timeout, [&, timer, button] {
+                auto* d =
+                    qobject_cast<tileeditor::TForm_CutPng*>(QApplication::activeModalWidget());
+                if (!d) return;
+                timer->stop();
+                timer->deleteLater();
+                titles << d->windowTitle();
+                startWidths << d->TileWidth();
+                for (QSpinBox* box : {d->SpinEdit_TileWidth, d->SpinEdit_TileHeight}) {
+                    QTest::mouseClick(box, Qt::LeftButton);
+                    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(box, "13");
+                }
+                QTest::mouseClick(d->Edit_Pattern, Qt::LeftButton);
+                QTest::keyClick(d->Edit_Pattern, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(d->Edit_Pattern, "wall_#2.t24");
+                listed.clear();
+                for (int i = 0; i < d->ListBox_Files->count(); ++i)
+                    listed << d->ListBox_Files->item(i)->text();
+                for (QAbstractButton* b : d->Buttons->buttons())
+                    if (b->text() == button) QTest::mouseClick(b, Qt::LeftButton);
+            });
+            timer->start();
+        };
+        answerCut("Cut");
+        f.files = {f.path("sheet.png")};
+        f.answers = {QMessageBox::No};
+        f.key(Qt::Key_I, Qt::ControlModifier);
+        const QStringList six = {"wall_00.t24", "wall_01.t24", "wall_02.t24",
+                                 "wall_03.t24", "wall_04.t24", "wall_05.t24"};
+        QCOMPARE(listed, six);
+        QCOMPARE(f.questions, QStringList{"wall_01.t24 exists already. Replace it?"});
+        QVERIFY(!QFile::exists(f.path("wall_00.t24"))); // "No": nothing written
+        QCOMPARE(core::ReadFileBytes(f.path("wall_01.t24").toStdString()), before);
+        answerCut("Cut");
+        f.files = {f.path("sheet.png")};
+        f.answers = {QMessageBox::Yes};
+        f.key(Qt::Key_I, Qt::ControlModifier);
+        QTest::mouseMove(f.w->Label_Status); // off the picture, whose cells the line would show
+        QVERIFY(Shows(f.w->Label_Status, "6 tiles written: wall_00.t24 \u2026 wall_05.t24"));
+        core::TilePicture t;
+        core::ReadTileFile(f.path("wall_04.t24").toStdString(), t);
+        QCOMPARE(t.MaxX, 12);
+        QCOMPARE(t.PictureCells[0][0], (pixels[13 * 40 + 13] & 0xFFFFFF)); // row 1, column 1
+        QCOMPARE(f.editor.picture.MaxX, 8); // the picture is left as it was
+        QCOMPARE(f.find<QLineEdit>("Edit_FragFile")->text(), QString("wall_#2.t24"));
+        answerCut("Cancel");
+        f.files = {f.path("sheet.png")};
+        f.key(Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(f.questions.size(), 2);
+        QCOMPARE(titles, QStringList(3, "Cut into tiles"));
+        QCOMPARE(startWidths, (QList<int>{9, 9, 13})); // the fragger's, which follows the cut
+
+        // The six tiles as one sheet: three to a row, two rows.
+        QStringList tiles;
+        for (const QString& n : six)
+            tiles << f.path(n);
+        f.several = {tiles};
+        f.files = {f.path("back.png")};
+        f.key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.requests.last().title, QString("Export sheet"));
+        QVERIFY(Shows(f.w->Label_Status, "back.png written: 6 tiles, 39 x 26 pixels"));
+        const core::PngPicture back = core::ReadPng(f.path("back.png").toStdString());
+        QCOMPARE(back.pixels[size_t(13 * 39 + 13)], pixels[13 * 40 + 13]);
+    }
+
+    // The tools by their keys and buttons: fill, line and rectangle each one step, the second
+    // colour on the right button, the picker and the swap; the chosen tool and action look
+    // pressed, and letters typed into a box stay there.
+    void toolsByKeysAndButtons() {
+        Fixture f;
+        auto button = [&](const char* name) { return f.find<QPushButton>(name); };
+        const QImage brushUp = OnScreen(button("Button_Fill"));
+        QVERIFY(button("Button_Brush")->isChecked());
+        QVERIFY(button("Button_NoAction")->isChecked());
+        f.typeInto(f.w->channelEdits[0], "255"); // red
+        f.clickOn(f.w->DrawingArea, QPoint(187, 187));
+        f.key(Qt::Key_G);
+        QVERIFY(button("Button_Fill")->isChecked());
+        QVERIFY(!button("Button_Brush")->isChecked());
+        QTRY_VERIFY(OnScreen(button("Button_Fill")) != brushUp); // drawn pressed
+        const size_t steps = f.editor.UndoCount();
+        f.paint(4, 4); // the whole black picture
+        QCOMPARE(f.editor.UndoCount(), steps + 1);
+        QCOMPARE(f.editor.picture.PictureCells[8][0], 0x0000FFu);
+        f.paint(0, 0, Qt::RightButton); // the second colour, white
+        QCOMPARE(f.editor.picture.PictureCells[8][8], 0xFFFFFFu);
+        // A line dragged from (0, 0) to (8, 4), shown on the way and one step.
+        f.key(Qt::Key_L);
+        auto at = [&](int x, int y) { return QPoint(x * 21 + 3, y * 21 + 3); };
+        QTest::mousePress(f.w->DrawingArea, Qt::LeftButton, {}, at(0, 0));
+        QTest::mouseMove(f.w->DrawingArea, at(8, 8));
+        QTest::mouseMove(f.w->DrawingArea, at(8, 4));
+        QTest::mouseRelease(f.w->DrawingArea, Qt::LeftButton, {}, at(8, 4));
+        QCOMPARE(f.editor.UndoCount(), steps + 3);
+        QCOMPARE(f.editor.picture.PictureCells[4][2], 0x0000FFu);
+        QCOMPARE(f.editor.picture.PictureCells[4][4], 0xFFFFFFu); // the first way it went
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea).pixel(at(8, 4)), qRgb(255, 0, 0));
+        // R: the outline, R again: filled; the button shows which.
+        f.key(Qt::Key_R);
+        QVERIFY(button("Button_Rect")->isChecked());
+        f.typeInto(f.w->channelEdits[1], "255"); // yellow
+        f.clickOn(f.w->DrawingArea, QPoint(187, 187));
+        QTest::mousePress(f.w->DrawingArea, Qt::LeftButton, {}, at(1, 5));
+        QTest::mouseRelease(f.w->DrawingArea, Qt::LeftButton, {}, at(3, 7));
+        QCOMPARE(f.editor.picture.PictureCells[3][7], 0x00FFFFu);
+        QCOMPARE(f.editor.picture.PictureCells[2][6], 0xFFFFFFu);
+        f.key(Qt::Key_R);
+        QVERIFY(button("Button_FilledRect")->isChecked());
+        f.paint(6, 6);
+        QCOMPARE(f.editor.picture.PictureCells[6][6], 0x00FFFFu);
+        // I picks, X swaps; a special action chosen afterwards is what looks pressed.
+        f.key(Qt::Key_I);
+        f.paint(0, 0); // red
+        QVERIFY(Shows(f.w->channelEdits[1], "0"));
+        f.key(Qt::Key_X);
+        QVERIFY(Shows(f.w->channelEdits[1], "255")); // the second colour, white
+        QCOMPARE(f.editor.secondColour, 0x0000FFu);
+        f.click("Button_ChangeColor");
+        QVERIFY(button("Button_ChangeColor")->isChecked());
+        QVERIFY(!button("Button_NoAction")->isChecked());
+        f.click("Button_Brush"); // a tool puts the action back to "No action"
+        QVERIFY(button("Button_NoAction")->isChecked());
+        QVERIFY(button("Button_Brush")->isChecked());
+        // Letters typed into a box are the box's.
+        f.showPage(1);
+        f.typeInto(f.find<QLineEdit>("Edit_FragFile"), "grill_#2.t24");
+        QCOMPARE(f.find<QLineEdit>("Edit_FragFile")->text(), QString("grill_#2.t24"));
+        QCOMPARE(f.editor.tool, tilepaint::Tool::Brush);
+    }
+
+    // The wheel magnifies the drawing area around the pointer (1 to 8 times) and the mouse
+    // paints what is shown there; transparent cells show a light checkerboard; View > Grid hides
+    // the grid.
+    void theCanvasMagnifiesShowsTransparencyAndHidesTheGrid() {
+        Fixture f;
+        auto wheel = [&](QPoint at, int steps) {
+            for (int i = 0; i < std::abs(steps); ++i) {
+                QWheelEvent e(at, f.w->DrawingArea->mapToGlobal(at), {},
+                              {0, steps > 0 ? 120 : -120}, Qt::NoButton, {}, Qt::NoScrollPhase,
+                              false);
+                QApplication::sendEvent(f.w->DrawingArea, &e);
+            }
+        };
+        f.chooseInList(f.w->specialColours, 1); // transparent
+        f.paint(4, 4);
+        QTRY_VERIFY(OnScreen(f.w->DrawingArea).pixel(4 * 21 + 1, 4 * 21 + 1) ==
+                    qRgb(255, 255, 255));
+        const QImage plain = OnScreen(f.w->DrawingArea);
+        QSet<QRgb> shades;
+        for (int x = 84; x < 104; ++x)
+            for (int y = 84; y < 104; ++y)
+                shades << plain.pixel(x, y);
+        QCOMPARE(shades, (QSet<QRgb>{qRgb(255, 255, 255), qRgb(204, 204, 204)}));
+        // Twice around the centre of cell (4, 4): it fills much of the area, which paints it.
+        wheel(QPoint(94, 94), 2);
+        QCOMPARE(f.w->DrawingArea->Magnification(), 3);
+        f.typeInto(f.w->channelEdits[0], "255");
+        f.typeInto(f.w->channelEdits[1], "0");
+        f.typeInto(f.w->channelEdits[2], "0");
+        QTest::mouseClick(f.w->DrawingArea, Qt::LeftButton, {}, QPoint(20, 20)); // cell (3, 3)
+        QCOMPARE(f.editor.picture.PictureCells[3][3], 0x0000FFu);
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea).pixel(10, 10), qRgb(255, 0, 0));
+        wheel(QPoint(94, 94), 9);
+        QCOMPARE(f.w->DrawingArea->Magnification(), 8);
+        wheel(QPoint(10, 10), -9);
+        QCOMPARE(f.w->DrawingArea->Magnification(), 1);
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea).pixel(3 * 21 + 5, 3 * 21 + 5), qRgb(255, 0, 0));
+        // The grid: shown, then hidden under the cells' colours.
+        QCOMPARE(OnScreen(f.w->DrawingArea).pixel(3 * 21 + 20, 3 * 21 + 5), qRgb(0xAA, 0xAA, 0xAA));
+        f.key(Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(!f.w->gridItem->isChecked());
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea).pixel(3 * 21 + 20, 3 * 21 + 5), qRgb(255, 0, 0));
+        f.key(Qt::Key_G, Qt::ControlModifier);
+        QTRY_COMPARE(OnScreen(f.w->DrawingArea).pixel(3 * 21 + 20, 3 * 21 + 5),
+                     qRgb(0xAA, 0xAA, 0xAA));
+        // What is saved as the drawing area's picture keeps the marker dot.
+        QCOMPARE(f.editor.drawingArea.Get(4 * 21 + 2, 4 * 21 + 2), 0xFF0000u);
+    }
+
+    // The hex box shows and sets the colour, the recent row gives back colours painted with,
+    // and the strip draws positions beyond the palette empty.
+    void hexBoxRecentColoursAndEmptySwatches() {
+        Fixture f; // a palette of three colours: swatches 3 to 10 are empty
+        QLineEdit* hex = f.find<QLineEdit>("Edit_Hex");
+        f.typeInto(hex, "#12z34ab56");
+        QCOMPARE(hex->text(), QString("#1234ab")); // what is not a hex digit is refused
+        QVERIFY(Shows(f.w->channelEdits[0], "18"));
+        QVERIFY(Shows(f.w->channelEdits[2], "171"));
+        f.typeInto(f.w->channelEdits[1], "255");
+        QVERIFY(Shows(hex, "#12FFAB"));
+        f.paint(0, 0);
+        f.clickOn(f.w->Image_Palette, QPoint(5, 5)); // red
+        f.paint(1, 0);
+        PixelView* recent = f.find<PixelView>("Image_Recent");
+        QTRY_COMPARE(OnScreen(recent).pixel(3, 3), qRgb(255, 0, 0)); // the newest first
+        QCOMPARE(OnScreen(recent).pixel(14 + 3, 3), qRgb(0x12, 0xFF, 0xAB));
+        QTest::mouseClick(recent, Qt::LeftButton, {}, QPoint(14 + 3, 3));
+        QVERIFY(Shows(hex, "#12FFAB"));
+        QTest::mouseClick(recent, Qt::RightButton, {}, QPoint(3, 3));
+        QCOMPARE(f.editor.secondColour, 0x0000FFu);
+        const QImage strip = OnScreen(f.w->Image_Palette);
+        QCOMPARE(strip.pixel(45, 10), qRgb(0, 0, 255));                       // the third colour
+        QCOMPARE(strip.pixel(70, 10), f.w->palette().window().color().rgb()); // empty
+        QCOMPARE(f.editor.strip.Get(70, 10), 0u); // the strip's own pixels stay black
+    }
+
+    // File > Recent tiles lists the tiles opened and saved, the newest first, and opens them;
+    // a tile, palette or PNG dropped on the window opens as its command would.
+    void recentTilesAndDroppedFiles() {
+        Fixture f;
+        QVERIFY(!f.w->recentMenu->isEnabled());
+        WriteBlankTile(f.path("a.t24"), 3, 3);
+        f.files = {f.path("a.t24"), f.path("b.t24")};
+        f.key(Qt::Key_O, Qt::ControlModifier);
+        f.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        f.key(Qt::Key_N, Qt::ControlModifier);
+        // Through the menus with the mouse: File, Recent tiles, the second entry.
+        QMenu* file = f.find<QMenu>("FileMenu");
+        QTest::mouseClick(f.w->MainMenu, Qt::LeftButton, {},
+                          f.w->MainMenu->actionGeometry(file->menuAction()).center());
+        QTRY_VERIFY(file->isVisible());
+        QTest::mouseClick(file, Qt::LeftButton, {},
+                          file->actionGeometry(f.w->recentMenu->menuAction()).center());
+        QTRY_VERIFY(f.w->recentMenu->isVisible());
+        const QList<QAction*> entries = f.w->recentMenu->actions();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0]->text(), QString("&1 b.t24"));
+        QCOMPARE(entries[1]->text(), QString("&2 a.t24"));
+        f.answers = {QMessageBox::Discard}; // the new picture
+        QTest::mouseClick(f.w->recentMenu, Qt::LeftButton, {},
+                          f.w->recentMenu->actionGeometry(entries[1]).center());
+        QTRY_COMPARE(f.w->windowTitle(), QString("ZIDA 24bit (VE24) editor - a.t24"));
+        // Kept for the next run.
+        tilepaint::TileEditor other;
+        TForm_Main next(other);
+        next.recentTilesFile = f.w->recentTilesFile;
+        next.ReadRecentTiles();
+        QCOMPARE(next.recentMenu->actions().size(), 2);
+        QCOMPARE(next.recentMenu->actions()[0]->text(), QString("&1 a.t24"));
+
+        auto drop = [&](const QString& name) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(f.path(name))});
+            const QPoint at = f.w->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(f.w.get(), &enter);
+            if (!enter.isAccepted()) return false;
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(f.w.get(), &dropped);
+            return dropped.isAccepted();
+        };
+        WriteBlankTile(f.path("c.t24"), 5, 2);
+        QVERIFY(drop("c.t24"));
+        QCOMPARE(f.w->windowTitle(), QString("ZIDA 24bit (VE24) editor - c.t24"));
+        QCOMPARE(f.editor.picture.MaxX, 4);
+        core::TilePalette p;
+        p.Count = 1;
+        p.Colours[1] = 0x123456;
+        core::WritePaletteFile(f.path("p.p24").toStdString(), p);
+        QVERIFY(drop("p.p24"));
+        QCOMPARE(f.editor.palette.Count, 1);
+        core::WritePngRgba(f.path("small.png").toStdString(), 2, 2,
+                           std::vector<uint32_t>(4, 0xFF0000FFu));
+        QVERIFY(drop("small.png"));
+        QCOMPARE(f.editor.picture.PictureCells[1][1], 0x0000FFu);
+        core::WriteFileAtomic(f.path("notes.txt").toStdString(), "x");
+        QVERIFY(!drop("notes.txt"));
+    }
+
+    // View > Palette grid shows every colour at once, the empty places empty; its clicks take
+    // a colour or mark one.
+    void thePaletteGridShowsEveryColour() {
+        Fixture f; // three colours: red, green, blue
+        for (int i = 0; i < 17; ++i)
+            f.click("Button_AddColor"); // the current colour, black, 17 times: 20 in all
+        f.key(Qt::Key_P, Qt::ControlModifier);
+        tileeditor::TForm_PaletteGrid* grid = f.w->Form_PaletteGrid;
+        QVERIFY(grid->isVisible());
+        QCOMPARE(grid->windowTitle(), QString("Palette grid"));
+        PixelView* swatches = grid->Image_Grid;
+        const int side = tilepaint::GridSide;
+        QTRY_COMPARE(OnScreen(swatches).pixel(side + 7, 7), qRgb(0, 255, 0)); // position 2
+        const QImage shown = OnScreen(swatches);
+        QCOMPARE(shown.pixel(2 * side + 7, 7), qRgb(0, 0, 255));
+        QCOMPARE(shown.pixel(3 * side + 10, side + 3),
+                 qRgb(0, 0, 0)); // 20: black, beside its cross
+        QCOMPARE(shown.pixel(4 * side + 7, side + 7), grid->palette().window().color().rgb()); // 21
+        QTest::mouseClick(swatches, Qt::LeftButton, {}, QPoint(side + 7, 7));
+        QVERIFY(Shows(f.w->channelEdits[1], "255"));
+        QCOMPARE(f.w->ScrollBar_Palette->value(), 2); // the strip shows it first
+        QTest::mouseClick(swatches, Qt::RightButton, {}, QPoint(2 * side + 7, 7));
+        QCOMPARE(f.editor.palette.Marks[3], 1);
+        QTRY_COMPARE(OnScreen(swatches).pixel(2 * side + 2, 2), qRgb(255, 255, 255)); // its tick
+        f.click("Button_AddColor"); // the main window's changes show there at once
+        QTRY_COMPARE(OnScreen(swatches).pixel(4 * side + 10, side + 3), qRgb(0, 255, 0));
+    }
+
+    // View > Repeat preview shows the picture 3 x 3 beside the window and follows each stroke
+    // while it is painted; "Multiple vw" stays as it was.
+    void theRepeatPreviewFollowsEveryStroke() {
+        Fixture f;
+        f.key(Qt::Key_R, Qt::ControlModifier);
+        tileeditor::TForm_Repeat* repeat = f.w->Form_Repeat;
+        QVERIFY(repeat->isVisible());
+        QCOMPARE(repeat->windowTitle(), QString("Repeat preview"));
+        QVERIFY(!repeat->frameGeometry().intersects(f.w->frameGeometry()));
+        f.typeInto(f.w->channelEdits[0], "255");
+        // 9 x 9 cells of 6 pixels: a copy is 54 pixels across.
+        const QPoint cell(8 * 21 + 3, 0 * 21 + 3);
+        QTest::mousePress(f.w->DrawingArea, Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_COMPARE(OnScreen(repeat->Image_Repeat).pixel(54 + 2, 54 + 2), qRgb(255, 0, 0));
+        QTest::mouseMove(f.w->DrawingArea, cell); // still held: the copies follow at once
+        QTRY_COMPARE(OnScreen(repeat->Image_Repeat).pixel(2 * 54 + 8 * 6 + 2, 2), qRgb(255, 0, 0));
+        QTest::mouseRelease(f.w->DrawingArea, Qt::LeftButton, {}, cell);
+        QCOMPARE(OnScreen(repeat->Image_Repeat).pixel(3 * 54 + 2, 2),
+                 repeat->palette().window().color().rgb()); // beyond the nine copies
+        QVERIFY(!f.w->Form_view5x5->isVisible());
+    }
+
     // One question, naming what would be lost, with Save, Discard and Cancel.
     void oneQuestionNamesTheUnsavedWork() {
         Fixture f(true, true);
@@ -531,6 +1098,38 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.editor.drawingArea.width, 188); // what is saved as a PNG stays
     }
 
+    // The window starts at the largest zoom that fits the screen, never grows past it, and its
+    // menus, boxes and gauges are enlarged with it.
+    void zoomStopsAtTheScreensEdge() {
+        Fixture f(true, true);
+        tilepaint::TileEditor other;
+        TForm_Main fresh(other);
+        QCOMPARE(fresh.Zoom(), 2);
+        f.key(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(f.w->Zoom(), 2);
+        QVERIFY(f.w->zoomInItem->isEnabled() == false);
+        f.key(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(f.w->Zoom(), 2);
+        const QRect room = f.w->screen()->availableGeometry();
+        QVERIFY2(room.contains(f.w->frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                     .arg(f.w->x())
+                                                                     .arg(f.w->y())
+                                                                     .arg(f.w->width())
+                                                                     .arg(f.w->height())));
+        QCOMPARE(f.find<QMenu>("FileMenu")->font().pixelSize(), 22);
+        QCOMPARE(f.w->Gauge_FileList->font().pixelSize(), 22);
+        f.typeInto(f.w->channelEdits[0], "255");
+        f.paint(0, 0);
+        f.answerBox("Cancel");
+        f.click("Button_LoadTile"); // asks about the painted picture
+        QCOMPARE(f.boxTypes, QList<int>{22});
+        QApplication::setActiveWindow(f.w.get()); // offscreen, no window manager gives it back
+        f.key(Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(f.w->Zoom(), 1);
+        QVERIFY(f.w->zoomInItem->isEnabled());
+        QCOMPARE(f.find<QMenu>("FileMenu")->font().pixelSize(), 11);
+    }
+
     // The status line names the cell under the pointer and its colour; the track bar its value.
     void statusLineAndTrackValue() {
         Fixture f;
@@ -580,7 +1179,7 @@ class MainWindowTest : public QObject {
         QVERIFY(QFile::exists(f.path("kept.t24")));
         QCOMPARE(f.editor.picture.MaxX, 12);
         QCOMPARE(f.find<QLineEdit>("Edit_Width")->text(), QString("9"));
-        QVERIFY(!f.w->isWindowModified());
+        QCOMPARE(f.w->windowTitle(), QString("ZIDA 24bit (VE24) editor - t.t24"));
         // Closing with changes: Cancel keeps the window, Discard closes it; Esc is "Exit".
         f.paint(1, 1);
         QTest::keyClick(f.w.get(), Qt::Key_Escape);
@@ -688,5 +1287,19 @@ class MainWindowTest : public QObject {
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+int main(int argc, char** argv) {
+    // One screen of 1920 x 1080 for the offscreen platform, where zoom 2 fits and 3 does not.
+    QTemporaryDir dir;
+    const QString config = dir.filePath("screen.json");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    file.write(R"({"screens": [{"name": "hd", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true); // the recent tiles' list is not the user's
+    QApplication app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "mainwindow_test.moc"

@@ -109,6 +109,96 @@ UI="$work/ui" TILEPAINT="$tilepaint" timeout 120 \
     xvfb-run -a -s "-screen 0 1920x1080x24" sh "$work/big.sh" >"$work/big.log" 2>&1 || {
     echo "the window did not grow on 1920 x 1080"; cat "$work/big.log"; exit 1; }
 
+# A loaded tile is never overwritten by surprise: after New, Ctrl+S asks for a name.
+printf 'size 13 13\nselect 255\nnewtile\nsave ring.t24\n' > "$work/ui/r"
+(cd "$work/ui" && "$quoxtool" tile r && rm r && cp ring.t24 ring.orig)
+cat > "$work/lib.sh" <<'LIB'
+# Polls a command every 0.2 s for up to $1 seconds.
+until_true() {
+    limit=$1; shift
+    i=0
+    while ! "$@"; do
+        i=$((i + 1))
+        [ $i -le $((limit * 5)) ] || return 1
+        sleep 0.2
+    done
+}
+has_window() { xdotool search --name "$1" >/dev/null 2>&1; }
+no_window() { ! has_window "$1"; }
+titled() { xdotool getwindowname "$wid" | grep -q -- "$1"; }
+start() {
+    "$TILEPAINT" --data "$UI" &
+    pid=$!
+    until_true 60 has_window "^ZIDA 24bit" || { echo "no tilepaint window"; exit 1; }
+    wid=$(xdotool search --name "^ZIDA 24bit" | head -1)
+    sleep 1
+    xdotool windowfocus --sync "$wid"
+}
+# Answers the file dialog titled $1 by typing $2, or cancels it with Escape when $2 is empty.
+answer() {
+    until_true 30 has_window "^$1\$" || { echo "no \"$1\" dialog"; exit 1; }
+    sleep 0.5
+    if [ -n "$2" ]; then xdotool type --delay 30 "$2"; xdotool key Return; else xdotool key Escape; fi
+    until_true 30 no_window "^$1\$" || { echo "\"$1\" stays open"; exit 1; }
+    xdotool windowfocus --sync "$wid"
+}
+LIB
+cat > "$work/new.sh" <<'NEW'
+set -eu
+. "$LIB"
+start
+xdotool key ctrl+o
+answer "Open Tile" "$UI/ring.t24"
+until_true 30 titled "ring.t24$" || { xdotool getwindowname "$wid"; exit 1; }
+xdotool key ctrl+n
+until_true 30 titled " - new\*$" || { xdotool getwindowname "$wid"; exit 1; }
+xdotool key ctrl+s
+answer "Save tile" ""
+cmp "$UI/ring.t24" "$UI/ring.orig" || { echo "ring.t24 was overwritten"; exit 1; }
+# A fast drag: one pointer jump across the 13 x 13 picture's diagonal paints every cell on it.
+xdotool mousemove --window "$wid" 300 75 click --repeat 3 1 type --delay 30 255   # Edit_Red
+sleep 0.3
+xdotool mousemove --window "$wid" $((5 + 7)) $((48 + 7)) mousedown 1
+sleep 0.2
+xdotool mousemove --window "$wid" $((5 + 12 * 14 + 7)) $((48 + 12 * 14 + 7))
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+xdotool key ctrl+s
+answer "Save tile" "$UI/line.t24"
+until_true 30 test -s "$UI/line.t24" || { echo "line.t24 was not written"; exit 1; }
+kill $pid
+NEW
+LIB="$work/lib.sh" UI="$work/ui" TILEPAINT="$tilepaint" timeout 120 \
+    xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/new.sh" >"$work/new.log" 2>&1 || {
+    echo "New then Ctrl+S did not ask for a name"; cat "$work/new.log"; exit 1; }
+
+# Zoom out once, then in until it stops: the window stays inside the screen, at the largest zoom
+# that fits.
+cat > "$work/zoom.sh" <<'ZOOM'
+set -eu
+. "$LIB"
+start
+xdotool key ctrl+minus
+sleep 0.5
+for i in 1 2 3 4; do xdotool key ctrl+plus; sleep 0.5; done
+xdotool getwindowgeometry "$wid" > "$UI/../zoom.$WIDE"
+kill $pid
+ZOOM
+for screen in 1920x1080:1090 1024x768:545; do
+    size=${screen%:*} wide=${screen#*:}
+    LIB="$work/lib.sh" UI="$work/ui" TILEPAINT="$tilepaint" WIDE=$wide timeout 120 \
+        xvfb-run -a -s "-screen 0 ${size}x24" sh "$work/zoom.sh" >"$work/zoom.log" 2>&1 || {
+        echo "zooming on $size failed"; cat "$work/zoom.log"; exit 1; }
+    at=$(sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p' "$work/zoom.$wide")
+    is=$(sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' "$work/zoom.$wide")
+    set -- $at $is
+    w=${size%x*} h=${size#*x}
+    [ "$3" -eq "$wide" ] && [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le "$w" ] &&
+        [ $(($2 + $4)) -le "$h" ] || {
+        echo "on $size the zoomed window is not inside the screen"; cat "$work/zoom.$wide"; exit 1; }
+done
+
 cd "$work/cli"
 cat > script <<SCRIPT
 channel red 255
@@ -126,10 +216,13 @@ save painted.t24
 frag 3 3 tile_#2.t24
 SCRIPT
 "$quoxtool" tile script
+printf 'load ring.t24\nnewtile\nchannel red 255\npress 0 0 left\ndrag 12 12\nrelease\nsave line.t24\n' > line
+cp "$work/ui/ring.orig" ring.t24
+"$quoxtool" tile line
 printf '# GRPA grouper script\r\n%s\r\n%s\r\n' "$work/ui/painted.t24" "$work/ui/tile_04.t24" > g.grs
 "$quoxtool" pack g.grs out.grpa --relative "$work/ui/"
 status=0
-for f in painted.t24 tile_00.t24 tile_04.t24 tile_08.t24 g.grs out.grpa; do
+for f in line.t24 painted.t24 tile_00.t24 tile_04.t24 tile_08.t24 g.grs out.grpa; do
     cmp "$work/ui/$f" "$f" || status=1
 done
 [ -f "$work/ui/tile_09.t24" ] && status=1
