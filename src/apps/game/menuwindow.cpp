@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/levelset.h"
+#include "core/mapfile.h"
 #include "core/text.h"
 #include "engine/fielddraw.h"
 #include "engine/levelset.h"
@@ -441,8 +442,9 @@ void TQuoxelMenu::PasswordClick() {
 }
 
 bool TQuoxelMenu::SomebodyPlays() {
+    // The program's answer, not the boxes': the editor's test play lends player 1.
     for (int n = 1; n <= 4; ++n)
-        if (Playing[n]->isChecked()) return true;
+        if (program_.MenuPlayerChecked(n)) return true;
     // A game without a worm would show its first window and fall back here without a word.
     platform::ShowMessage(program_.QuoxelMain, "Tick at least one player");
     ShowMenu();
@@ -490,6 +492,10 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
     CopyComputerPlayers();
     try {
+        // A damaged map is refused before anything of the game changes: the editor's reader
+        // decides what "damaged" means, so a map the editor would open plays.
+        const std::string fault = core::MapLayoutFault(core::ReadFileBytes(path.toStdString()));
+        if (!fault.empty()) throw core::IoError(path.toStdString(), fault);
         program_.state.ScoresDue = true;
         program_.BeginRecording(Boxes(), path.toStdString());
         engine::StartChosenMap(g, Boxes(), path.toStdString());

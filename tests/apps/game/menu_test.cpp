@@ -1,6 +1,9 @@
 #include "apps/game/infowindow.h"
 #include "apps/game/keyswindow.h"
 #include "apps/game/menuwindow.h"
+#include "core/fileio.h"
+#include "core/mapfile.h"
+#include "core/sprites.h"
 #include "fixture.h"
 
 #include <QtTest>
@@ -177,6 +180,34 @@ class MenuTest : public QObject {
         QCOMPARE(f.messages.size(), 2);
         QCOMPARE(f.messages.last(), QString("Tick at least one player"));
         QVERIFY(m.isVisible());
+    }
+
+    void aDamagedChosenMapIsRefusedWithItsFaultAndTheMenuStays() {
+        GameFixture f;
+        TQuoxelMenu& m = *f.program->QuoxelMenu;
+        m.Playing[1]->setChecked(true);
+        auto cells = std::make_unique<core::CellGrid>();
+        (*cells)[10][10].Sprite = core::sprites::WormStart(1);
+        (*cells)[9][10].Sprite = core::sprites::WormDirection(1);
+        const std::string whole = f.dir.filePath("whole.qmf").toStdString();
+        core::WriteMapFile(whole, *cells, *f.g().Tiles, "Whole");
+        const std::string cut = f.dir.filePath("cut.qmf").toStdString();
+        const std::string bytes = core::ReadFileBytes(whole);
+        core::WriteFileAtomic(cut, bytes.substr(0, bytes.size() / 2));
+        m.hide();
+        m.ChosenMap(QString::fromStdString(cut));
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY2(f.messages[0].startsWith(QString::fromStdString(cut) + ": ends inside"),
+                 qPrintable(f.messages[0]));
+        QVERIFY(m.isVisible());
+        QVERIFY(!f.g().Recording);
+        QVERIFY(f.g().MapPath.empty());
+        // The whole map plays.
+        m.hide();
+        m.ChosenMap(QString::fromStdString(whole));
+        QCOMPARE(f.messages.size(), 1);
+        QCOMPARE(f.g().MapPath, whole);
+        QCOMPARE(int(f.g().Players[1].Alive), 1);
     }
 
     void cancelledChooseBringsTheMenuBack() {
