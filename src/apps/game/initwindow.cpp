@@ -34,7 +34,8 @@ bool TInitWindow::Init() {
     QApplication::processEvents();
 
     engine::GameState& g = program_.state.game;
-    g.Random.Seed(uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+    g.Random.Seed(program_.FixedSeed().value_or(
+        uint64_t(std::chrono::system_clock::now().time_since_epoch().count())));
     try {
         engine::StartupResult r = engine::LoadStartup(
             g, "", [this](const std::string& text) { SetLabel(platform::FromCodePage(text)); });

@@ -84,7 +84,8 @@ Options ParseOptions(int argc, char** argv) {
 Program::Program(const Options& options)
     : surface(
           std::make_unique<platform::ImageSurface>(options.surfaceWidth, options.surfaceHeight)),
-      mapFile_(options.mapFile), replayFile_(options.replayFile), testPlay_(options.testPlay) {
+      mapFile_(options.mapFile), replayFile_(options.replayFile), testPlay_(options.testPlay),
+      seed_(options.seed) {
     state.game.surface = surface.get();
     state.game.TitleByName = options.testPlay;
     state.game.shell = this;
@@ -465,8 +466,10 @@ void Program::OpenHelp() {
 void Program::BeginRecording(const engine::GameModeBoxes& boxes, const std::string& mapPath) {
     FinishRecording();
     std::random_device device;
-    const uint64_t seed = (uint64_t(device()) << 32 | device()) ^
-                          uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    const uint64_t seed =
+        seed_ ? (*seed_)++
+              : (uint64_t(device()) << 32 | device()) ^
+                    uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     engine::BeginRecording(state.game, state.Recording, seed, boxes, mapPath);
 }
 

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quoxel {
@@ -101,6 +102,9 @@ struct Options {
     // The map editor's test play of mapFile: player 1 plays when no player is ticked, the
     // title names the map, and the program ends with the game instead of showing the menu.
     bool testPlay = false;
+    // Where the random streams start (the menu's slides, each game's seed) in place of the
+    // clock, so that a test plays the same games every time.
+    std::optional<uint64_t> seed;
     platform::CommandLine line; // help, version, or a fault in one line; the usage
 };
 // Needs neither an application object nor a display.
@@ -184,6 +188,8 @@ class Program : public engine::Shell {
     void PlaybackKey(int virtualKey);
     bool InPlayback() const { return state.Playback != nullptr; }
     bool InTestPlay() const { return testPlay_; }
+    // The seed the options fixed for the start-up's random stream, if any.
+    std::optional<uint64_t> FixedSeed() const { return seed_; }
     // The test play's game is over: back to the editor, the player's settings untouched.
     void EndTestPlay();
     // The menu's F3: plays the newest replay of the folder "replays" (a message when there is
@@ -261,6 +267,7 @@ class Program : public engine::Shell {
     QString mapFile_;
     QString replayFile_;
     bool testPlay_ = false;
+    std::optional<uint64_t> seed_; // the next game's seed when the options fixed one
     std::unique_ptr<TQuoxelMain> main_;
     std::unique_ptr<TInitWindow> init_;
     std::unique_ptr<TInfoWindow> info_;

@@ -23,6 +23,16 @@
 #include <QtTest>
 #include <algorithm>
 
+// The same games and slides every run: from the clock, a coin now and then lands in a worm's
+// way, and the results, the high scores and the slides after them differ.
+namespace {
+quoxel::Options Seeded() {
+    quoxel::Options options;
+    options.seed = 1;
+    return options;
+}
+} // namespace
+
 class EndToEndTest : public QObject {
     Q_OBJECT
     QTemporaryDir work_;
@@ -55,7 +65,7 @@ class EndToEndTest : public QObject {
     void playOneGame() {
         QStringList messages;
         platform::SetMessageHook([&](const QString& text) { messages << text; });
-        quoxel::Program program(quoxel::Options{});
+        quoxel::Program program(Seeded());
         QVERIFY(program.Create());
         program.QuoxelMain->StepTimer->stop(); // the test steps the game itself
         engine::GameState& g = program.state.game;
@@ -147,7 +157,7 @@ class EndToEndTest : public QObject {
         platform::SetMessageHook([](const QString&) {});
         for (const bool trail : {true, false}) {
             QFile::remove("quoxel.ini"); // each game from the first start's menu
-            quoxel::Program program(quoxel::Options{});
+            quoxel::Program program(Seeded());
             QVERIFY(program.Create());
             program.QuoxelMain->StepTimer->stop();
             quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
@@ -193,7 +203,7 @@ class EndToEndTest : public QObject {
     void clearWormsShowOnTheField() {
         platform::SetMessageHook([](const QString&) {});
         QFile::remove("quoxel.ini");
-        quoxel::Program program(quoxel::Options{});
+        quoxel::Program program(Seeded());
         QVERIFY(program.Create());
         program.QuoxelMain->StepTimer->stop();
         engine::GameState& g = program.state.game;
@@ -245,7 +255,7 @@ class EndToEndTest : public QObject {
         platform::SetMessageHook([](const QString&) {});
         QFile::remove("quoxel.ini");
         {
-            quoxel::Program program(quoxel::Options{});
+            quoxel::Program program(Seeded());
             QVERIFY(program.Create());
             quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
             for (int n = 2; n <= 4; ++n) {
@@ -262,7 +272,7 @@ class EndToEndTest : public QObject {
         QVERIFY(
             ini.readAll().contains("[TR]=0\r\n[CPU2]=1\r\n[CPU3]=1\r\n[CPU4]=1\r\n[FULLSCREEN]="));
 
-        quoxel::Program program(quoxel::Options{});
+        quoxel::Program program(Seeded());
         QVERIFY(program.Create());
         program.QuoxelMain->StepTimer->stop();
         engine::GameState& g = program.state.game;
@@ -293,7 +303,7 @@ class EndToEndTest : public QObject {
 
     void slideshowShowsEachLevelOnceInARound() {
         platform::SetMessageHook([](const QString&) {});
-        quoxel::Program program(quoxel::Options{});
+        quoxel::Program program(Seeded());
         QVERIFY(program.Create());
         program.QuoxelMain->StepTimer->stop();
         quoxel::TQuoxelMenu& menu = *program.QuoxelMenu;
@@ -361,7 +371,7 @@ class EndToEndTest : public QObject {
         QTemporaryDir empty;
         QVERIFY(QDir::setCurrent(empty.path()));
         {
-            quoxel::Program program(quoxel::Options{});
+            quoxel::Program program(Seeded());
             QVERIFY(!program.Create());
             QCOMPARE(program.InitWindow->LabelStatus->text(),
                      QString("file graphics.ini not found..."));
@@ -373,7 +383,7 @@ class EndToEndTest : public QObject {
         QVERIFY(QDir::setCurrent(data_));
         QVERIFY(QFile::rename("sounds/boom.wav", "sounds/boom.bak"));
         {
-            quoxel::Program program(quoxel::Options{});
+            quoxel::Program program(Seeded());
             QVERIFY(!program.Create());
             QCOMPARE(messages.size(), 1);
             QVERIFY(messages[0].contains("boom.wav"));
