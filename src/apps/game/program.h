@@ -182,7 +182,7 @@ class Program : public engine::Shell {
     // Replays. Recording starts as the menu starts a game (the game's random stream is reseeded
     // then) and ends when the menu comes back or the program ends; the record is then saved in
     // the folder "replays". A folder that refuses it gives one message per run.
-    void BeginRecording(const engine::GameModeBoxes& boxes, const std::string& mapPath = "");
+    void BeginRecording(const engine::GameSetup& setup, const std::string& mapPath = "");
     void FinishRecording();
     // Plays a replay file in the play window. False, after a message, when the file cannot be
     // read or its map differs.
