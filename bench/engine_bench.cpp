@@ -97,14 +97,19 @@ struct Game {
         headless.shell().playing = {false, true, true, true, true};
         for (int n = 1; n <= 9; ++n)
             g->CoinSprites[size_t(n)] = uint16_t(13 + n);
+        for (int n = 1; n <= 4; ++n) {
+            fourWorms.Playing[size_t(n)] = true;
+            fourWorms.Names[size_t(n)] = "Player " + std::to_string(n);
+        }
     }
+    engine::GameSetup fourWorms;
 };
 
 void BM_OneGameStepFourWorms(benchmark::State& state) {
     Game game;
     engine::GameState& g = *game.g;
     engine::ReadMapBytes(g, BusyLevel(*g.Tiles));
-    engine::NewGame(g);
+    engine::NewGame(g, game.fourWorms);
     for (auto _ : state) {
         engine::OneGameStep(g);
         // The surface's text log would otherwise grow without end.
@@ -121,7 +126,7 @@ void BM_CopyPlayState(benchmark::State& state) {
     Game game;
     engine::GameState& g = *game.g;
     engine::ReadMapBytes(g, BusyLevel(*g.Tiles));
-    engine::NewGame(g);
+    engine::NewGame(g, game.fourWorms);
     auto copy = std::make_unique<engine::GameState>();
     for (auto _ : state) {
         copy->Play() = g.Play();
@@ -136,7 +141,7 @@ void BM_CopyAndEightStepsFourWormsNoPicture(benchmark::State& state) {
     Game game;
     engine::GameState& g = *game.g;
     engine::ReadMapBytes(g, BusyLevel(*g.Tiles));
-    engine::NewGame(g);
+    engine::NewGame(g, game.fourWorms);
     for (int i = 0; i < 20; ++i)
         engine::OneGameStep(g);
     game.headless.shell().ForgetTexts(game.surface);

@@ -188,12 +188,16 @@ void MoveWorm(GameState& g, int number) {
     }
 }
 
+void NewGame(GameState& g, const GameSetup& setup) {
+    SetPlayers(g, setup);
+    NewGame(g);
+}
+
 void NewGame(GameState& g) {
     // Windows of an earlier game that were closed from outside (a replay stopped, a network
     // game ended) must not hold this one's keys.
     g.InfoShown = g.QuitShown = 0;
     ScaleTiles(g);
-    if (!g.LevelSequence) SetPlayers(g);
     // Each worm's start cell and the direction cell it points away from.
     std::array<int, MaxPlayers + 1> sx{}, sy{}, px{}, py{};
     std::array<bool, MaxPlayers + 1> found{};
@@ -209,8 +213,8 @@ void NewGame(GameState& g) {
     const int statusY[5] = {0, 0, 20, 0, 20};
     for (int k = 1; k <= MaxPlayers; ++k) {
         TPlayer& p = g.Players[size_t(k)];
-        // Who plays, with their names: the menu's boxes (taken above), or in the level sequence
-        // the worms still alive. A worm whose start or direction cell the map lacks has nowhere
+        // Who plays, with their names: the game's set-up, or in the level sequence the worms
+        // still alive. A worm whose start or direction cell the map lacks has nowhere
         // to be: it sits out.
         if (!p.Alive || !found[size_t(k)]) {
             p.Alive = 0;

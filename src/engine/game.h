@@ -27,9 +27,10 @@ void PlaySound(GameState& g, int n);
 
 // ---- Game loop and worms --------------------------------------------------------------------
 
-// Places the worms on their start cells, draws the title, field and statuses, places coin 1 and
-// starts (or, in the level sequence, shows the level window). A playing worm whose map lacks its
-// start or direction cell is left out (Alive 0).
+// Places the worms now alive on their start cells, draws the title, field and statuses, places
+// coin 1 and starts (or, in the level sequence, shows the level window). A playing worm whose map
+// lacks its start or direction cell is left out (Alive 0). Who plays comes from the state: the
+// game's set-up (NewGame with a GameSetup, below) or the worms still alive in the sequence.
 void NewGame(GameState& g);
 void OneGameStep(GameState& g);
 
@@ -142,13 +143,30 @@ struct GameModeBoxes {
     bool Sounds = true;
     bool Trainer = false;
 };
-// Names and Alive from the menu's player boxes (through the shell).
+// What a game starts with, as one value: the menu builds it from its boxes, a replay from its
+// header, the headless game from its options. Nothing of it is read back from a window later.
+struct GameSetup {
+    std::array<bool, MaxPlayers + 1> Playing{};      // [1..4]
+    std::array<std::string, MaxPlayers + 1> Names{}; // [1..4]; longer than 255 bytes is cut
+    std::array<uint8_t, MaxPlayers + 1> Computer{};  // [1..4]; the computer steers them
+    GameModeBoxes Modes;
+};
+// The set-up of the shell's player boxes, with these modes and the computer flags the game has;
+// for the callers that still hand their players over as a shell.
+GameSetup SetupFromShell(const GameState& g, const GameModeBoxes& boxes);
+// Names, Alive and the computer flags from the set-up.
+void SetPlayers(GameState& g, const GameSetup& setup);
+// The same from the shell's player boxes.
 void SetPlayers(GameState& g);
 void SetGameMode(GameState& g, const GameModeBoxes& boxes);
+// The set-up's players, then NewGame: a map already in the field played from its start.
+void NewGame(GameState& g, const GameSetup& setup);
 // New Game / password start: Level must be set. LevelSequence 1, players, modes, LoadLevel.
+void StartGame(GameState& g, const GameSetup& setup);
+// The shell's players with these modes (network play hands its slots over so).
 void StartGame(GameState& g, const GameModeBoxes& boxes);
 // "Choose...": plays one map file alone, read into a cleared field (nothing of the previous map
 // shows through a map that lacks a section). Throws core::IoError when it cannot be read.
-void StartChosenMap(GameState& g, const GameModeBoxes& boxes, const std::string& path);
+void StartChosenMap(GameState& g, const GameSetup& setup, const std::string& path);
 
 } // namespace engine

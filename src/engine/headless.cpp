@@ -47,14 +47,21 @@ void HeadlessGame::Start(const HeadlessOptions& o) {
     g.Difficulty = uint8_t(o.difficulty);
     g.Computer = o.computer;
     if (o.map.empty()) g.Level = uint16_t(o.level);
+    GameSetup setup;
+    setup.Modes = o.modes;
+    setup.Computer = o.computer;
+    for (size_t n = 1; n <= MaxPlayers; ++n) {
+        setup.Playing[n] = shell_.playing[n];
+        setup.Names[n] = shell_.names[n];
+    }
     if (o.record) {
         recording_ = std::make_unique<Replay>();
-        BeginRecording(g, *recording_, o.seed, o.modes, o.map);
+        BeginRecording(g, *recording_, o.seed, setup, o.map);
     }
     if (o.map.empty())
-        StartGame(g, o.modes);
+        StartGame(g, setup);
     else
-        StartChosenMap(g, o.modes, o.map);
+        StartChosenMap(g, setup, o.map);
     Collect();
 }
 

@@ -139,13 +139,29 @@ void KeyDown(GameState& g, uint32_t virtualKey) {
     }
 }
 
-void SetPlayers(GameState& g) {
+GameSetup SetupFromShell(const GameState& g, const GameModeBoxes& boxes) {
+    GameSetup s;
+    s.Modes = boxes;
+    s.Computer = g.Computer;
+    for (int n = 1; n <= MaxPlayers; ++n) {
+        s.Playing[size_t(n)] = g.shell && g.shell->MenuPlayerChecked(n);
+        if (g.shell) s.Names[size_t(n)] = g.shell->MenuPlayerName(n);
+    }
+    return s;
+}
+
+void SetPlayers(GameState& g, const GameSetup& setup) {
     for (int n = 1; n <= MaxPlayers; ++n) {
         TPlayer& p = g.Players[size_t(n)];
-        const std::string name = g.shell ? g.shell->MenuPlayerName(n) : std::string();
+        const std::string& name = setup.Names[size_t(n)];
         p.Name = name.size() > 255 ? name.substr(0, 255) : name;
-        p.Alive = g.shell && g.shell->MenuPlayerChecked(n) ? 1 : 0;
+        p.Alive = setup.Playing[size_t(n)] ? 1 : 0;
     }
+    g.Computer = setup.Computer;
+}
+
+void SetPlayers(GameState& g) {
+    SetPlayers(g, SetupFromShell(g, {}));
 }
 
 void SetGameMode(GameState& g, const GameModeBoxes& boxes) {
@@ -164,17 +180,21 @@ void SetGameMode(GameState& g, const GameModeBoxes& boxes) {
     }
 }
 
-void StartGame(GameState& g, const GameModeBoxes& boxes) {
+void StartGame(GameState& g, const GameSetup& setup) {
     g.MenuRequest = 0;
     g.LevelSequence = 1;
-    SetPlayers(g);
-    SetGameMode(g, boxes);
+    SetPlayers(g, setup);
+    SetGameMode(g, setup.Modes);
     LoadLevel(g, g.Level, true);
 }
 
-void StartChosenMap(GameState& g, const GameModeBoxes& boxes, const std::string& path) {
-    SetPlayers(g);
-    SetGameMode(g, boxes);
+void StartGame(GameState& g, const GameModeBoxes& boxes) {
+    StartGame(g, SetupFromShell(g, boxes));
+}
+
+void StartChosenMap(GameState& g, const GameSetup& setup, const std::string& path) {
+    SetPlayers(g, setup);
+    SetGameMode(g, setup.Modes);
     g.LevelSequence = 0;
     g.MapPath = path;
     ClearField(g);

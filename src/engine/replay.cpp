@@ -150,38 +150,6 @@ void ClearLeftovers(GameState& g) {
     g.StepsDone = 0;
 }
 
-// Hands the menu's player boxes of the record to the game while it starts; everything else
-// goes on to the program's shell.
-class StartShell : public Shell {
-  public:
-    StartShell(Shell* inner, const Replay& r) : inner_(inner), r_(r) {}
-    void ShowInfo(const InfoMessage& m) override {
-        if (inner_) inner_->ShowInfo(m);
-    }
-    void ShowQuitConfirmation() override {
-        if (inner_) inner_->ShowQuitConfirmation();
-    }
-    void PlaySound(int n) override {
-        if (inner_) inner_->PlaySound(n);
-    }
-    void SetPasswordEntry(const std::string& text) override {
-        if (inner_) inner_->SetPasswordEntry(text);
-    }
-    bool MenuPlayerChecked(int player) const override {
-        return player >= 1 && player <= MaxPlayers && r_.Playing[size_t(player)];
-    }
-    std::string MenuPlayerName(int player) const override {
-        return player >= 1 && player <= MaxPlayers ? r_.Names[size_t(player)] : std::string();
-    }
-    void SetStepInterval(int ms) override {
-        if (inner_) inner_->SetStepInterval(ms);
-    }
-
-  private:
-    Shell* inner_;
-    const Replay& r_;
-};
-
 } // namespace
 
 // ---- Hashes ---------------------------------------------------------------------------------
@@ -443,6 +411,12 @@ std::string SaveReplay(const Replay& r, const std::string& folder, std::time_t w
 
 void BeginRecording(GameState& g, Replay& r, uint64_t seed, const GameModeBoxes& boxes,
                     const std::string& mapPath) {
+    BeginRecording(g, r, seed, SetupFromShell(g, boxes), mapPath);
+}
+
+void BeginRecording(GameState& g, Replay& r, uint64_t seed, const GameSetup& setup,
+                    const std::string& mapPath) {
+    const GameModeBoxes& boxes = setup.Modes;
     ClearLeftovers(g);
     g.Random.Seed(seed);
     r = Replay{};
@@ -461,12 +435,12 @@ void BeginRecording(GameState& g, Replay& r, uint64_t seed, const GameModeBoxes&
     r.ResolutionNotice = !g.ResolutionChecked && g.surface && g.surface->Width() < 780;
     for (int k = 1; k <= MaxPlayers; ++k) {
         const size_t i = size_t(k);
-        r.Playing[i] = g.shell && g.shell->MenuPlayerChecked(k);
-        std::string name = g.shell ? g.shell->MenuPlayerName(k) : std::string();
+        r.Playing[i] = setup.Playing[i];
+        std::string name = setup.Names[i];
         std::erase_if(name, [](char c) { return c == '\r' || c == '\n'; });
         r.Names[i] = name.substr(0, 255);
         r.Controls[i] = g.Controls[i];
-        r.Computer[i] = g.Computer[i] ? 1 : 0;
+        r.Computer[i] = setup.Computer[i] ? 1 : 0;
     }
     g.Recording = &r;
 }
@@ -541,36 +515,35 @@ void ReplayPlayer::Start(GameState& g) {
     next_ = nextMap_ = 0;
     ticks_ = 0;
 
-    GameModeBoxes boxes;
-    boxes.ILmatch = r.ILmatch;
-    boxes.Fight = r.Fight;
-    boxes.Sounds = r.Sounds;
-    boxes.Trainer = r.Trainer;
-    Shell* inner = g.shell;
-    StartShell start(inner, r);
-    g.shell = &start;
+    // The header is the game's set-up; the computer's keys are in the record.
+    GameSetup setup;
+    setup.Modes.ILmatch = r.ILmatch;
+    setup.Modes.Fight = r.Fight;
+    setup.Modes.Sounds = r.Sounds;
+    setup.Modes.Trainer = r.Trainer;
+    for (size_t k = 1; k <= MaxPlayers; ++k) {
+        setup.Playing[k] = r.Playing[k] != 0;
+        setup.Names[k] = r.Names[k];
+    }
     try {
         if (r.MapPath.empty()) {
-            StartGame(g, boxes);
+            StartGame(g, setup);
         } else {
             std::error_code ec;
             if (!fs::exists(r.MapPath, ec))
                 throw ReplayMismatch("This replay cannot be played: the map " + r.MapPath +
                                      " is missing.");
-            StartChosenMap(g, boxes, r.MapPath);
+            StartChosenMap(g, setup, r.MapPath);
             if (r.ResolutionNotice) {
                 g.Running = 0;
-                g.shell = inner;
                 InfoResolution(g);
             }
         }
     } catch (...) {
-        g.shell = inner;
         g.Playback = nullptr;
         g.Running = 0;
         throw;
     }
-    g.shell = inner;
 }
 
 bool ReplayPlayer::Due(const GameState& g) const {

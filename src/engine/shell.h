@@ -21,7 +21,8 @@ class Shell {
     virtual void PlaySound(int n) = 0;
     // The password window's entry gets the password of the level that begins.
     virtual void SetPasswordEntry(const std::string& text) = 0;
-    // The menu's player boxes, read by NewGame outside the level sequence (player 1..4).
+    // The menu's player boxes (player 1..4), for the starts that still take their players from
+    // the shell (SetupFromShell); the game itself gets them as a GameSetup.
     virtual bool MenuPlayerChecked(int player) const = 0;
     virtual std::string MenuPlayerName(int player) const = 0;
     // The play window's timer interval in milliseconds.

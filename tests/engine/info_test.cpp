@@ -137,11 +137,38 @@ TEST(Menu, SoundsOnlyWhileSwitchedOn) {
     EXPECT_EQ(t.shell.sounds, (std::vector<int>{sounds::Coin, sounds::Sinking}));
 }
 
+TEST(NewGame, TheSetUpValueGivesThePlayersWithoutAnyShell) {
+    Game t;
+    t.g.shell = nullptr;
+    for (int k : {2, 3}) {
+        t.Sprite(10, 5 * k, sprites::WormStart(k));
+        t.Sprite(9, 5 * k, sprites::WormDirection(k));
+    }
+    GameSetup setup;
+    setup.Playing = {false, false, true, true, true}; // 4 has no start cell on this map
+    setup.Names = {"", "", "Bo", std::string(300, 'c'), "Di"};
+    setup.Computer = {0, 0, 0, 1, 0};
+    NewGame(t.g, setup);
+    EXPECT_EQ(t.g.Running, 1);
+    EXPECT_EQ(t.P(1).Alive, 0);
+    EXPECT_EQ(t.P(2).Alive, 1);
+    EXPECT_EQ(t.P(2).Name, "Bo");
+    EXPECT_EQ(t.P(2).Segments[1].x, 10);
+    EXPECT_EQ(t.P(2).Segments[1].y, 10);
+    EXPECT_EQ(t.P(2).DX, 1);
+    EXPECT_EQ(t.P(3).Alive, 1);
+    EXPECT_EQ(t.P(3).Name, std::string(255, 'c'));
+    EXPECT_EQ(t.P(4).Alive, 0);
+    EXPECT_EQ(t.g.Computer, setup.Computer);
+}
+
 TEST(NewGame, NarrowSurfaceShowsTheNoticeOncePerRun) {
     Game t(700, 500);
     t.Sprite(10, 10, sprites::WormStart(1));
     t.Sprite(9, 10, sprites::WormDirection(1));
-    NewGame(t.g);
+    GameSetup setup;
+    setup.Playing[1] = true;
+    NewGame(t.g, setup);
     ASSERT_EQ(t.shell.infos.size(), 1u);
     EXPECT_EQ(t.shell.infos[0].method, "InfoResolution");
     EXPECT_EQ(t.g.Running, 0);

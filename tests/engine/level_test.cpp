@@ -207,7 +207,7 @@ TEST(ChosenMap, IsReadIntoAFreshField) {
     bytes.erase(from, end - from); // no layers at all: only the sprites
     const std::string path = testing::TempDir() + "sparse_" + std::to_string(::getpid()) + ".qmf";
     core::WriteFileAtomic(path, bytes);
-    StartChosenMap(t.g, GameModeBoxes{}, path);
+    StartChosenMap(t.g, SetupFromShell(t.g, {}), path);
     fs::remove(path);
     const core::TCell& c = t.C(30, 30);
     EXPECT_EQ(c.Builds, 0);
@@ -226,7 +226,7 @@ TEST(ChosenMap, PlaysAloneWithTheMenusPlayers) {
                           }));
     t.shell.checked = {false, true, true, true, false}; // worm 3 has no start: it sits out
     t.g.Level = 5;
-    StartChosenMap(t.g, GameModeBoxes{true, true, false, false}, path);
+    StartChosenMap(t.g, SetupFromShell(t.g, {true, true, false, false}), path);
     fs::remove(path);
     EXPECT_EQ(t.g.LevelSequence, 0);
     EXPECT_EQ(t.g.Running, 1);

@@ -52,11 +52,12 @@ class Replays : public enginetest::InFolder {
 Replay PlayAndRecord(Game& t, const GameModeBoxes& boxes, const std::string& map, int ticks,
                      uint64_t seed) {
     Replay r;
-    BeginRecording(t.g, r, seed, boxes, map);
+    const GameSetup setup = SetupFromShell(t.g, boxes);
+    BeginRecording(t.g, r, seed, setup, map);
     if (map.empty())
-        StartGame(t.g, boxes);
+        StartGame(t.g, setup);
     else
-        StartChosenMap(t.g, boxes, map);
+        StartChosenMap(t.g, setup, map);
     std::mt19937 player{unsigned(seed)};
     for (int tick = 0; tick < ticks && !t.g.MenuRequest; ++tick) {
         if (t.g.InfoShown) CloseInfo(t.g, t.g.Info);

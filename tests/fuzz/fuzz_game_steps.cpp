@@ -55,7 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g->Difficulty = uint8_t(1 + (modes >> 2) % 5);
     for (int k = 1; k <= 4; ++k)
         g->Players[size_t(k)].Lives = 3;
-    engine::NewGame(*g);
+    engine::GameSetup everybody;
+    for (int k = 1; k <= 4; ++k) {
+        everybody.Playing[size_t(k)] = true;
+        everybody.Names[size_t(k)] = "P" + std::to_string(k);
+    }
+    engine::NewGame(*g, everybody);
     static const uint32_t keys[] = {0x26, 0x28, 0x25, 0x27, 'W',  'S',  'A',  'D',
                                     'I',  'K',  'J',  'L',  0x68, 0x65, 0x64, 0x66};
     for (int step = 0; step < 300 && !g->MenuRequest; ++step) {

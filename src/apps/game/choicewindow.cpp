@@ -51,7 +51,7 @@ void TChoiceWindow::ShowChoice() {
 void TChoiceWindow::BackClick() {
     if (program_.InPlayback()) return; // the replay answers as it was answered
     if (program_.InNetworkGame()) return program_.netGame->QuitBack();
-    engine::QuitBack(program_.state.game);
+    program_.Press({engine::TickPress::Kind::QuitBack});
     hide();
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
 }
@@ -59,7 +59,7 @@ void TChoiceWindow::BackClick() {
 void TChoiceWindow::QuitClick() {
     if (program_.InPlayback()) return;
     if (program_.InNetworkGame()) return program_.netGame->QuitConfirm();
-    engine::QuitConfirm(program_.state.game);
+    program_.Press({engine::TickPress::Kind::QuitConfirm});
     program_.state.QuitChosen = true; // the player ended it: the menu comes without results
     hide();
 }

@@ -52,8 +52,10 @@ void TInfoWindow::CloseMessage() {
     if (program_.InPlayback()) return; // the replay closes it as it was closed
     // Over the network the OK goes to every machine; the window closes as it lands.
     if (program_.InNetworkGame()) return program_.netGame->InfoOk();
+    // It goes at once, so a second Enter cannot answer it twice; the game goes on at the
+    // next tick, as the answer lands.
     hide();
-    engine::CloseInfo(program_.state.game, message_);
+    program_.Press({engine::TickPress::Kind::InfoOk});
     // The play window takes the keys again.
     if (program_.QuoxelMain) program_.QuoxelMain->activateWindow();
 }

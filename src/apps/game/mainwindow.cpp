@@ -160,6 +160,8 @@ void TQuoxelMain::PlaceStallButtons() {
 }
 
 void TQuoxelMain::StepTimerTimer() {
+    // A replay and a network game take their keys their own way: nothing queued here is theirs.
+    if (program_.InPlayback() || program_.InNetworkGame()) program_.state.Presses.clear();
     if (program_.InPlayback()) {
         program_.PlaybackTick();
         return;
@@ -169,11 +171,15 @@ void TQuoxelMain::StepTimerTimer() {
         return;
     }
     engine::GameState& g = program_.state.game;
-    if (g.Running) {
+    engine::TickInput input;
+    input.presses.swap(program_.state.Presses);
+    // A stopped game still takes its queued presses (OK, Pause, Back); with none it stays as
+    // it is, not a pixel changed.
+    if (g.Running || !input.presses.empty()) {
+        const bool pressed = !input.presses.empty();
         try {
-            // Keys pressed since the last tick are queued already; the computer players press
-            // theirs now.
-            engine::TickAndCarryOut(g, {});
+            // The computer players press their keys after the queued ones.
+            engine::TickAndCarryOut(g, input);
         } catch (const core::IoError& e) {
             // The ninth coin's next level could not be loaded: this game ends with the message
             // and the menu comes back.
@@ -181,6 +187,9 @@ void TQuoxelMain::StepTimerTimer() {
             g.MenuRequest = 1;
             platform::ShowIoError(this, e);
         }
+        // Pause writes "Game paused" (or wipes it) without a step, and a paused game flips
+        // nothing: the window shows the surface as it now is.
+        if (pressed) GroundImg->update();
     }
     if (g.MenuRequest) {
         g.MenuRequest = 0;
@@ -218,10 +227,7 @@ void TQuoxelMain::FormKeyDown(int virtualKey) {
         program_.netGame->Key(uint32_t(virtualKey));
         return;
     }
-    engine::KeyDown(program_.state.game, uint32_t(virtualKey));
-    // Pause writes "Game paused" (or wipes it) outside any step, and a paused game flips
-    // nothing: the window shows the surface as it now is.
-    GroundImg->update();
+    program_.Press({engine::TickPress::Kind::Key, uint32_t(virtualKey)});
 }
 
 bool TQuoxelMain::EndSlideshow() {

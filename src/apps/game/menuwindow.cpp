@@ -497,8 +497,9 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
         const std::string fault = core::MapLayoutFault(core::ReadFileBytes(path.toStdString()));
         if (!fault.empty()) throw core::IoError(path.toStdString(), fault);
         program_.state.ScoresDue = true;
-        program_.BeginRecording(Boxes(), path.toStdString());
-        engine::StartChosenMap(g, Boxes(), path.toStdString());
+        const engine::GameSetup setup = Setup();
+        program_.BeginRecording(setup, path.toStdString());
+        engine::StartChosenMap(g, setup, path.toStdString());
         NoteGamePlayers();
     } catch (const core::IoError& e) {
         program_.state.ScoresDue = false;
@@ -535,8 +536,9 @@ void TQuoxelMenu::StartGame() {
     CopyComputerPlayers();
     try {
         program_.state.ScoresDue = true;
-        program_.BeginRecording(Boxes());
-        engine::StartGame(g, Boxes());
+        const engine::GameSetup setup = Setup();
+        program_.BeginRecording(setup);
+        engine::StartGame(g, setup);
         NoteGamePlayers();
     } catch (const core::IoError& e) {
         program_.state.ScoresDue = false;
@@ -553,6 +555,17 @@ void TQuoxelMenu::NoteGamePlayers() {
     for (int n = 1; n <= engine::MaxPlayers; ++n)
         program_.state.GamePlayers[size_t(n)] = g.Players[size_t(n)].Alive;
     program_.state.EndMessageShown = program_.state.QuitChosen = false;
+}
+
+engine::GameSetup TQuoxelMenu::Setup() const {
+    engine::GameSetup s;
+    s.Modes = Boxes();
+    s.Computer = program_.state.Computer;
+    for (int n = 1; n <= engine::MaxPlayers; ++n) {
+        s.Playing[size_t(n)] = program_.MenuPlayerChecked(n);
+        s.Names[size_t(n)] = program_.MenuPlayerName(n);
+    }
+    return s;
 }
 
 void TQuoxelMenu::CopyComputerPlayers() {

@@ -100,6 +100,9 @@ class TQuoxelMenu : public platform::ShellWindow {
     core::Settings CurrentSettings() const;
     // The option boxes as a game starts with them.
     engine::GameModeBoxes Boxes() const;
+    // The game the menu would start now: its players and names, the computer's players, the
+    // option boxes.
+    engine::GameSetup Setup() const;
 
     void DifficultyButtonClick(int n);
     // Lists the sets of the folder "levels" again, the one being played chosen.

@@ -463,14 +463,14 @@ void Program::OpenHelp() {
 
 // ---- Replays ----------------------------------------------------------------------------------
 
-void Program::BeginRecording(const engine::GameModeBoxes& boxes, const std::string& mapPath) {
+void Program::BeginRecording(const engine::GameSetup& setup, const std::string& mapPath) {
     FinishRecording();
     std::random_device device;
     const uint64_t seed =
         seed_ ? (*seed_)++
               : (uint64_t(device()) << 32 | device()) ^
                     uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
-    engine::BeginRecording(state.game, state.Recording, seed, boxes, mapPath);
+    engine::BeginRecording(state.game, state.Recording, seed, setup, mapPath);
 }
 
 void Program::FinishRecording() {

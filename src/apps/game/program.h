@@ -10,6 +10,7 @@
 #include "engine/shell.h"
 #include "engine/startup.h"
 #include "engine/state.h"
+#include "engine/tick.h"
 #include "net/netgame.h"
 #include "net/session.h"
 #include "platform/commandline.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quoxel {
 
@@ -41,6 +43,9 @@ class TNetworkWindow;
 // What the shell keeps beside the engine's state.
 struct AppState {
     engine::GameState game;
+    // Keys and window answers that arrived since the last tick, in order: the next tick of the
+    // play window's timer applies them, so they act where every other loop's input acts.
+    std::vector<engine::TickPress> Presses;
     // Menu slideshow.
     int32_t IdleCount = 0;
     static constexpr int32_t SlideDelay = 25;
@@ -177,7 +182,7 @@ class Program : public engine::Shell {
     // Replays. Recording starts as the menu starts a game (the game's random stream is reseeded
     // then) and ends when the menu comes back or the program ends; the record is then saved in
     // the folder "replays". A folder that refuses it gives one message per run.
-    void BeginRecording(const engine::GameModeBoxes& boxes, const std::string& mapPath = "");
+    void BeginRecording(const engine::GameSetup& setup, const std::string& mapPath = "");
     void FinishRecording();
     // Plays a replay file in the play window. False, after a message, when the file cannot be
     // read or its map differs.
@@ -187,6 +192,8 @@ class Program : public engine::Shell {
     void PlaybackTick();
     void PlaybackKey(int virtualKey);
     bool InPlayback() const { return state.Playback != nullptr; }
+    // Queues a key or a window's answer of the local game for the next tick.
+    void Press(engine::TickPress press) { state.Presses.push_back(press); }
     bool InTestPlay() const { return testPlay_; }
     // The seed the options fixed for the start-up's random stream, if any.
     std::optional<uint64_t> FixedSeed() const { return seed_; }

@@ -86,6 +86,7 @@ class ControlsTest : public QObject {
         QVERIFY(LitInTheMiddle(main) > 500);
         f.g().Running = 1;
         QTest::keyClick(&main, Qt::Key_Escape);
+        main.StepTimerTimer();
         QVERIFY(p.ChoiceWindow->isVisible());
         p.ChoiceWindow->hide();
         QTest::keyClick(&main, Qt::Key_F1);

@@ -99,6 +99,7 @@ class EndToEndTest : public QObject {
                  "Password: " + core::PasswordText(g.Passwords[1]));
         QCOMPARE(int(g.Running), 0);
         QTest::mouseClick(info.ButtonOK, Qt::LeftButton);
+        program.QuoxelMain->StepTimerTimer(); // the answer lands at the next tick
         QCOMPARE(int(g.Running), 1);
 
         // Steer with the arrow keys.
@@ -137,6 +138,7 @@ class EndToEndTest : public QObject {
 
         // Escape, then Enter in the quit confirmation: back to the menu; Quit writes the file.
         QTest::keyClick(&main, Qt::Key_Escape);
+        main.StepTimerTimer();
         QVERIFY(program.ChoiceWindow->isVisible());
         QTest::keyClick(program.ChoiceWindow, Qt::Key_Return);
         main.StepTimerTimer();

@@ -59,11 +59,14 @@ class GamepadTest : public QObject {
 
         // Start pauses and resumes; Back asks whether to end the game.
         Button(p, two, virtualpad::Start, true);
+        main.StepTimerTimer();
         QCOMPARE(int(g.Running), 0);
         Button(p, two, virtualpad::Start, false);
         Button(p, two, virtualpad::Start, true);
+        main.StepTimerTimer();
         QCOMPARE(int(g.Running), 1);
         Button(p, one, virtualpad::Back, true);
+        main.StepTimerTimer();
         QCOMPARE(int(g.Running), 0);
         QVERIFY(p.ChoiceWindow->isVisible());
 

@@ -86,12 +86,49 @@ class PlayWindowTest : public QObject {
         main.StepTimerTimer();
         const QRect field = main.GroundImg->ImageRect();
         QVERIFY(!RedInTopStrip(OnScreen(main), field));
-        QTest::keyClick(&main, Qt::Key_Pause);
-        QCOMPARE(int(g.Running), 0);
-        QVERIFY2(RedInTopStrip(OnScreen(main), field), "\"Game paused\" is not on the screen");
+        // Pause acts at the next tick, and what that tick did is on the screen at once.
         QTest::keyClick(&main, Qt::Key_Pause);
         QCOMPARE(int(g.Running), 1);
+        main.StepTimerTimer();
+        QCOMPARE(int(g.Running), 0);
+        QVERIFY2(RedInTopStrip(OnScreen(main), field), "\"Game paused\" is not on the screen");
+        // The paused game's timer still runs, so the second Pause lands at its tick too.
+        QTest::keyClick(&main, Qt::Key_Pause);
+        QCOMPARE(int(g.Running), 0);
+        QVERIFY(RedInTopStrip(OnScreen(main), field));
+        main.StepTimerTimer();
+        QCOMPARE(int(g.Running), 1);
         QVERIFY2(!RedInTopStrip(OnScreen(main), field), "\"Game paused\" stays after resuming");
+    }
+
+    void aKeyBetweenTicksActsAtTheNextTickInArrivalOrder() {
+        GameFixture f;
+        engine::GameState& g = f.g();
+        quoxel::TQuoxelMain& main = PlayWindowWithAWorm(f);
+        main.StepTimerTimer();
+        const engine::TPos head = g.Players[1].Segments[1];
+        // Down, then Escape: neither touches the game until the tick.
+        QTest::keyClick(&main, Qt::Key_Down);
+        QTest::keyClick(&main, Qt::Key_Escape);
+        QCOMPARE(int(g.Players[1].Commands[1]), 0);
+        QCOMPARE(int(g.Running), 1);
+        QVERIFY(!f.program->ChoiceWindow->isVisible());
+        QCOMPARE(int(g.Players[1].Segments[1].x), int(head.x));
+        main.StepTimerTimer();
+        // The turn was queued first, then Escape stopped the game before its step.
+        QCOMPARE(int(g.Running), 0);
+        QVERIFY(f.program->ChoiceWindow->isVisible());
+        QCOMPARE(int(g.Players[1].Commands[1]), int('s'));
+        QCOMPARE(int(g.Players[1].Segments[1].x), int(head.x));
+        QCOMPARE(int(g.Players[1].Segments[1].y), int(head.y));
+        // Back is an answer of the next tick as well; that tick also makes the step and the turn.
+        QTest::mouseClick(f.program->ChoiceWindow->ButtonBack, Qt::LeftButton);
+        QVERIFY(!f.program->ChoiceWindow->isVisible());
+        QCOMPARE(int(g.Running), 0);
+        main.StepTimerTimer();
+        QCOMPARE(int(g.Running), 1);
+        QCOMPARE(int(g.Players[1].DY), 1);
+        QCOMPARE(int(g.Players[1].Segments[1].y), int(head.y) + 1);
     }
 
     void theLevelWindowHoldsTheLevelUntilItsButton() {
@@ -112,8 +149,9 @@ class PlayWindowTest : public QObject {
         QVERIFY(info.isVisible());
         QTest::mouseClick(info.ButtonOK, Qt::LeftButton);
         QVERIFY(!info.isVisible());
-        QCOMPARE(int(g.Running), 1);
+        QCOMPARE(int(g.Running), 0); // the answer lands at the next tick, which steps too
         main.StepTimerTimer();
+        QCOMPARE(int(g.Running), 1);
         QCOMPARE(int(g.Players[1].Segments[1].x), 11);
         QCOMPARE(int(g.Players[1].DX), 1); // no turn was kept for the level
     }
@@ -125,20 +163,26 @@ class PlayWindowTest : public QObject {
         quoxel::TChoiceWindow& choice = *f.program->ChoiceWindow;
         // The quit confirmation: Pause does not start the worm under it; Escape is its "Back".
         QTest::keyClick(&main, Qt::Key_Escape);
+        main.StepTimerTimer();
         QVERIFY(choice.isVisible());
         QTest::keyClick(&main, Qt::Key_Pause);
         QTest::keyClick(&main, Qt::Key_Up);
+        main.StepTimerTimer();
         QCOMPARE(int(g.Running), 0);
         QTest::keyClick(&main, Qt::Key_Escape);
         QVERIFY(!choice.isVisible());
+        main.StepTimerTimer();
         QCOMPARE(int(g.Running), 1);
+        QCOMPARE(int(g.Players[1].DX), 1); // no turn was kept from under the question
         QCOMPARE(int(g.Players[1].Commands[1]), 0);
         // The dead-players window: Enter is its "OK".
         engine::ShowDeadPlayers(g, "1");
         QTest::keyClick(&main, Qt::Key_Pause);
+        main.StepTimerTimer();
         QCOMPARE(int(g.Running), 0);
         QTest::keyClick(&main, Qt::Key_Return);
         QVERIFY(!f.program->InfoWindow->isVisible());
+        main.StepTimerTimer();
         QCOMPARE(int(g.Running), 1);
     }
 

@@ -85,12 +85,14 @@ class ReplayTest : public QObject {
             for (int tick = 0; tick < 3; ++tick)
                 main.StepTimerTimer();
             main.FormKeyDown(27);
+            main.StepTimerTimer();
             QVERIFY(p.ChoiceWindow->isVisible());
             p.ChoiceWindow->ButtonBack->click();
             main.FormKeyDown(0x28); // down
             for (int tick = 0; tick < 4; ++tick)
                 main.StepTimerTimer();
             main.FormKeyDown(27);
+            main.StepTimerTimer();
             p.ChoiceWindow->ButtonQuit->click();
             main.StepTimerTimer();
             QVERIFY(p.QuoxelMenu->isVisible());

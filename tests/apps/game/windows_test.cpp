@@ -5,6 +5,7 @@
 #include "apps/game/menuwindow.h"
 #include "apps/game/passwordwindow.h"
 #include "core/leveltables.h"
+#include "engine/tick.h"
 #include "fixture.h"
 #include "quox_version.h"
 
@@ -65,6 +66,13 @@ class WindowsTest : public QObject {
             QVERIFY(!TextRows(w.Face->image).isEmpty());
             QTest::keyClick(&w, alive ? Qt::Key_Return : Qt::Key_Escape);
             QVERIFY(!w.isVisible());
+            // The answer is queued for the next tick; here a tick that makes no step lands it.
+            const std::vector<engine::TickPress> ok{{engine::TickPress::Kind::InfoOk}};
+            QCOMPARE(f.program->state.Presses, ok);
+            engine::TickInput answer;
+            answer.presses.swap(f.program->state.Presses);
+            answer.stepLimit = g.StepsDone;
+            engine::Tick(g, answer);
             QCOMPARE(bool(g.Running), resume);
             QCOMPARE(bool(g.MenuRequest), menu || !alive);
         }
@@ -137,14 +145,14 @@ class WindowsTest : public QObject {
         QVERIFY(w.isVisible());
         QTest::keyClick(&w, Qt::Key_Escape); // Back
         QVERIFY(!w.isVisible());
+        f.program->QuoxelMain->StepTimerTimer(); // the answer lands at the next tick
         QCOMPARE(int(g.Running), 1);
         QCOMPARE(int(g.MenuRequest), 0);
         engine::KeyDown(g, 27);
         QTest::keyClick(&w, Qt::Key_Return); // Quit
         QVERIFY(!w.isVisible());
-        QCOMPARE(int(g.Running), 0);
-        QCOMPARE(int(g.MenuRequest), 1);
-        f.program->QuoxelMain->StepTimerTimer(); // the next tick shows the menu
+        QCOMPARE(int(g.MenuRequest), 0);
+        f.program->QuoxelMain->StepTimerTimer(); // the next tick ends the game, shows the menu
         QVERIFY(f.program->QuoxelMenu->isVisible());
         QCOMPARE(int(g.MenuRequest), 0);
     }
