@@ -7,6 +7,7 @@
 #include "core/png.h"
 #include "engine/game.h"
 #include "engine/headless.h"
+#include "engine/keyfile.h"
 #include "engine/replay.h"
 #include "engine/scriptedshell.h"
 #include "engine/startup.h"
@@ -98,6 +99,7 @@ struct NetOptions {
     int delay = -1; // the session's choice
     bool lockstep = false;
     std::string record, png;
+    engine::KeyFile keys; // this machine's players' presses, by tick
 };
 
 std::string AbsoluteOrEmpty(const std::string& path) {
@@ -108,7 +110,7 @@ NetOptions ReadOptions(const Parsed& p) {
     NetOptions o;
     o.host = p.Given("--host");
     if (o.host == p.Given("--join")) throw UsageError("--host and --join go one at a time");
-    for (const char* own : {"--map", "--keys", "--replay", "--password"})
+    for (const char* own : {"--map", "--replay", "--password"})
         if (p.Given(own)) throw UsageError(std::string("a network game takes no ") + own);
     if (!o.host)
         for (const char* own : {"--level", "--set", "--difficulty", "--fight", "--ilmatch",
@@ -122,6 +124,7 @@ NetOptions ReadOptions(const Parsed& p) {
     o.steps = p.Int("--steps");
     if (p.Given("--input-delay")) o.delay = p.Int("--input-delay");
     o.lockstep = p.Flag("--lockstep");
+    if (p.Given("--keys")) o.keys = engine::ReadKeyFile(AbsoluteOrEmpty(p.Value("--keys")));
     ParseSize(p.Value("--surface"), o.width, o.height);
     o.record = AbsoluteOrEmpty(p.Value("--record"));
     o.png = AbsoluteOrEmpty(p.Value("--png"));
@@ -180,7 +183,7 @@ net::GameSettings HostSettings(const Parsed& p, const engine::GameState& g) {
 // Plays `steps` ticks and waits until every machine's input for each of them is in; the ticks
 // played, and the fault that ended the game early ("" when none).
 int PlayTicks(net::Session& session, net::NetGame& game, engine::HeadlessGame& headless, int steps,
-              std::string& fault) {
+              const engine::KeyFile& keys, std::string& fault) {
     engine::ScriptedShell& shell = headless.shell();
     // What the game shows comes from confirmed ticks: it is labelled with them.
     game.OnConfirmed([&](uint32_t tick) { shell.step = int(tick); });
@@ -189,8 +192,14 @@ int PlayTicks(net::Session& session, net::NetGame& game, engine::HeadlessGame& h
         shell.infoOpen = shell.quitOpen = false;
     };
     const uint32_t last = uint32_t(steps);
+    uint32_t pressed = 0; // the last tick whose keys were pressed: a correction replays none
     // The session drops a silent machine, so every wait here ends.
     while (session.phase() != net::Phase::Ended && (game.Present() < last || !game.Settle())) {
+        if (game.Present() < last && game.Present() + 1 > pressed) {
+            pressed = game.Present() + 1;
+            for (uint32_t code : keys.At(int(pressed)))
+                game.Key(code);
+        }
         if (game.Present() >= last || !game.Tick(answer)) {
             session.Service(5);
             PrintNotices(session);
@@ -227,11 +236,14 @@ int RunNetworkSim(const Parsed& p, const StateText& json) {
     engine::Replay recorded;
     game.Begin(recorded);
     std::string fault;
-    const int done = PlayTicks(*session, game, headless, o.steps, fault);
+    const int done = PlayTicks(*session, game, headless, o.steps, o.keys, fault);
     engine::EndRecording(g);
     if (!o.record.empty()) core::WriteFileAtomic(o.record, engine::ReplayText(recorded));
     session->Close();
     PrintNotices(*session);
+    if (!o.lockstep)
+        std::fprintf(stderr, "quoxtool sim: %llu corrections, the longest %u ticks\n",
+                     static_cast<unsigned long long>(game.Rollbacks()), game.LongestRollback());
     if (!fault.empty())
         throw Failure(fault + " (this machine was at tick " + std::to_string(done) + ", level " +
                       std::to_string(g.Level) + ")");
