@@ -415,6 +415,8 @@ bool NetGame::Tick(const std::function<void()>& beforeInputs) {
         }
     }
     if (predicted_.size() >= window_ || session_.phase() != Phase::Playing) return false;
+    // A halted game has nothing to play ahead: its answer (OK, resume) would only land later.
+    if (!g_.Running || g_.InfoShown || quitOpen_) return false;
     if (beforeInputs) beforeInputs();
     return Predict(session_.Known(present_ + 1), false, nullptr, true);
 }

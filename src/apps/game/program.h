@@ -89,8 +89,10 @@ struct Options {
     QString dataDir;
     int surfaceWidth = 800;
     int surfaceHeight = 600;
-    QString mapFile;    // absolute: played alone at start, as the menu's "Choose..." plays it
-    QString replayFile; // absolute: played back at start instead of the menu
+    QString mapFile;       // absolute: played alone at start, as the menu's "Choose..." plays it
+    QString replayFile;    // absolute: played back at start instead of the menu
+    bool lockstep = false; // network games this machine hosts wait for every input each tick
+    int inputDelay = -1;   // ticks a key waits on its own machine there; < 0: chosen by the game
     platform::CommandLine line; // help, version, or a fault in one line; the usage
 };
 // Needs neither an application object nor a display.
@@ -198,6 +200,8 @@ class Program : public engine::Shell {
     // seconds.
     QString netWaiting;
     QString netNotice;
+    bool netLockstep = false; // --lockstep: every tick waits for every machine's input
+    int netInputDelay = -1;   // --input-delay N of games this machine hosts
     int netNoticeTicks = 0;
     bool InNetworkGame() const { return netGame != nullptr; }
     // Opens a session with the menu's players: hosting on `port` (every interface) or joining
