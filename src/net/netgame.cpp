@@ -297,12 +297,24 @@ void NetGame::Confirm(const TickInput& in, const std::function<void()>& beforeIn
     present_ = in.tick;
 }
 
+NetGame::Snapshot NetGame::Save() const {
+    return {g_.Play(), g_.Info, g_.InfoShown, g_.QuitShown, g_.StepsDone};
+}
+
+void NetGame::Load(const Snapshot& s) {
+    g_.Play() = s.play;
+    g_.Info = s.info;
+    g_.InfoShown = s.infoShown;
+    g_.QuitShown = s.quitShown;
+    g_.StepsDone = s.stepsDone;
+}
+
 bool NetGame::Predict(const TickInput& in, bool replaying, const std::vector<int>* heard,
                       bool soundsDue) {
     if (!OnlyKeys(in)) return false;
     Predicted p;
     p.tick = in.tick;
-    p.before = g_.Play();
+    p.before = Save();
     p.input = in;
     // The keys of a guessed tick reach the replay only once the guess is confirmed.
     engine::Replay scratch;
@@ -328,7 +340,7 @@ bool NetGame::Predict(const TickInput& in, bool replaying, const std::vector<int
     r.events.insert(r.events.end(), std::make_move_iterator(step.events.begin()),
                     std::make_move_iterator(step.events.end()));
     if (std::any_of(r.events.begin(), r.events.end(), WaitsForAll)) {
-        g_.Play() = p.before;
+        Load(p.before);
         return false;
     }
     p.recorded = std::move(scratch.Events);
@@ -373,10 +385,10 @@ void NetGame::Rollback(const TickInput& in) {
     const uint32_t until = present_;
     ++rollbacks_;
     longestRollback_ = std::max(longestRollback_, until - in.tick + 1);
-    g_.Play() = old.front().before;
+    Load(old.front().before);
     present_ = in.tick - 1;
     Confirm(in, {}, &old.front().sounds, in.tick + SoundTicks >= until);
-    for (size_t k = 1; k < old.size(); ++k) {
+    for (size_t k = 1; k < old.size() && !Halted(); ++k) {
         const uint32_t t = old[k].tick;
         if (!Predict(session_.Known(t), true, &old[k].sounds, t + SoundTicks >= until)) break;
     }
@@ -391,7 +403,7 @@ void NetGame::TakeConfirmed() {
             Rollback(in);
             continue;
         }
-        Finish(predicted_.front(), predicted_.size() > 1 ? predicted_[1].before : g_.Play());
+        Finish(predicted_.front(), predicted_.size() > 1 ? predicted_[1].before.play : g_.Play());
         predicted_.pop_front();
     }
 }
@@ -415,8 +427,7 @@ bool NetGame::Tick(const std::function<void()>& beforeInputs) {
         }
     }
     if (predicted_.size() >= window_ || session_.phase() != Phase::Playing) return false;
-    // A halted game has nothing to play ahead: its answer (OK, resume) would only land later.
-    if (!g_.Running || g_.InfoShown || quitOpen_) return false;
+    if (Halted()) return false;
     if (beforeInputs) beforeInputs();
     return Predict(session_.Known(present_ + 1), false, nullptr, true);
 }

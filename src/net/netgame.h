@@ -97,9 +97,16 @@ class NetGame {
   private:
     // A tick played ahead of its inputs: the state before it, what it was played with, and
     // what waits for its confirmation.
+    // What a tick changes: the rules' state, the windows' and the step count.
+    struct Snapshot {
+        engine::PlayState play;
+        engine::InfoMessage info;
+        uint8_t infoShown = 0, quitShown = 0;
+        int32_t stepsDone = 0;
+    };
     struct Predicted {
         uint32_t tick = 0;
-        engine::PlayState before; // the rules' state: all a tick reads
+        Snapshot before;
         TickInput input;
         std::vector<engine::StepEvent> held; // message line, timer, password (and sounds)
         std::vector<int> sounds;             // played as it was played
@@ -115,7 +122,11 @@ class NetGame {
     bool Predict(const TickInput& in, bool replaying, const std::vector<int>* heard,
                  bool soundsDue);
     void Finish(Predicted& p, const engine::PlayState& after);
+    Snapshot Save() const;
+    void Load(const Snapshot& s);
     void Rollback(const TickInput& in);
+    // A halted game has nothing to play ahead: its answer (OK, resume) would only land later.
+    bool Halted() const { return !g_.Running || g_.InfoShown || quitOpen_; }
     // Takes in the inputs that came for ticks played: confirms the right guesses, corrects the
     // first wrong one.
     void TakeConfirmed();
