@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -380,6 +381,7 @@ void NetGame::Finish(Predicted& p, const engine::PlayState& after) {
 }
 
 void NetGame::Rollback(const TickInput& in) {
+    const auto start = std::chrono::steady_clock::now();
     std::deque<Predicted> old = std::move(predicted_);
     predicted_.clear();
     const uint32_t until = present_;
@@ -393,6 +395,10 @@ void NetGame::Rollback(const TickInput& in) {
         if (!Predict(session_.Known(t), true, &old[k].sounds, t + SoundTicks >= until)) break;
     }
     if (g_.surface) engine::RedrawAll(g_);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rollbackSeconds_ += took;
+    longestRollbackSeconds_ = std::max(longestRollbackSeconds_, took);
 }
 
 void NetGame::TakeConfirmed() {

@@ -88,6 +88,9 @@ class NetGame {
     // Corrections made so far, and the longest in ticks played again.
     uint64_t Rollbacks() const { return rollbacks_; }
     uint32_t LongestRollback() const { return longestRollback_; }
+    // The time spent correcting, in seconds, and on the longest correction.
+    double RollbackSeconds() const { return rollbackSeconds_; }
+    double LongestRollbackSeconds() const { return longestRollbackSeconds_; }
 
     // The quit confirmation is open on every machine (Escape came and no answer yet).
     bool QuitOpen() const { return quitOpen_; }
@@ -150,6 +153,7 @@ class NetGame {
     std::deque<Predicted> predicted_;
     uint64_t rollbacks_ = 0;
     uint32_t longestRollback_ = 0;
+    double rollbackSeconds_ = 0, longestRollbackSeconds_ = 0;
 };
 
 } // namespace net
