@@ -61,6 +61,7 @@ struct Corrections {
     uint64_t count = 0;
     uint32_t longest = 0; // ticks
     double longestMs = 0; // the time the longest correction took
+    double windowMs = 0;  // the time a correction of MaxPredicted ticks takes, on average
 };
 
 // Plays `ticks` ticks paced like the play window: one attempt per timer interval, the session
@@ -95,7 +96,10 @@ double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& s
         s.Service(1);
         onTick(game, false);
     }
-    done = {game.Rollbacks(), game.LongestRollback(), game.LongestRollbackSeconds() * 1000};
+    done = {game.Rollbacks(), game.LongestRollback(), game.LongestRollbackSeconds() * 1000,
+            game.RollbackTicks()
+                ? game.RollbackSeconds() * 1000 * net::MaxPredicted / double(game.RollbackTicks())
+                : 0.0};
     return seconds;
 }
 
@@ -130,7 +134,8 @@ double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& s
             keysSeen = now;
         });
     report += "C " + std::to_string(c.count) + " " + std::to_string(c.longest) + " " +
-              std::to_string(c.longestMs) + " " + std::to_string(seconds) + "\n";
+              std::to_string(c.longestMs) + " " + std::to_string(c.windowMs) + " " +
+              std::to_string(seconds) + "\n";
     s->Close();
     if (::write(out, report.data(), report.size()) < 0) _exit(1);
     _exit(0);
@@ -142,7 +147,7 @@ struct Result {
     unsigned delay = 0;
     double correctionsPerSecond = 0;
     uint32_t longest = 0;
-    double longestMs = 0;
+    double longestMs = 0, windowMs = 0;
 };
 
 double Median(const std::vector<double>& v) {
@@ -217,12 +222,13 @@ Result Run(const fs::path& data, int oneWayMs, int lossPercent, uint32_t window,
         unsigned long tick = 0, count = 0;
         long long when = 0;
         unsigned longest = 0;
-        double ms = 0, secs = 0;
-        if (std::sscanf(report.c_str() + at, "C %lu %u %lf %lf", &count, &longest, &ms, &secs) ==
-            4) {
+        double ms = 0, window = 0, secs = 0;
+        if (std::sscanf(report.c_str() + at, "C %lu %u %lf %lf %lf", &count, &longest, &ms, &window,
+                        &secs) == 5) {
             r.correctionsPerSecond = secs > 0 ? double(count) / secs : 0;
             r.longest = longest;
             r.longestMs = ms;
+            r.windowMs = window;
         } else if (std::sscanf(report.c_str() + at, "%lu %lld", &tick, &when) == 2 &&
                    pressed.count(uint32_t(tick)))
             r.other.push_back(double(when - pressed[uint32_t(tick)]) / 1000.0);
@@ -249,9 +255,9 @@ int main(int argc, char** argv) {
         std::printf("net_bench: two machines at Inhuman, %u ticks; the play window's timer: "
                     "%.1f ticks/s\n",
                     ticks, timer);
-        std::printf("%-32s %-8s %5s %5s %8s %6s %9s %9s %8s %7s %9s\n", "network", "mode", "loss",
-                    "delay", "ticks/s", "share", "own key", "other key", "fixes/s", "longest",
-                    "fix time");
+        std::printf("%-32s %-8s %5s %5s %8s %6s %9s %9s %8s %7s %11s %11s\n", "network", "mode",
+                    "loss", "delay", "ticks/s", "share", "own key", "other key", "fixes/s",
+                    "longest", "8-tick fix", "longest fix");
     }
     struct Case {
         int oneWay, loss;
@@ -272,10 +278,10 @@ int main(int argc, char** argv) {
             const double share = r.rate / timer;
             if (!json) {
                 std::printf("%-32s %-8s %4d%% %5u %8.2f %5.1f%% %6.1f ms %6.1f ms %8.2f %7u "
-                            "%6.3f ms\n",
+                            "%8.3f ms %8.3f ms\n",
                             name.c_str(), mode, c.loss, r.delay, r.rate, 100.0 * share,
                             Median(r.own), Median(r.other), r.correctionsPerSecond, r.longest,
-                            r.longestMs);
+                            r.windowMs, r.longestMs);
                 continue;
             }
             char line[512];
@@ -283,10 +289,11 @@ int main(int argc, char** argv) {
                           "%s{\"case\": \"%s\", \"mode\": \"%s\", \"loss\": %.2f, \"delay\": "
                           "%u, \"own_key_ms_median\": %.2f, \"other_key_ms_median\": %.2f, "
                           "\"ticks_share\": %.4f, \"rollbacks_per_s\": %.3f, "
-                          "\"longest_rollback_ticks\": %u, \"rollback_ms\": %.4f}",
+                          "\"longest_rollback_ticks\": %u, \"rollback_ms\": %.4f, "
+                          "\"longest_rollback_ms\": %.4f}",
                           out.size() > 1 ? ", " : "", name.c_str(), mode, c.loss / 100.0, r.delay,
                           Median(r.own), Median(r.other), share, r.correctionsPerSecond, r.longest,
-                          r.longestMs);
+                          r.windowMs, r.longestMs);
             out += line;
         }
     if (json)

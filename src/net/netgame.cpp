@@ -387,6 +387,7 @@ void NetGame::Rollback(const TickInput& in) {
     const uint32_t until = present_;
     ++rollbacks_;
     longestRollback_ = std::max(longestRollback_, until - in.tick + 1);
+    rollbackTicks_ += until - in.tick + 1;
     Load(old.front().before);
     present_ = in.tick - 1;
     Confirm(in, {}, &old.front().sounds, in.tick + SoundTicks >= until);

@@ -88,7 +88,9 @@ class NetGame {
     // Corrections made so far, and the longest in ticks played again.
     uint64_t Rollbacks() const { return rollbacks_; }
     uint32_t LongestRollback() const { return longestRollback_; }
-    // The time spent correcting, in seconds, and on the longest correction.
+    // The ticks played again in all, the time spent correcting in seconds, and the time of the
+    // correction that took longest.
+    uint64_t RollbackTicks() const { return rollbackTicks_; }
     double RollbackSeconds() const { return rollbackSeconds_; }
     double LongestRollbackSeconds() const { return longestRollbackSeconds_; }
 
@@ -153,6 +155,7 @@ class NetGame {
     std::deque<Predicted> predicted_;
     uint64_t rollbacks_ = 0;
     uint32_t longestRollback_ = 0;
+    uint64_t rollbackTicks_ = 0;
     double rollbackSeconds_ = 0, longestRollbackSeconds_ = 0;
 };
 
