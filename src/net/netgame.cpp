@@ -415,6 +415,14 @@ void NetGame::TakeConfirmed() {
     }
 }
 
+void NetGame::DropGuesses() {
+    if (predicted_.empty()) return;
+    Load(predicted_.front().before);
+    present_ = predicted_.front().tick - 1;
+    predicted_.clear();
+    if (g_.surface) engine::RedrawAll(g_);
+}
+
 bool NetGame::Settle() {
     TakeConfirmed();
     return predicted_.empty();

@@ -82,6 +82,10 @@ class NetGame {
     // confirmed (the end of a headless game waits for it).
     bool Settle();
 
+    // Goes back to the last tick whose every input is in, forgetting the ticks played ahead: a
+    // game that ends there keeps the state its replay reaches.
+    void DropGuesses();
+
     // The ticks played, and those whose every input is in.
     uint32_t Present() const { return present_; }
     uint32_t Confirmed() const { return present_ - uint32_t(predicted_.size()); }

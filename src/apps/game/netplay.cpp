@@ -214,6 +214,7 @@ void Program::NetworkTick() {
 
 void Program::EndNetworkGame(const QString& message) {
     engine::GameState& g = state.game;
+    if (netGame) netGame->DropGuesses(); // the replay ends where every machine agreed
     FinishRecording(); // every machine keeps its replay, also of a game that went out of step
     CloseNetwork();
     g.Running = g.MenuRequest = 0;

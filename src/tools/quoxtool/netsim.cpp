@@ -237,6 +237,7 @@ int RunNetworkSim(const Parsed& p, const StateText& json) {
     game.Begin(recorded);
     std::string fault;
     const int done = PlayTicks(*session, game, headless, o.steps, o.keys, fault);
+    game.DropGuesses(); // a game cut short ends where every machine agreed
     engine::EndRecording(g);
     if (!o.record.empty()) core::WriteFileAtomic(o.record, engine::ReplayText(recorded));
     session->Close();
