@@ -1,11 +1,15 @@
-// A two-machine network game at Inhuman over 127.0.0.1: ticks per second against the play
+// A two-machine network game at Inhuman over 127.0.0.1, played ahead of the other's keys
+// (rollback, no input delay) and in lockstep, side by side: ticks per second against the play
 // window's own rate (one tick per timer interval), direct and through a relay that delays every
-// datagram 25 ms and 75 ms each way; and the time from a key press on the host to the tick that
-// applies it on the joiner (median and 99th percentile). Target: at least 99 % of the timer's
-// rate up to a 100 ms round trip, also while strangers flood the host's port with a thousand
-// forged connect requests a second. The joiner is a child process in a copy of the data folder;
-// both pace their ticks like the play window's timer. It reports; it does not fail.
-// Usage: net_bench [DATA_DIR] [TICKS] (default: the build's data, 400 ticks).
+// datagram 25 ms and 75 ms each way, also losing 10 % of them; the time from a key press on the
+// host to its tick on the host's own field and to the (corrected) field of the joiner (medians);
+// the joiner's corrections per second, the longest in ticks and the time the longest took.
+// Targets: the own field on the next tick, the other's within the one-way time and a tick, at
+// least 99 % of the timer's rate, a correction of 8 ticks in at most 1 ms; the lockstep also
+// while strangers flood the host's port with a thousand forged connect requests a second. The
+// joiner is a child process in a copy of the data folder; both pace their ticks like the play
+// window's timer. It reports; it does not fail.
+// Usage: net_bench [--json] [DATA_DIR] [TICKS] (default: the build's data, 400 ticks).
 #include "../tests/net/hostile_peer.h"
 #include "../tests/net/net_fixture.h"
 #include "../tests/net/udp_relay.h"
@@ -52,19 +56,29 @@ std::unique_ptr<engine::GameState> LoadGame(engine::ScriptedShell& shell) {
     return g;
 }
 
+// What a machine's NetGame did besides its ticks.
+struct Corrections {
+    uint64_t count = 0;
+    uint32_t longest = 0; // ticks
+    double longestMs = 0; // the time the longest correction took
+    double windowMs = 0;  // the time a correction of MaxPredicted ticks takes, on average
+};
+
 // Plays `ticks` ticks paced like the play window: one attempt per timer interval, the session
-// serviced in between; a tick whose input is late waits for the next interval. `onTick` sees
-// each tick played. Returns the seconds taken.
+// serviced in between; a tick that must wait tries again at the next interval. `window` ticks
+// are played ahead of the other's keys (0: lockstep). `onTick` sees each tick played. Returns
+// the seconds taken.
 template <class F>
 double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& shell,
-                 uint32_t ticks, F onTick) {
+                 uint32_t ticks, uint32_t window, Corrections& done, F onTick) {
     net::NetGame game(s, g);
+    game.SetPrediction(window, false);
     engine::Replay record;
     game.Begin(record);
     const auto interval = std::chrono::milliseconds(engine::StepInterval[Difficulty]);
     const auto start = Clock::now();
     auto fire = start;
-    while (s.Tick() < ticks && s.phase() == net::Phase::Playing) {
+    while (game.Present() < ticks && s.phase() == net::Phase::Playing) {
         while (Clock::now() < fire)
             s.Service(1);
         fire += interval;
@@ -75,11 +89,24 @@ double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& s
             }))
             onTick(game, false);
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // The last ticks are confirmed before the session closes, so the other machine ends too.
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!game.Settle() && s.phase() == net::Phase::Playing && Clock::now() < deadline) {
+        s.Service(1);
+        onTick(game, false);
+    }
+    done = {game.Rollbacks(), game.LongestRollback(), game.LongestRollbackSeconds() * 1000,
+            game.RollbackTicks()
+                ? game.RollbackSeconds() * 1000 * net::MaxPredicted / double(game.RollbackTicks())
+                : 0.0};
+    return seconds;
 }
 
-// The joiner: reports each tick that brings a key of KeySlot as "TICK MICROSECONDS" lines.
-[[noreturn]] void Joiner(const fs::path& data, uint16_t port, uint32_t ticks, int out) {
+// The joiner: reports each tick that brings a key of KeySlot to its field as "TICK MICROSECONDS"
+// lines, then "C COUNT LONGEST MILLISECONDS SECONDS" for its corrections.
+[[noreturn]] void Joiner(const fs::path& data, uint16_t port, uint32_t ticks, uint32_t window,
+                         int out) {
     std::error_code ec;
     fs::current_path(data, ec);
     engine::ScriptedShell shell;
@@ -92,31 +119,47 @@ double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& s
     if (s->phase() != net::Phase::Playing) _exit(1);
     std::string report;
     uint32_t keysSeen = 0;
-    PacedGame(*s, *g, shell, ticks, [&](net::NetGame&, bool before) {
-        if (before) return;
-        // The key lands as a queued command of KeySlot's worm; count them as they come.
-        const uint32_t now = uint32_t(g->Recording ? g->Recording->Events.size() : 0);
-        if (now == keysSeen) return;
-        for (uint32_t i = keysSeen; i < now; ++i)
-            if (g->Recording->Events[i].code == g->Controls[KeySlot][0])
-                report += std::to_string(s->Tick()) + " " + std::to_string(Now()) + "\n";
-        keysSeen = now;
-    });
+    Corrections c;
+    const double seconds =
+        PacedGame(*s, *g, shell, ticks, window, c, [&](net::NetGame&, bool before) {
+            if (before) return;
+            // The key reaches the field when its tick is played with it: confirmed at once when it
+            // came for a tick played already (the correction), or played when its tick comes.
+            const uint32_t now = uint32_t(g->Recording ? g->Recording->Events.size() : 0);
+            if (now == keysSeen) return;
+            for (uint32_t i = keysSeen; i < now; ++i)
+                if (g->Recording->Events[i].code == g->Controls[KeySlot][0])
+                    report += std::to_string(g->Recording->Events[i].step + 1) + " " +
+                              std::to_string(Now()) + "\n";
+            keysSeen = now;
+        });
+    report += "C " + std::to_string(c.count) + " " + std::to_string(c.longest) + " " +
+              std::to_string(c.longestMs) + " " + std::to_string(c.windowMs) + " " +
+              std::to_string(seconds) + "\n";
     s->Close();
     if (::write(out, report.data(), report.size()) < 0) _exit(1);
     _exit(0);
 }
 
 struct Result {
-    double rate = 0;               // ticks per second
-    std::vector<double> latencies; // milliseconds
+    double rate = 0;                // ticks per second
+    std::vector<double> own, other; // milliseconds from a press to its tick here and there
     unsigned delay = 0;
+    double correctionsPerSecond = 0;
+    uint32_t longest = 0;
+    double longestMs = 0, windowMs = 0;
 };
 
-Result Run(const fs::path& data, int oneWayMs, uint32_t ticks, bool flood) {
+double Median(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+Result Run(const fs::path& data, int oneWayMs, int lossPercent, uint32_t window, uint32_t ticks,
+           bool flood) {
     const uint16_t port = nettest::FreeUdpPort();
     std::unique_ptr<nettest::UdpRelay> relay;
-    if (oneWayMs > 0) relay = std::make_unique<nettest::UdpRelay>(port, oneWayMs, 0);
+    if (oneWayMs > 0 || lossPercent > 0)
+        relay = std::make_unique<nettest::UdpRelay>(port, oneWayMs, lossPercent);
     const fs::path copy = fs::temp_directory_path() / ("net_bench_" + std::to_string(::getpid()));
     fs::remove_all(copy);
     fs::copy(data, copy, fs::copy_options::recursive);
@@ -125,7 +168,7 @@ Result Run(const fs::path& data, int oneWayMs, uint32_t ticks, bool flood) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        Joiner(copy, relay ? relay->port() : port, ticks, fds[1]);
+        Joiner(copy, relay ? relay->port() : port, ticks, window, fds[1]);
     }
     ::close(fds[1]);
     // After the fork: the child keeps no thread of ours.
@@ -147,15 +190,24 @@ Result Run(const fs::path& data, int oneWayMs, uint32_t ticks, bool flood) {
     net::GameSettings settings;
     settings.difficulty = Difficulty;
     settings.seed = 11;
-    s->StartGame(settings);
+    s->StartGame(settings, window ? 0 : -1, window == 0);
     Result r;
     r.delay = s->Started().delay;
     std::map<uint32_t, int64_t> pressed; // the tick a press lands on -> when it was made
-    const double seconds = PacedGame(*s, *g, shell, ticks, [&](net::NetGame& game, bool before) {
-        if (!before || s->Tick() % PressEvery != 0) return;
-        pressed[s->Tick() + 1 + r.delay] = Now();
-        game.Key(g->Controls[KeySlot][0]);
-    });
+    Corrections mine;
+    const double seconds =
+        PacedGame(*s, *g, shell, ticks, window, mine, [&](net::NetGame& game, bool before) {
+            if (!before) {
+                const auto it = pressed.find(game.Present());
+                if (it != pressed.end() && r.own.size() < pressed.size())
+                    r.own.push_back(double(Now() - it->second) / 1000.0);
+                return;
+            }
+            if (game.Present() % PressEvery != 0 || pressed.count(game.Present() + 1 + r.delay))
+                return;
+            pressed[game.Present() + 1 + r.delay] = Now();
+            game.Key(g->Controls[KeySlot][0]);
+        });
     r.rate = ticks / seconds;
     std::string report;
     char buffer[4096];
@@ -167,45 +219,88 @@ Result Run(const fs::path& data, int oneWayMs, uint32_t ticks, bool flood) {
     fs::remove_all(copy);
     for (size_t at = 0; at < report.size();) {
         const size_t end = report.find('\n', at);
-        unsigned long tick = 0;
+        unsigned long tick = 0, count = 0;
         long long when = 0;
-        if (std::sscanf(report.c_str() + at, "%lu %lld", &tick, &when) == 2 && pressed.count(tick))
-            r.latencies.push_back(double(when - pressed[uint32_t(tick)]) / 1000.0);
+        unsigned longest = 0;
+        double ms = 0, window = 0, secs = 0;
+        if (std::sscanf(report.c_str() + at, "C %lu %u %lf %lf %lf", &count, &longest, &ms, &window,
+                        &secs) == 5) {
+            r.correctionsPerSecond = secs > 0 ? double(count) / secs : 0;
+            r.longest = longest;
+            r.longestMs = ms;
+            r.windowMs = window;
+        } else if (std::sscanf(report.c_str() + at, "%lu %lld", &tick, &when) == 2 &&
+                   pressed.count(uint32_t(tick)))
+            r.other.push_back(double(when - pressed[uint32_t(tick)]) / 1000.0);
         at = end == std::string::npos ? report.size() : end + 1;
     }
-    std::sort(r.latencies.begin(), r.latencies.end());
+    std::sort(r.own.begin(), r.own.end());
+    std::sort(r.other.begin(), r.other.end());
     return r;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool json = std::erase(args, "--json") > 0;
 #ifdef QUOX_DATA_DIR
-    const fs::path data = fs::absolute(argc > 1 ? argv[1] : QUOX_DATA_DIR);
+    const fs::path data = fs::absolute(!args.empty() ? args[0] : QUOX_DATA_DIR);
 #else
-    const fs::path data = fs::absolute(argc > 1 ? argv[1] : ".");
+    const fs::path data = fs::absolute(!args.empty() ? args[0] : ".");
 #endif
-    const uint32_t ticks = argc > 2 ? uint32_t(std::atoi(argv[2])) : 400;
+    const uint32_t ticks = args.size() > 1 ? uint32_t(std::atoi(args[1].c_str())) : 400;
     const double timer = 1000.0 / engine::StepInterval[Difficulty];
-    std::printf("net_bench: two machines at Inhuman, %u ticks; the play window's timer: %.1f "
-                "ticks/s\n",
-                ticks, timer);
-    std::printf("%-32s %6s %10s %8s %12s %12s\n", "network", "delay", "ticks/s", "share",
-                "key median", "key 99th");
-    for (int oneWay : {0, 25, 75, -1}) {
-        const Result r = Run(data, std::max(oneWay, 0), ticks, oneWay < 0);
-        const auto at = [&](double q) {
-            return r.latencies.empty()
-                       ? 0.0
-                       : r.latencies[std::min(r.latencies.size() - 1,
-                                              size_t(q * double(r.latencies.size())))];
-        };
-        const std::string name = oneWay < 0    ? "direct, 1000 forged connects/s"
-                                 : oneWay == 0 ? "direct (loopback)"
-                                               : "relay " + std::to_string(oneWay) + " ms each way";
-        std::printf("%-32s %6u %10.2f %7.1f%% %9.1f ms %9.1f ms\n", name.c_str(), r.delay, r.rate,
-                    100.0 * r.rate / timer, at(0.5), at(0.99));
+    if (!json) {
+        std::printf("net_bench: two machines at Inhuman, %u ticks; the play window's timer: "
+                    "%.1f ticks/s\n",
+                    ticks, timer);
+        std::printf("%-32s %-8s %5s %5s %8s %6s %9s %9s %8s %7s %11s %11s\n", "network", "mode",
+                    "loss", "delay", "ticks/s", "share", "own key", "other key", "fixes/s",
+                    "longest", "8-tick fix", "longest fix");
     }
-    std::printf("target: at least 99%% of the timer's rate up to a 100 ms round trip\n");
+    struct Case {
+        int oneWay, loss;
+        bool flood;
+    };
+    const Case cases[] = {{0, 0, false},   {25, 0, false},  {75, 0, false},
+                          {25, 10, false}, {75, 10, false}, {0, 0, true}};
+    std::string out = "[";
+    for (const Case& c : cases)
+        for (uint32_t window : {net::MaxPredicted, 0u}) {
+            if (c.flood && window) continue; // the flood is the hardening's case: lockstep
+            const Result r = Run(data, c.oneWay, c.loss, window, ticks, c.flood);
+            const std::string name = c.flood ? "direct, 1000 forged connects/s"
+                                     : c.oneWay == 0
+                                         ? "direct (loopback)"
+                                         : "relay " + std::to_string(c.oneWay) + " ms each way";
+            const char* mode = window ? "rollback" : "lockstep";
+            const double share = r.rate / timer;
+            if (!json) {
+                std::printf("%-32s %-8s %4d%% %5u %8.2f %5.1f%% %6.1f ms %6.1f ms %8.2f %7u "
+                            "%8.3f ms %8.3f ms\n",
+                            name.c_str(), mode, c.loss, r.delay, r.rate, 100.0 * share,
+                            Median(r.own), Median(r.other), r.correctionsPerSecond, r.longest,
+                            r.windowMs, r.longestMs);
+                continue;
+            }
+            char line[512];
+            std::snprintf(line, sizeof line,
+                          "%s{\"case\": \"%s\", \"mode\": \"%s\", \"loss\": %.2f, \"delay\": "
+                          "%u, \"own_key_ms_median\": %.2f, \"other_key_ms_median\": %.2f, "
+                          "\"ticks_share\": %.4f, \"rollbacks_per_s\": %.3f, "
+                          "\"longest_rollback_ticks\": %u, \"rollback_ms\": %.4f, "
+                          "\"longest_rollback_ms\": %.4f}",
+                          out.size() > 1 ? ", " : "", name.c_str(), mode, c.loss / 100.0, r.delay,
+                          Median(r.own), Median(r.other), share, r.correctionsPerSecond, r.longest,
+                          r.windowMs, r.longestMs);
+            out += line;
+        }
+    if (json)
+        std::printf("%s]\n", out.c_str());
+    else
+        std::printf("targets: own key on the next tick (rollback, delay 0); other key within the "
+                    "one-way time and a tick; at least 99%% of the timer's rate; a fix of 8 "
+                    "ticks in at most 1 ms\n");
     return 0;
 }

@@ -12,10 +12,13 @@
 #include "engine/game.h"
 #include "engine/keys.h"
 #include "engine/levelset.h"
+#include "engine/render.h"
 #include "engine/shell.h"
 #include "engine/tick.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -48,6 +51,42 @@ class SlotShell : public engine::Shell {
     engine::Shell* inner_;
     const SlotTable& slots_;
 };
+
+// A sound a correction adds is played only while it is this many ticks old at most.
+constexpr uint32_t SoundTicks = 3;
+
+bool SameInput(const TickInput& a, const TickInput& b) {
+    return a.leaving == b.leaving && a.events == b.events && a.senders == b.senders;
+}
+
+// Only keys are played ahead: the other events announce, pause or answer windows on every
+// machine, so they wait until every machine has them.
+bool OnlyKeys(const TickInput& in) {
+    return std::all_of(in.events.begin(), in.events.end(),
+                       [](const Event& e) { return e.action == Action::Key; });
+}
+
+// A window or a level load is carried out only from a tick every machine has played alike.
+bool WaitsForAll(const engine::StepEvent& e) {
+    return std::holds_alternative<engine::ShowWindow>(e) ||
+           std::holds_alternative<engine::ShowQuitWindow>(e) ||
+           std::holds_alternative<engine::LoadLevelRequest>(e);
+}
+
+// What the player reads or the window's timer follows: shown once its tick is confirmed.
+bool HeldUntilConfirmed(const engine::StepEvent& e) {
+    return std::holds_alternative<engine::PaintMessage>(e) ||
+           std::holds_alternative<engine::StepIntervalEvent>(e) ||
+           std::holds_alternative<engine::PasswordEntryEvent>(e);
+}
+
+// Takes one `n` out of `heard`; false when it was not there.
+bool TakeHeard(std::vector<int>& heard, int n) {
+    const auto it = std::find(heard.begin(), heard.end(), n);
+    if (it == heard.end()) return false;
+    heard.erase(it);
+    return true;
+}
 
 } // namespace
 
@@ -141,6 +180,9 @@ void NetGame::Begin(engine::Replay& record) {
     endedBy_.clear();
     // The game waits whole ticks for its machines: the record counts them.
     record.Ticks = 1;
+    record_ = &record;
+    present_ = 0;
+    predicted_.clear();
 }
 
 void NetGame::Key(uint32_t code) {
@@ -215,12 +257,12 @@ void NetGame::AnswerWindows() {
     }
 }
 
-bool NetGame::Tick(const std::function<void()>& beforeInputs) {
-    TickInput in;
-    if (!session_.TryAdvance(in)) return false;
+void NetGame::Confirm(const TickInput& in, const std::function<void()>& beforeInputs,
+                      const std::vector<int>* heard, bool soundsDue) {
     engine::Replay* record = g_.Recording;
     const size_t recorded = record ? record->Events.size() : 0;
     if (beforeInputs) beforeInputs();
+    if (onConfirmed_) onConfirmed_(in.tick);
     for (uint8_t machine : in.leaving)
         for (int n = 1; n <= MaxSlots; ++n)
             if (session_.Started().table[size_t(n)].owner == machine) {
@@ -234,7 +276,18 @@ bool NetGame::Tick(const std::function<void()>& beforeInputs) {
     quitAnswered_ = quitAnswered_ && quitOpen_;
     // The events above were this tick's input, applied in order; the computer players and
     // the step follow.
-    engine::TickAndCarryOut(g_, {});
+    if (!heard) {
+        engine::TickAndCarryOut(g_, {});
+    } else {
+        // A correction: what the wrong guess played already is not played twice.
+        engine::StepRecord r = engine::Tick(g_, {});
+        std::vector<int> left = *heard;
+        for (const engine::StepEvent& e : r.events) {
+            if (const auto* sound = std::get_if<engine::PlaySoundEvent>(&e))
+                if (TakeHeard(left, sound->n) || (liveSounds_ && !soundsDue)) continue;
+            engine::CarryOut(g_, e);
+        }
+    }
     // What came in this tick is stamped with the ticks before it, whatever the game's steps.
     if (record && g_.Recording == record) {
         for (size_t i = recorded; i < record->Events.size(); ++i)
@@ -242,7 +295,156 @@ bool NetGame::Tick(const std::function<void()>& beforeInputs) {
         record->Steps = int32_t(in.tick);
     }
     if (in.tick % DigestEvery == 0) session_.NoteDigest(in.tick, engine::PlayDigest(g_));
+    present_ = in.tick;
+}
+
+NetGame::Snapshot NetGame::Save() const {
+    return {g_.Play(), g_.Info, g_.InfoShown, g_.QuitShown, g_.StepsDone};
+}
+
+void NetGame::Load(const Snapshot& s) {
+    g_.Play() = s.play;
+    g_.Info = s.info;
+    g_.InfoShown = s.infoShown;
+    g_.QuitShown = s.quitShown;
+    g_.StepsDone = s.stepsDone;
+}
+
+bool NetGame::Predict(const TickInput& in, bool replaying, const std::vector<int>* heard,
+                      bool soundsDue) {
+    if (!OnlyKeys(in)) return false;
+    Predicted p;
+    p.tick = in.tick;
+    p.before = Save();
+    p.input = in;
+    // The keys of a guessed tick reach the replay only once the guess is confirmed.
+    engine::Replay scratch;
+    engine::Replay* recording = g_.Recording;
+    engine::Surface* surface = g_.surface;
+    g_.Recording = recording ? &scratch : nullptr;
+    if (replaying) g_.surface = nullptr; // a correction redraws the field once at its end
+    engine::StepRecord r;
+    r.paints = g_.surface != nullptr;
+    g_.Record = &r;
+    for (uint8_t machine : in.leaving)
+        for (int n = 1; n <= MaxSlots; ++n)
+            if (session_.Started().table[size_t(n)].owner == machine) {
+                g_.Computer[size_t(n)] = 0;
+                engine::RemoveWorm(g_, n);
+            }
+    for (const Event& e : in.events)
+        engine::KeyDown(g_, e.code);
+    g_.Record = nullptr;
+    engine::StepRecord step = engine::Tick(g_, {});
+    g_.Recording = recording;
+    g_.surface = surface;
+    r.events.insert(r.events.end(), std::make_move_iterator(step.events.begin()),
+                    std::make_move_iterator(step.events.end()));
+    if (std::any_of(r.events.begin(), r.events.end(), WaitsForAll)) {
+        Load(p.before);
+        return false;
+    }
+    p.recorded = std::move(scratch.Events);
+    std::vector<int> left = heard ? *heard : std::vector<int>{};
+    for (engine::StepEvent& e : r.events) {
+        if (const auto* sound = std::get_if<engine::PlaySoundEvent>(&e)) {
+            if (!liveSounds_) {
+                p.held.push_back(e);
+                continue;
+            }
+            p.sounds.push_back(sound->n);
+            if (!TakeHeard(left, sound->n) && soundsDue) engine::CarryOut(g_, e);
+            continue;
+        }
+        if (HeldUntilConfirmed(e))
+            p.held.push_back(std::move(e));
+        else if (!replaying)
+            engine::CarryOut(g_, e);
+    }
+    predicted_.push_back(std::move(p));
+    present_ = in.tick;
     return true;
+}
+
+void NetGame::Finish(Predicted& p, const engine::PlayState& after) {
+    if (onConfirmed_) onConfirmed_(p.tick);
+    for (const engine::StepEvent& e : p.held)
+        engine::CarryOut(g_, e);
+    if (record_ && g_.Recording == record_) {
+        for (engine::ReplayEvent e : p.recorded) {
+            e.step = int32_t(p.tick - 1);
+            record_->Events.push_back(e);
+        }
+        record_->Steps = int32_t(p.tick);
+    }
+    if (p.tick % DigestEvery == 0) session_.NoteDigest(p.tick, engine::PlayDigest(after));
+}
+
+void NetGame::Rollback(const TickInput& in) {
+    const auto start = std::chrono::steady_clock::now();
+    std::deque<Predicted> old = std::move(predicted_);
+    predicted_.clear();
+    const uint32_t until = present_;
+    ++rollbacks_;
+    longestRollback_ = std::max(longestRollback_, until - in.tick + 1);
+    rollbackTicks_ += until - in.tick + 1;
+    Load(old.front().before);
+    present_ = in.tick - 1;
+    Confirm(in, {}, &old.front().sounds, in.tick + SoundTicks >= until);
+    for (size_t k = 1; k < old.size() && !Halted(); ++k) {
+        const uint32_t t = old[k].tick;
+        if (!Predict(session_.Known(t), true, &old[k].sounds, t + SoundTicks >= until)) break;
+    }
+    if (g_.surface) engine::RedrawAll(g_);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rollbackSeconds_ += took;
+    longestRollbackSeconds_ = std::max(longestRollbackSeconds_, took);
+}
+
+void NetGame::TakeConfirmed() {
+    while (!predicted_.empty() && session_.phase() == Phase::Playing) {
+        TickInput in;
+        if (!session_.TryAdvance(in)) return;
+        if (!SameInput(in, predicted_.front().input)) {
+            Rollback(in);
+            continue;
+        }
+        Finish(predicted_.front(), predicted_.size() > 1 ? predicted_[1].before.play : g_.Play());
+        predicted_.pop_front();
+    }
+}
+
+void NetGame::DropGuesses() {
+    if (predicted_.empty()) return;
+    Load(predicted_.front().before);
+    present_ = predicted_.front().tick - 1;
+    predicted_.clear();
+    if (g_.surface) engine::RedrawAll(g_);
+}
+
+bool NetGame::Settle() {
+    TakeConfirmed();
+    return predicted_.empty();
+}
+
+bool NetGame::Tick(const std::function<void()>& beforeInputs) {
+    if (window_ > 0) {
+        session_.SendUpTo(present_ + 1);
+        TakeConfirmed();
+    }
+    if (session_.phase() != Phase::Playing) return false;
+    if (predicted_.empty()) {
+        TickInput in;
+        if (session_.TryAdvance(in)) {
+            Confirm(in, beforeInputs, nullptr, true);
+            return true;
+        }
+    }
+    if (predicted_.size() >= window_ || session_.phase() != Phase::Playing) return false;
+    if (Halted()) return false;
+    if (beforeInputs) beforeInputs();
+    return Predict(session_.Known(present_ + 1), false, nullptr, true);
 }
 
 } // namespace net

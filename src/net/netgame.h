@@ -7,7 +7,9 @@
 #include "engine/state.h"
 #include "net/session.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
@@ -56,11 +58,45 @@ class NetGame {
     // every tick.
     void AnswerWindows();
 
+    // How far this machine plays ahead of the others' inputs: 0 is lockstep (every tick waits
+    // for every input); up to MaxPredicted ticks are played predicting that the inputs not in
+    // yet press nothing new, and set right when they come. `liveSounds`: sounds play as a
+    // tick is played (a window's game); otherwise they, like the message line, the windows and
+    // the level loads, come only from ticks whose every input is in.
+    void SetPrediction(uint32_t ticks, bool liveSounds) {
+        window_ = std::min(ticks, MaxPredicted);
+        liveSounds_ = liveSounds;
+    }
+    // Called with a tick once every machine's input for it is in, before what it shows is
+    // carried out (a headless game labels what it hears with it).
+    void OnConfirmed(std::function<void(uint32_t)> f) { onConfirmed_ = std::move(f); }
+
     // Plays the next tick when every machine's input for it is in: `beforeInputs` (when given)
     // first, then the leaving machines' worms go, the inputs are applied, the computer presses
     // its keys and, while running, the game steps. Every DigestEvery ticks the state's digest
-    // goes out. False while waiting.
+    // goes out. False while waiting. With prediction the next tick is played as soon as its own
+    // input is known, within the window; inputs that came for ticks played are checked first,
+    // and a wrong guess takes the game back to that tick and plays it again to the present.
     bool Tick(const std::function<void()>& beforeInputs = {});
+    // Takes in the inputs that came without playing further; true once every tick played is
+    // confirmed (the end of a headless game waits for it).
+    bool Settle();
+
+    // Goes back to the last tick whose every input is in, forgetting the ticks played ahead: a
+    // game that ends there keeps the state its replay reaches.
+    void DropGuesses();
+
+    // The ticks played, and those whose every input is in.
+    uint32_t Present() const { return present_; }
+    uint32_t Confirmed() const { return present_ - uint32_t(predicted_.size()); }
+    // Corrections made so far, and the longest in ticks played again.
+    uint64_t Rollbacks() const { return rollbacks_; }
+    uint32_t LongestRollback() const { return longestRollback_; }
+    // The ticks played again in all, the time spent correcting in seconds, and the time of the
+    // correction that took longest.
+    uint64_t RollbackTicks() const { return rollbackTicks_; }
+    double RollbackSeconds() const { return rollbackSeconds_; }
+    double LongestRollbackSeconds() const { return longestRollbackSeconds_; }
 
     // The quit confirmation is open on every machine (Escape came and no answer yet).
     bool QuitOpen() const { return quitOpen_; }
@@ -68,6 +104,42 @@ class NetGame {
     const std::string& EndedBy() const { return endedBy_; }
 
   private:
+    // A tick played ahead of its inputs: the state before it, what it was played with, and
+    // what waits for its confirmation.
+    // What a tick changes: the rules' state, the windows' and the step count.
+    struct Snapshot {
+        engine::PlayState play;
+        engine::InfoMessage info;
+        uint8_t infoShown = 0, quitShown = 0;
+        int32_t stepsDone = 0;
+    };
+    struct Predicted {
+        uint32_t tick = 0;
+        Snapshot before;
+        TickInput input;
+        std::vector<engine::StepEvent> held; // message line, timer, password (and sounds)
+        std::vector<int> sounds;             // played as it was played
+        std::vector<engine::ReplayEvent> recorded;
+    };
+    // The lockstep's tick on g_: every event applied, the record carried out, recorded and
+    // digested. `heard`: a correction plays it again; those sounds were heard already, and
+    // new ones only while `soundsDue`.
+    void Confirm(const TickInput& in, const std::function<void()>& beforeInputs,
+                 const std::vector<int>* heard, bool soundsDue);
+    // Plays tick present_ + 1 ahead of its inputs; false (and nothing changed) when it must wait
+    // for them: it holds more than keys, or opens a window or loads a level.
+    bool Predict(const TickInput& in, bool replaying, const std::vector<int>* heard,
+                 bool soundsDue);
+    void Finish(Predicted& p, const engine::PlayState& after);
+    Snapshot Save() const;
+    void Load(const Snapshot& s);
+    void Rollback(const TickInput& in);
+    // A halted game has nothing to play ahead: its answer (OK, resume) would only land later.
+    bool Halted() const { return !g_.Running || g_.InfoShown || quitOpen_; }
+    // Takes in the inputs that came for ticks played: confirms the right guesses, corrects the
+    // first wrong one.
+    void TakeConfirmed();
+
     // Applies one machine's event; pausing, resuming and quitting are announced with the name
     // of who did it, on every machine.
     void Apply(const Event& e, uint8_t sender);
@@ -79,6 +151,16 @@ class NetGame {
     bool quitAnswered_ = false;
     std::string endedBy_;
     std::vector<std::pair<uint8_t, engine::ControlRow>> localKeys_;
+    uint32_t window_ = 0;
+    bool liveSounds_ = false;
+    std::function<void(uint32_t)> onConfirmed_;
+    engine::Replay* record_ = nullptr;
+    uint32_t present_ = 0;
+    std::deque<Predicted> predicted_;
+    uint64_t rollbacks_ = 0;
+    uint32_t longestRollback_ = 0;
+    uint64_t rollbackTicks_ = 0;
+    double rollbackSeconds_ = 0, longestRollbackSeconds_ = 0;
 };
 
 } // namespace net

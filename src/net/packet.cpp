@@ -300,7 +300,7 @@ Packet DecodeBody(Kind kind, Reader& r) {
     case Kind::Start: {
         Start p;
         p.settings = ReadSettings(r);
-        p.delay = uint8_t(r.Ranged(r.U8(), 1, MaxDelay, "the input delay"));
+        p.delay = uint8_t(r.Ranged(r.U8(), 0, MaxDelay, "the input delay"));
         p.table = ReadSlots(r);
         return p;
     }

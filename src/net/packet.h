@@ -28,12 +28,14 @@ constexpr size_t MaxSets = 64;      // level sets a joiner names in its hello
 constexpr size_t MaxEventsPerTick = 16;
 constexpr size_t MaxManifest = 128; // the tile table and levels 1..99, with room to spare
 constexpr size_t MaxPacketBytes = 4096;
-constexpr uint8_t MaxDelay = 30; // ticks of input delay
+constexpr uint8_t MaxDelay = 30;     // ticks of input delay (0: a key acts on the next tick)
+constexpr uint32_t MaxPredicted = 8; // ticks a machine may play ahead of the inputs it has
 
-// How far ahead of the tick played last a machine may send its input: an honest machine is at
-// most about two delays ahead (its own and the host's relay); more only ever grows our memory.
+// How far ahead of the last tick whose every input is in a machine may send its input: an
+// honest machine is at most about two delays and two prediction windows ahead (its own and the
+// host's relay); more only ever grows our memory.
 constexpr uint32_t InputWindow(uint32_t delay) {
-    return 2 * delay + 8;
+    return 2 * delay + 2 * MaxPredicted + 8;
 }
 
 // ENet's connect data: the magic above the version.

@@ -752,7 +752,7 @@ void Session::SetSettings(const GameSettings& s) {
     SendLobby();
 }
 
-void Session::StartGame(const GameSettings& settings) {
+void Session::StartGame(const GameSettings& settings, int fixedDelay, bool lockstep) {
     if (!host_side_ || phase_ != Phase::Lobby) return;
     SetSettings(settings);
     // An input sent at tick t must be in everywhere before tick t + D is due: the worst trip
@@ -762,7 +762,10 @@ void Session::StartGame(const GameSettings& settings) {
         if (peer->id != 0) worst = std::max<uint32_t>(worst, peer->peer->lastRoundTripTime);
     const uint32_t interval =
         uint32_t(engine::StepInterval[std::clamp<size_t>(settings.difficulty, 1, 5)]);
-    const uint32_t delay = std::clamp<uint32_t>(1 + (worst + interval - 1) / interval, 1, MaxDelay);
+    uint32_t delay = lockstep
+                         ? std::clamp<uint32_t>(1 + (worst + interval - 1) / interval, 1, MaxDelay)
+                         : std::min<uint32_t>(2, worst / (2 * interval));
+    if (fixedDelay >= 0) delay = std::min<uint32_t>(uint32_t(fixedDelay), MaxDelay);
     settings_ = settings;
     start_ = Start{settings, uint8_t(delay), slots_};
     for (const Machine& m : machines_)
@@ -777,24 +780,47 @@ void Session::Store(const Input& in) {
     have_[in.from] = in.tick;
 }
 
+void Session::SendNext() {
+    Input in{me_, sent_ + 1, {}};
+    const size_t n = std::min(pending_.size(), MaxEventsPerTick);
+    in.events.assign(pending_.begin(), pending_.begin() + long(n));
+    pending_.erase(pending_.begin(), pending_.begin() + long(n));
+    Store(in);
+    if (host_side_)
+        Broadcast(in);
+    else if (!peers_.empty()) {
+        Send(peers_[0]->peer, in);
+        enet_host_flush(enet_);
+    }
+    sent_ = in.tick;
+}
+
+void Session::SendUpTo(uint32_t tick) {
+    if (phase_ != Phase::Playing) return;
+    // Never further than the others accept from us.
+    const uint32_t last = std::min(tick + start_.delay, tick_ + InputWindow(start_.delay));
+    while (sent_ < last)
+        SendNext();
+}
+
+TickInput Session::Known(uint32_t tick) const {
+    TickInput out{tick, {}, {}, {}};
+    for (const auto& [id, at] : leaves_)
+        if (at == tick) out.leaving.push_back(id);
+    for (const auto& [id, byTick] : inputs_) {
+        const auto it = byTick.find(tick);
+        if (it == byTick.end()) continue;
+        out.events.insert(out.events.end(), it->second.begin(), it->second.end());
+        out.senders.insert(out.senders.end(), it->second.size(), id);
+    }
+    return out;
+}
+
 bool Session::TryAdvance(TickInput& out) {
     if (phase_ != Phase::Playing) return false;
     if (waitingSince_ == Clock::time_point{}) waitingSince_ = Clock::now();
-    const uint32_t t = tick_ + 1, delay = start_.delay;
-    if (sent_ < t + delay) {
-        Input in{me_, t + delay, {}};
-        const size_t n = std::min(pending_.size(), MaxEventsPerTick);
-        in.events.assign(pending_.begin(), pending_.begin() + long(n));
-        pending_.erase(pending_.begin(), pending_.begin() + long(n));
-        Store(in);
-        if (host_side_)
-            Broadcast(in);
-        else if (!peers_.empty()) {
-            Send(peers_[0]->peer, in);
-            enet_host_flush(enet_);
-        }
-        sent_ = t + delay;
-    }
+    const uint32_t t = tick_ + 1;
+    if (sent_ < t + start_.delay) SendUpTo(t);
     for (const Machine& m : machines_) {
         const auto leave = leaves_.find(m.id);
         if (leave != leaves_.end() && leave->second <= t) continue;

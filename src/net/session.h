@@ -113,7 +113,9 @@ class Session {
     void SetSettings(const GameSettings& s);
     // Host, in the lobby: starts the game on every machine. The input delay follows the worst
     // round trip measured so far and the game's step interval.
-    void StartGame(const GameSettings& settings);
+    // `delay` < 0: chosen by the session, from the worst round trip (lockstep: enough ticks
+    // for an input to reach every machine; rollback: 0 to 2 ticks to keep corrections short).
+    void StartGame(const GameSettings& settings, int delay = -1, bool lockstep = true);
     // The game as it started (phase Playing or Ended after it).
     const Start& Started() const { return start_; }
 
@@ -126,6 +128,12 @@ class Session {
     // Sends this machine's input for the next tick (once), then hands out the next tick when
     // every machine's input for it is in. False while waiting.
     bool TryAdvance(TickInput& out);
+    // Sends this machine's input for every tick up to `tick` plus the delay that is not out yet:
+    // a machine playing ahead of the others sends its keys as it plays them.
+    void SendUpTo(uint32_t tick);
+    // The input of a tick after Tick() as far as it is in: the machines whose input has not
+    // come are predicted to press nothing new.
+    TickInput Known(uint32_t tick) const;
     // The machine whose input the next tick waits for ("" or 0 when none).
     std::string Awaited() const;
     uint8_t AwaitedMachine() const;
@@ -164,6 +172,7 @@ class Session {
     // Why a machine with these level sets cannot play the host's, if it cannot.
     std::optional<net::Refuse> SetRefusal(const std::vector<SetOffer>& sets) const;
     void Store(const Input& in);
+    void SendNext();
     void CheckDigests(uint32_t tick);
     void End(const std::string& message);
     void CheckTimers();

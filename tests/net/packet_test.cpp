@@ -59,8 +59,9 @@ TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
     const std::string override = Encode(Hello{ProtocolVersion, "ab\xe2\x80\xae", {}, {}, {}});
     std::string manyEvents = input.substr(0, 6) + char(MaxEventsPerTick + 1);
     std::string badOrder = Encode(Hello{ProtocolVersion, "", {}, {{3, 1}, {2, 1}}, {}});
-    std::string delayZero = Encode(Start{{}, 1, TwoMachines()});
-    delayZero[1 + 8 + 5 + 2 + 1 + 1 + 8] = 0; // after the settings and their empty set
+    // 0 is a key acting on the next tick; only more than MaxDelay is refused.
+    std::string delayTooLong = Encode(Start{{}, 1, TwoMachines()});
+    delayTooLong[1 + 8 + 5 + 2 + 1 + 1 + 8] = char(MaxDelay + 1); // after the settings and set
     // A level set is a file of the "levels" folder, never a path.
     const std::string escape = Encode(Start{{1, 3, 0, 0, 1, 0, 1, "../x.grpa", "X", 1}, 1, {}});
     const struct {
@@ -78,7 +79,7 @@ TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
         {manyEvents, "the number of events out of range"},
         {std::string("\x05\x05") + std::string(5, '\0'), "a machine number out of range"},
         {badOrder, "out of order"},
-        {delayZero, "the input delay out of range"},
+        {delayTooLong, "the input delay out of range"},
         {escape, "a level set's file names no level set"},
         {std::string("\x07\x02\x01\x00\x00\x00\x09", 7), "the reason out of range"},
     };

@@ -336,6 +336,42 @@ TEST_F(NetworkSim, EachMachinesReplayPlaysBackToItsGame) {
     }
 }
 
+// Both machines steer a worm of their own through a slow, lossy relay with no input delay: each
+// plays its own keys at once, guesses the other's and corrects the guesses that were wrong. Both
+// end with the one game, and each replay (the confirmed inputs only) plays it back on one
+// machine to the same steps, events and state.
+TEST_F(NetworkSim, PredictedTicksEndInTheGameEveryMachinePlayedAndItsReplays) {
+    core::WriteFileAtomic((dir_ / "host.keys").string(), "20 40\n32 39\n45 38\n70 37\n");
+    core::WriteFileAtomic((dir_ / "join.keys").string(), "18 83\n31 68\n47 87\n66 65\n");
+    for (int delayMs : {0, 40}) {
+        port_ = nettest::FreeUdpPort();
+        nettest::UdpRelay relay(port_, delayMs, delayMs ? 10 : 0, 5);
+        ASSERT_NE(relay.port(), 0);
+        std::vector<std::string> host = Host(1, "3", 120), join = Join("4", 120, relay.port());
+        host.insert(host.end(), {"--players", "1", "--keys", "host.keys", "--input-delay", "0",
+                                 "--record", "host.qrp"});
+        join.insert(join.end(), {"--players", "2", "--keys", "join.keys", "--record", "join.qrp"});
+        Process hp = Start("host", host), jp = Start("join", join);
+        const clitest::Result h = Finish(hp), j = Finish(jp);
+        ASSERT_EQ(h.code, 0) << h.err;
+        ASSERT_EQ(j.code, 0) << j.err;
+        EXPECT_EQ(h.out, j.out) << delayMs;
+        const auto game = nlohmann::json::parse(h.out);
+        EXPECT_EQ(game["steps"], 120);
+        EXPECT_GT(game["players"][1]["length"].get<int>(), 0); // the joiner's worm played
+        if (delayMs) {
+            // The guesses were wrong now and then, and set right.
+            EXPECT_EQ(h.err.find(" 0 corrections"), std::string::npos) << h.err;
+            EXPECT_GT(relay.dropped(), 0);
+        }
+        for (const char* file : {"host.qrp", "join.qrp"}) {
+            const clitest::Result replayed = Tool(std::string("sim --data data --replay ") + file);
+            ASSERT_EQ(replayed.code, 0) << replayed.err;
+            EXPECT_EQ(WithoutDigest(replayed.out), WithoutDigest(h.out)) << file << delayMs;
+        }
+    }
+}
+
 TEST_F(NetworkSim, BadNetworkCommandLinesAreRefused) {
     const std::string hostAlone =
         "sim --data data --host 127.0.0.1:" + std::to_string(port_) + " --timeout 1";
@@ -343,6 +379,8 @@ TEST_F(NetworkSim, BadNetworkCommandLinesAreRefused) {
         {"sim --data data --join 127.0.0.1:1 --level 2",
          "a joiner plays the host's settings: leave out --level", 2},
         {"sim --data data --join 24780", "--join needs ADDRESS:PORT, found \"24780\"", 2},
+        {"sim --data data --join 127.0.0.1:1 --input-delay 1",
+         "a joiner plays the host's settings: leave out --input-delay", 2},
         {"sim --data data --join 127.0.0.1:1 --set x.grpa",
          "a joiner plays the host's settings: leave out --set", 2},
         {"sim --data data --host 1 --join 127.0.0.1:1", "--host and --join go one at a time", 2},

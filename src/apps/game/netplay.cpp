@@ -147,6 +147,8 @@ void Program::BeginNetworkGame() {
     if (QuoxelMain) QuoxelMain->activateWindow();
     netGame = std::make_unique<net::NetGame>(*netSession, g);
     netGame->SetLocalKeys(keys);
+    // A key acts on the next tick, as at one keyboard; the others' keys are guessed meanwhile.
+    if (!netLockstep) netGame->SetPrediction(net::MaxPredicted, true);
     FinishRecording();
     try {
         netGame->Begin(state.Recording);
@@ -178,6 +180,11 @@ void Program::NetworkTick() {
         EndNetworkGame("");
         return;
     }
+    // A correction may confirm several ticks at once: what they announced shows now.
+    for (const std::string& n : netSession->TakeNotices()) {
+        netNotice = QString::fromStdString(n);
+        netNoticeTicks = 100;
+    }
     // A short wait is the network's ordinary jitter; a second means someone is stuck.
     const bool stalled = !stepped && netSession->WaitingMs() >= 1000;
     const QString awaited = QString::fromStdString(netSession->Awaited());
@@ -207,6 +214,7 @@ void Program::NetworkTick() {
 
 void Program::EndNetworkGame(const QString& message) {
     engine::GameState& g = state.game;
+    if (netGame) netGame->DropGuesses(); // the replay ends where every machine agreed
     FinishRecording(); // every machine keeps its replay, also of a game that went out of step
     CloseNetwork();
     g.Running = g.MenuRequest = 0;

@@ -113,7 +113,7 @@ void TNetworkWindow::ConnectClick() {
 void TNetworkWindow::StartClick() {
     net::Session* s = program_.netSession.get();
     if (!s || !s->IsHost() || s->phase() != net::Phase::Lobby) return;
-    s->StartGame(program_.MenuNetworkSettings());
+    s->StartGame(program_.MenuNetworkSettings(), program_.netInputDelay, program_.netLockstep);
     LobbyTimer->stop();
     hide();
     program_.BeginNetworkGame();

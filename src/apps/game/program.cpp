@@ -54,15 +54,28 @@ Options ParseOptions(int argc, char** argv) {
     const QCommandLineOption replay(
         "replay", "Play back this replay (Space pauses, Right steps while paused, Escape ends).",
         "FILE");
-    o.line = platform::ParseCommandLine(parser, "quoxel",
-                                        "The worm game for one to four players at one keyboard.",
-                                        {data, surface, map, testPlay, replay}, "", argc, argv);
+    const QCommandLineOption lockstep(
+        "lockstep", "Network games wait for every machine's keys before each tick.");
+    const QCommandLineOption delay(
+        "input-delay", "Network games hosted here: a key acts N ticks late (0 to 30).", "N");
+    o.line = platform::ParseCommandLine(
+        parser, "quoxel", "The worm game for one to four players at one keyboard.",
+        {data, surface, map, testPlay, replay, lockstep, delay}, "", argc, argv);
     if (!o.line.error.isEmpty()) return o;
     o.dataDir = parser.value(data);
     if (parser.isSet(surface) &&
         !platform::ParseSurfaceSize(parser.value(surface), o.surfaceWidth, o.surfaceHeight)) {
         o.line.error = "--surface takes WIDTHxHEIGHT, e.g. 800x600 (each 1 to 8192)";
         return o;
+    }
+    o.lockstep = parser.isSet(lockstep);
+    if (parser.isSet(delay)) {
+        bool ok = false;
+        o.inputDelay = parser.value(delay).toInt(&ok);
+        if (!ok || o.inputDelay < 0 || o.inputDelay > 30) {
+            o.line.error = "--input-delay takes a number of ticks from 0 to 30";
+            return o;
+        }
     }
     // Named from where the program was started, before --data changes the folder.
     if (parser.isSet(map)) o.mapFile = QFileInfo(parser.value(map)).absoluteFilePath();
@@ -84,8 +97,8 @@ Options ParseOptions(int argc, char** argv) {
 Program::Program(const Options& options)
     : surface(
           std::make_unique<platform::ImageSurface>(options.surfaceWidth, options.surfaceHeight)),
-      mapFile_(options.mapFile), replayFile_(options.replayFile), testPlay_(options.testPlay),
-      seed_(options.seed) {
+      netLockstep(options.lockstep), netInputDelay(options.inputDelay), mapFile_(options.mapFile),
+      replayFile_(options.replayFile), testPlay_(options.testPlay), seed_(options.seed) {
     state.game.surface = surface.get();
     state.game.TitleByName = options.testPlay;
     state.game.shell = this;

@@ -110,6 +110,8 @@ struct Options {
     // Where the random streams start (the menu's slides, each game's seed) in place of the
     // clock, so that a test plays the same games every time.
     std::optional<uint64_t> seed;
+    bool lockstep = false; // network games this machine hosts wait for every input each tick
+    int inputDelay = -1;   // ticks a key waits on its own machine there; < 0: chosen by the game
     platform::CommandLine line; // help, version, or a fault in one line; the usage
 };
 // Needs neither an application object nor a display.
@@ -228,6 +230,8 @@ class Program : public engine::Shell {
     // seconds.
     QString netWaiting;
     QString netNotice;
+    bool netLockstep = false; // --lockstep: every tick waits for every machine's input
+    int netInputDelay = -1;   // --input-delay N of games this machine hosts
     int netNoticeTicks = 0;
     bool InNetworkGame() const { return netGame != nullptr; }
     // Opens a session with the menu's players: hosting on `port` (every interface) or joining

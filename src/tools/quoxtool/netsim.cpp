@@ -7,6 +7,7 @@
 #include "core/png.h"
 #include "engine/game.h"
 #include "engine/headless.h"
+#include "engine/keyfile.h"
 #include "engine/replay.h"
 #include "engine/scriptedshell.h"
 #include "engine/startup.h"
@@ -95,7 +96,10 @@ struct NetOptions {
     std::string address;
     uint16_t port = 0;
     int wait = 1, timeout = 30, steps = 0, width = 0, height = 0;
+    int delay = -1; // the session's choice
+    bool lockstep = false;
     std::string record, png;
+    engine::KeyFile keys; // this machine's players' presses, by tick
 };
 
 std::string AbsoluteOrEmpty(const std::string& path) {
@@ -106,11 +110,11 @@ NetOptions ReadOptions(const Parsed& p) {
     NetOptions o;
     o.host = p.Given("--host");
     if (o.host == p.Given("--join")) throw UsageError("--host and --join go one at a time");
-    for (const char* own : {"--map", "--keys", "--replay", "--password"})
+    for (const char* own : {"--map", "--replay", "--password"})
         if (p.Given(own)) throw UsageError(std::string("a network game takes no ") + own);
     if (!o.host)
         for (const char* own : {"--level", "--set", "--difficulty", "--fight", "--ilmatch",
-                                "--sounds", "--seed", "--wait"})
+                                "--sounds", "--seed", "--wait", "--input-delay"})
             if (p.Given(own))
                 throw UsageError(std::string("a joiner plays the host's settings: leave out ") +
                                  own);
@@ -118,6 +122,9 @@ NetOptions ReadOptions(const Parsed& p) {
     o.wait = p.Int("--wait");
     o.timeout = p.Int("--timeout");
     o.steps = p.Int("--steps");
+    if (p.Given("--input-delay")) o.delay = p.Int("--input-delay");
+    o.lockstep = p.Flag("--lockstep");
+    if (p.Given("--keys")) o.keys = engine::ReadKeyFile(AbsoluteOrEmpty(p.Value("--keys")));
     ParseSize(p.Value("--surface"), o.width, o.height);
     o.record = AbsoluteOrEmpty(p.Value("--record"));
     o.png = AbsoluteOrEmpty(p.Value("--png"));
@@ -173,28 +180,31 @@ net::GameSettings HostSettings(const Parsed& p, const engine::GameState& g) {
     return settings;
 }
 
-// Plays up to `steps` ticks in lockstep; the ticks played, and the fault that ended the game
-// early ("" when none).
+// Plays `steps` ticks and waits until every machine's input for each of them is in; the ticks
+// played, and the fault that ended the game early ("" when none).
 int PlayTicks(net::Session& session, net::NetGame& game, engine::HeadlessGame& headless, int steps,
-              std::string& fault) {
+              const engine::KeyFile& keys, std::string& fault) {
     engine::ScriptedShell& shell = headless.shell();
-    int done = 0;
-    for (int s = 1; s <= steps; ++s) {
-        // The lockstep waits for the slowest machine; the session drops a silent one.
-        while (!game.Tick([&] {
-            shell.step = s;
-            game.AnswerWindows();
-            shell.infoOpen = shell.quitOpen = false;
-        })) {
-            if (session.phase() == net::Phase::Ended) break;
+    // What the game shows comes from confirmed ticks: it is labelled with them.
+    game.OnConfirmed([&](uint32_t tick) { shell.step = int(tick); });
+    const auto answer = [&] {
+        game.AnswerWindows();
+        shell.infoOpen = shell.quitOpen = false;
+    };
+    const uint32_t last = uint32_t(steps);
+    uint32_t pressed = 0; // the last tick whose keys were pressed: a correction replays none
+    // The session drops a silent machine, so every wait here ends.
+    while (session.phase() != net::Phase::Ended && (game.Present() < last || !game.Settle())) {
+        if (game.Present() < last && game.Present() + 1 > pressed) {
+            pressed = game.Present() + 1;
+            for (uint32_t code : keys.At(int(pressed)))
+                game.Key(code);
+        }
+        if (game.Present() >= last || !game.Tick(answer)) {
             session.Service(5);
             PrintNotices(session);
+            continue;
         }
-        if (session.phase() == net::Phase::Ended && !session.EndMessage().empty()) {
-            fault = session.EndMessage();
-            break;
-        }
-        done = s;
         if (headless.state().MenuRequest) {
             shell.RecordMenuRequest();
             break;
@@ -202,7 +212,9 @@ int PlayTicks(net::Session& session, net::NetGame& game, engine::HeadlessGame& h
         session.Service(0);
         PrintNotices(session);
     }
-    return done;
+    if (session.phase() == net::Phase::Ended && !session.EndMessage().empty())
+        fault = session.EndMessage();
+    return int(game.Confirmed());
 }
 
 } // namespace
@@ -217,17 +229,22 @@ int RunNetworkSim(const Parsed& p, const StateText& json) {
     // Joiners are checked against the set as they come.
     if (o.host) session->SetSettings(HostSettings(p, g));
     WaitInLobby(*session, o, p.Value("--join"));
-    if (o.host) session->StartGame(HostSettings(p, g));
+    if (o.host) session->StartGame(HostSettings(p, g), o.delay, o.lockstep);
 
     net::NetGame game(*session, g);
+    game.SetPrediction(o.lockstep ? 0 : net::MaxPredicted, false);
     engine::Replay recorded;
     game.Begin(recorded);
     std::string fault;
-    const int done = PlayTicks(*session, game, headless, o.steps, fault);
+    const int done = PlayTicks(*session, game, headless, o.steps, o.keys, fault);
+    game.DropGuesses(); // a game cut short ends where every machine agreed
     engine::EndRecording(g);
     if (!o.record.empty()) core::WriteFileAtomic(o.record, engine::ReplayText(recorded));
     session->Close();
     PrintNotices(*session);
+    if (!o.lockstep)
+        std::fprintf(stderr, "quoxtool sim: %llu corrections, the longest %u ticks\n",
+                     static_cast<unsigned long long>(game.Rollbacks()), game.LongestRollback());
     if (!fault.empty())
         throw Failure(fault + " (this machine was at tick " + std::to_string(done) + ", level " +
                       std::to_string(g.Level) + ")");

@@ -356,6 +356,39 @@ class NetworkTest : public QObject {
         QCOMPARE(QApplication::activeWindow(), &other);
     }
 
+    // A key on the play window turns the host's worm on the very next tick, while the joiner's
+    // keys for that tick have not come: the host plays ahead of them.
+    void aKeyTurnsItsWormOnTheNextTickBeforeTheOthersKeysCome() {
+        GameFixture f;
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        engine::GameState& g = f.g();
+        quoxel::Program& p = *f.program;
+        TwoWormData(f);
+        auto joiner = HostAGame(f, nettest::FreeUdpPort());
+        QVERIFY(joiner);
+        p.QuoxelMain->ShowPlayWindow();
+        std::vector<net::TickInput> log;
+        QTest::mouseClick(p.InfoWindow->ButtonOK, Qt::LeftButton);
+        QVERIFY(Play(p, joiner.get(), joiner->Started().delay + 2, log));
+        QVERIFY(g.Running);
+        QCOMPARE(int(joiner->Started().delay), 0); // a loopback round trip needs none
+
+        const engine::TPos head = g.Players[1].Segments[1];
+        QCOMPARE(int(g.Players[1].DY), 1); // heading down
+        const uint32_t confirmed = p.netSession->Tick(), present = p.netGame->Present();
+        QTest::keyClick(p.QuoxelMain, Qt::Key_Right);
+        p.QuoxelMain->StepTimerTimer();
+        QCOMPARE(p.netGame->Present(), present + 1);
+        QCOMPARE(p.netSession->Tick(), confirmed); // the joiner's keys have not come
+        QCOMPARE(int(g.Players[1].DX), 1);
+        QCOMPARE(g.Players[1].Segments[1], (engine::TPos{uint16_t(head.x + 1), head.y}));
+
+        // When they come, the guess was right: nothing is played again.
+        QVERIFY(Play(p, joiner.get(), 3, log));
+        QCOMPARE(p.netGame->Rollbacks(), uint64_t(0));
+        QCOMPARE(int(g.Players[1].DX), 1);
+    }
+
     void joiningWhereNobodyListensSaysSoAndCanBeCancelled() {
         GameFixture f;
         quoxel::Program& p = *f.program;

@@ -1,0 +1,187 @@
+// Two machines in one process, each a headless game with its own NetGame, over loopback: a
+// machine plays its own keys at once and runs ahead of the other's, up to its window; a key
+// that comes late rewrites the past, and the game that results is the one lockstep plays.
+#include "net_fixture.h"
+
+#include "../tools/twolevel_data.h"
+#include "engine/digest.h"
+#include "engine/headless.h"
+#include "engine/replay.h"
+#include "engine/scriptedshell.h"
+#include "net/netgame.h"
+#include "net/session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace net;
+using nettest::PumpUntil;
+
+constexpr uint32_t DownOfPlayer2 = 'S';
+constexpr uint32_t End = 30;
+
+struct Machine {
+    engine::HeadlessGame game;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<NetGame> net;
+    engine::Replay record;
+
+    // A tick if one can be played; windows are answered as a player would.
+    bool Tick() {
+        return net->Tick([&] {
+            net->AnswerWindows();
+            game.shell().infoOpen = game.shell().quitOpen = false;
+        });
+    }
+    std::vector<int> Sounds() const {
+        std::vector<int> heard;
+        for (const engine::ShellEvent& e : game.shell().events)
+            if (e.kind == engine::ShellEvent::Kind::Sound) heard.push_back(e.number);
+        std::sort(heard.begin(), heard.end());
+        return heard;
+    }
+    std::vector<engine::ShellEvent> Shown() const {
+        std::vector<engine::ShellEvent> shown;
+        for (const engine::ShellEvent& e : game.shell().events)
+            if (e.kind != engine::ShellEvent::Kind::Sound) shown.push_back(e);
+        return shown;
+    }
+};
+
+// A host with player 1 and a joiner with player 2, the game started with no input delay.
+struct Pair {
+    Machine host, join;
+
+    bool Start(const fs::path& data, uint32_t window) {
+        for (Machine* m : {&host, &join})
+            m->game.Load(data.string());
+        const uint16_t port = nettest::FreeUdpPort();
+        host.session = Session::Host("127.0.0.1", port, "host", {{"Ann", false, 1}},
+                                     host.game.state().Controls, DataManifest(host.game.state()));
+        join.session = Session::Join("127.0.0.1", port, "join", {{"Bob", false, 2}},
+                                     DataManifest(join.game.state()));
+        if (!PumpUntil(Sessions(), [&] { return join.session->phase() == Phase::Lobby; }))
+            return false;
+        GameSettings settings;
+        settings.seed = 7;
+        settings.difficulty = 2;
+        host.session->StartGame(settings, 0, window == 0);
+        if (!PumpUntil(Sessions(), [&] { return join.session->phase() == Phase::Playing; }))
+            return false;
+        for (Machine* m : {&host, &join}) {
+            m->net = std::make_unique<NetGame>(*m->session, m->game.state());
+            // The host hears sounds as it plays; the joiner only from confirmed ticks.
+            m->net->SetPrediction(window, m == &host);
+            m->net->OnConfirmed([m](uint32_t t) { m->game.shell().step = int(t); });
+            m->net->Begin(m->record);
+        }
+        return true;
+    }
+    std::vector<Session*> Sessions() { return {host.session.get(), join.session.get()}; }
+    // Both play up to `tick` and wait until every tick played is confirmed.
+    bool PlayTo(uint32_t tick) {
+        return PumpUntil(Sessions(), [&] {
+            for (Machine* m : {&host, &join})
+                while (m->net->Present() < tick && m->Tick()) {
+                }
+            return host.net->Present() == tick && join.net->Present() == tick &&
+                   host.net->Settle() && join.net->Settle();
+        });
+    }
+};
+
+class Rollback : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quoxel-rollback-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        clitest::MakeTwoLevelData(dir_ / "data");
+        previous_ = fs::current_path();
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+    }
+    fs::path dir_, previous_;
+};
+
+TEST_F(Rollback, ALateKeyRewritesThePastIntoTheGameLockstepPlays) {
+    // The truth: lockstep, the joiner's key pressed before tick 5. (Worm 1 runs into a wall
+    // at tick 15; a window opens and waits for every machine.)
+    Pair truth;
+    ASSERT_TRUE(truth.Start(dir_ / "data", 0));
+    ASSERT_TRUE(truth.PlayTo(4));
+    truth.join.net->Key(DownOfPlayer2);
+    ASSERT_TRUE(truth.PlayTo(End));
+
+    Pair p;
+    ASSERT_TRUE(p.Start(dir_ / "data", MaxPredicted));
+    ASSERT_TRUE(p.PlayTo(4));
+    ASSERT_TRUE(p.host.game.state().Running); // the level's window was answered
+    const int8_t dx = p.host.game.state().Players[2].DX;
+    ASSERT_NE(dx, 0);
+
+    // The host plays on alone: its own ticks at once, then it waits at the window's end.
+    for (int k = 0; k < 100 && p.host.Tick(); ++k)
+        p.host.session->Service(0);
+    EXPECT_EQ(p.host.net->Present(), 4 + MaxPredicted);
+    EXPECT_EQ(p.host.net->Confirmed(), 4u);
+    EXPECT_FALSE(p.host.Tick());
+    EXPECT_EQ(p.host.session->Awaited(), "Bob");
+    EXPECT_EQ(p.host.game.state().Players[2].DX, dx); // guessed: player 2 keeps going
+
+    // The joiner's key turns its own worm on its next tick.
+    p.join.net->Key(DownOfPlayer2);
+    ASSERT_TRUE(p.join.Tick());
+    EXPECT_EQ(p.join.game.state().Players[2].DY, 1);
+
+    // On the host the key lands in the past: all eight guessed ticks are played again.
+    ASSERT_TRUE(PumpUntil(p.Sessions(), [&] {
+        p.host.net->Settle();
+        return p.host.net->Rollbacks() > 0;
+    }));
+    EXPECT_EQ(p.host.net->LongestRollback(), MaxPredicted);
+    EXPECT_EQ(p.host.net->Present(), 4 + MaxPredicted);
+    EXPECT_EQ(p.host.game.state().Players[2].DY, 1);
+
+    ASSERT_TRUE(p.PlayTo(End));
+    const uint64_t digest = engine::PlayDigest(truth.host.game.state());
+    EXPECT_EQ(engine::PlayDigest(truth.join.game.state()), digest);
+    EXPECT_EQ(engine::PlayDigest(p.host.game.state()), digest);
+    EXPECT_EQ(engine::PlayDigest(p.join.game.state()), digest);
+    // The replays hold the confirmed inputs only: those of lockstep.
+    for (const engine::Replay* r : {&p.host.record, &p.join.record}) {
+        EXPECT_EQ(r->Events, truth.host.record.Events);
+        EXPECT_EQ(r->Steps, int32_t(End));
+    }
+    // Every sound once, whether heard as played or from confirmed ticks; and the windows and
+    // the message line open at the ticks lockstep opens them at (the death window included).
+    EXPECT_EQ(p.host.Sounds(), truth.host.Sounds());
+    EXPECT_EQ(p.join.Sounds(), truth.join.Sounds());
+    for (auto [m, t] : {std::pair{&p.host, &truth.host}, std::pair{&p.join, &truth.join}}) {
+        const std::vector<engine::ShellEvent> shown = m->Shown(), lockstep = t->Shown();
+        ASSERT_EQ(shown.size(), lockstep.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(int(shown[i].kind), int(lockstep[i].kind)) << i;
+            EXPECT_EQ(shown[i].step, lockstep[i].step) << i;
+            EXPECT_EQ(shown[i].text, lockstep[i].text) << i;
+        }
+    }
+    const std::vector<engine::ShellEvent> lockstep = truth.host.Shown();
+    EXPECT_TRUE(std::any_of(lockstep.begin(), lockstep.end(), [](const engine::ShellEvent& e) {
+        return e.text == "ShowDeadPlayers";
+    }));
+    EXPECT_FALSE(truth.host.Sounds().empty());
+}
+
+} // namespace
