@@ -551,27 +551,30 @@ bool ReplayPlayer::Due(const GameState& g) const {
            replay_.Events[next_].step <= (replay_.Ticks ? ticks_ : g.StepsDone);
 }
 
-void ReplayPlayer::ApplyNext(GameState& g) {
-    const ReplayEvent e = replay_.Events[next_++];
+namespace {
+
+// The press a recorded event stands for: a replay's events are the ticks' presses.
+TickPress PressOf(const ReplayEvent& e) {
     switch (e.action) {
     case ReplayEvent::Action::Key:
-        KeyDown(g, e.code);
-        break;
-    case ReplayEvent::Action::InfoOk: {
-        const InfoMessage shown = g.Info;
-        CloseInfo(g, shown);
-        break;
-    }
+        return {TickPress::Kind::Key, e.code};
+    case ReplayEvent::Action::InfoOk:
+        return {TickPress::Kind::InfoOk, 0};
     case ReplayEvent::Action::QuitBack:
-        QuitBack(g);
-        break;
+        return {TickPress::Kind::QuitBack, 0};
     case ReplayEvent::Action::QuitConfirm:
-        QuitConfirm(g);
-        break;
+        return {TickPress::Kind::QuitConfirm, 0};
     case ReplayEvent::Action::Leave:
-        RemoveWorm(g, int(e.code));
-        break;
+        return {TickPress::Kind::Leave, e.code};
     }
+    return {TickPress::Kind::Key, e.code};
+}
+
+} // namespace
+
+void ReplayPlayer::ApplyNext(GameState& g) {
+    const ReplayEvent e = replay_.Events[next_++];
+    ApplyPress(g, PressOf(e));
 }
 
 bool ReplayPlayer::Steps(const GameState& g) const {
@@ -590,26 +593,8 @@ bool ReplayPlayer::Done(const GameState& g) const {
 bool ReplayPlayer::Tick(GameState& g) {
     TickInput in = StepInput();
     // Every event due now is of this tick: the steps count does not move before the step.
-    for (; Due(g); ++next_) {
-        const ReplayEvent& e = replay_.Events[next_];
-        switch (e.action) {
-        case ReplayEvent::Action::Key:
-            in.presses.push_back({TickPress::Kind::Key, e.code});
-            break;
-        case ReplayEvent::Action::InfoOk:
-            in.presses.push_back({TickPress::Kind::InfoOk, 0});
-            break;
-        case ReplayEvent::Action::QuitBack:
-            in.presses.push_back({TickPress::Kind::QuitBack, 0});
-            break;
-        case ReplayEvent::Action::QuitConfirm:
-            in.presses.push_back({TickPress::Kind::QuitConfirm, 0});
-            break;
-        case ReplayEvent::Action::Leave:
-            in.presses.push_back({TickPress::Kind::Leave, e.code});
-            break;
-        }
-    }
+    for (; Due(g); ++next_)
+        in.presses.push_back(PressOf(replay_.Events[next_]));
     TickAndCarryOut(g, in);
     TickDone();
     return !Done(g);

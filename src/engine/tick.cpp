@@ -6,9 +6,7 @@
 
 namespace engine {
 
-namespace {
-
-void Apply(GameState& g, const TickPress& p) {
+void ApplyPress(GameState& g, const TickPress& p) {
     switch (p.kind) {
     case TickPress::Kind::Key:
         KeyDown(g, p.code);
@@ -31,15 +29,13 @@ void Apply(GameState& g, const TickPress& p) {
     }
 }
 
-} // namespace
-
 StepRecord Tick(GameState& g, const TickInput& in, const std::function<void()>& steer) {
     StepRecord record;
     record.paints = g.surface != nullptr;
     StepRecord* outer = g.Record;
     g.Record = &record;
     for (const TickPress& p : in.presses)
-        Apply(g, p);
+        ApplyPress(g, p);
     if (g.Running && (in.stepLimit < 0 || g.StepsDone < in.stepLimit)) {
         if (steer) steer();
         if (in.computer) PressComputerKeys(g);

@@ -31,6 +31,10 @@ struct TickInput {
     int32_t stepLimit = -1;         // no step once StepsDone reaches it (a replay's end); < 0: none
 };
 
+// One press as a tick applies it (a replay played in the play window answers its windows
+// between ticks this way).
+void ApplyPress(GameState& g, const TickPress& p);
+
 // Applies the presses, then, while Running (and below the step limit), `steer` (a tool's own
 // player, pressing keys through KeyDown), the computer players and one step. Draws, sounds,
 // windows and a level to load land in the returned record, in order, for the caller to carry
