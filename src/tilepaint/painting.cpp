@@ -440,7 +440,10 @@ core::PngPicture ReadPngCells(const std::string& path) {
 }
 
 void TileEditor::ImportPng(const std::string& path) {
-    const core::PngPicture png = ReadPngCells(path);
+    ImportPng(path, ReadPngCells(path));
+}
+
+void TileEditor::ImportPng(const std::string& path, const core::PngPicture& png) {
     if (png.width > core::PictureSide || png.height > core::PictureSide)
         throw Refusal(path + " is " + std::to_string(png.width) + " x " +
                       std::to_string(png.height) + " pixels; a tile holds at most 30 x 30");

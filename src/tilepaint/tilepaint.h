@@ -191,6 +191,8 @@ class TileEditor {
     // A PNG of at most 30 x 30 pixels; fully transparent pixels become the transparent value.
     // Throws IoError for an unreadable file and Refusal for a larger picture.
     void ImportPng(const std::string& path);
+    // The same for a picture already read from `path` (named in a refusal).
+    void ImportPng(const std::string& path, const core::PngPicture& png);
     void ExportPng(const std::string& path) const;
 
     // ---- transforms ----

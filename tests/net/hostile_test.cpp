@@ -15,15 +15,11 @@
 namespace {
 
 using namespace net;
+using nettest::HasNotice;
 using nettest::PumpUntil;
 using nettest::RawPeer;
 
 const Manifest Data = {{0, 11}, {1, 12}};
-
-bool HasNotice(const std::vector<std::string>& notices, const std::string& part) {
-    return std::any_of(notices.begin(), notices.end(),
-                       [&](const std::string& n) { return n.find(part) != std::string::npos; });
-}
 
 class Hostile : public ::testing::Test {
   protected:

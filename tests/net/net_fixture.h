@@ -8,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace nettest {
@@ -42,6 +44,12 @@ inline bool PumpUntil(const std::vector<net::Session*>& sessions, const std::fun
             if (s) s->Service(1);
     }
     return true;
+}
+
+// Whether one of the session's notices holds `part`.
+inline bool HasNotice(const std::vector<std::string>& notices, const std::string& part) {
+    return std::any_of(notices.begin(), notices.end(),
+                       [&](const std::string& n) { return n.find(part) != std::string::npos; });
 }
 
 } // namespace nettest

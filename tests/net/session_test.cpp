@@ -15,6 +15,7 @@
 namespace {
 
 using namespace net;
+using nettest::HasNotice;
 using nettest::PumpUntil;
 
 const Manifest Data = {{0, 11}, {1, 12}, {2, 13}};
@@ -22,11 +23,6 @@ const Manifest Data = {{0, 11}, {1, 12}, {2, 13}};
 bool SameTick(const TickInput& a, const TickInput& b) {
     return a.tick == b.tick && a.leaving == b.leaving && a.events == b.events &&
            a.senders == b.senders;
-}
-
-bool HasNotice(const std::vector<std::string>& notices, const std::string& part) {
-    return std::any_of(notices.begin(), notices.end(),
-                       [&](const std::string& n) { return n.find(part) != std::string::npos; });
 }
 
 class Sessions : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "apps/game/program.h"
 #include "core/error.h"
 #include "engine/computer.h"
+#include "engine/keys.h"
 #include "engine/tick.h"
 #include "platform/imagesurface.h"
 #include "platform/keys.h"
@@ -23,11 +24,6 @@
 #include <algorithm>
 
 namespace quoxel {
-
-namespace {
-constexpr int VkEnter = 13;
-constexpr int VkEscape = 27;
-} // namespace
 
 GroundView::GroundView(Program& program, QWidget* parent) : QWidget(parent), program_(program) {
     setObjectName("GroundImg");
@@ -214,12 +210,13 @@ void TQuoxelMain::FormKeyDown(int virtualKey) {
     // the play window (which keeps the keys where no window manager moves the focus) passes
     // it Enter and Escape, its own keys, and drops the rest.
     if (program_.InfoWindow && program_.InfoWindow->isVisible()) {
-        if (virtualKey == VkEnter || virtualKey == VkEscape) program_.InfoWindow->CloseMessage();
+        if (virtualKey == int(engine::keys::Enter) || virtualKey == int(engine::keys::Escape))
+            program_.InfoWindow->CloseMessage();
         return;
     }
     if (program_.ChoiceWindow && program_.ChoiceWindow->isVisible()) {
-        if (virtualKey == VkEscape) program_.ChoiceWindow->BackClick();
-        if (virtualKey == VkEnter) program_.ChoiceWindow->QuitClick();
+        if (virtualKey == int(engine::keys::Escape)) program_.ChoiceWindow->BackClick();
+        if (virtualKey == int(engine::keys::Enter)) program_.ChoiceWindow->QuitClick();
         return;
     }
     // Over the network a key goes to every machine and counts where it lands.

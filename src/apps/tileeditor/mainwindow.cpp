@@ -848,12 +848,7 @@ void TForm_Main::dropEvent(QDropEvent* e) {
     }
     if (!MaySpoil(PictureWork)) return;
     if (suffix == "t24") return OpenTile(f);
-    core::PngPicture png;
-    if (!Do([&] { png = tilepaint::ReadPngCells(S(f)); })) return;
-    if (png.width <= core::PictureSide && png.height <= core::PictureSide)
-        Do([&] { editor.ImportPng(S(f)); });
-    else
-        CutPng(QFileInfo(f).fileName(), png);
+    ImportPng(f);
 }
 
 QString TForm_Main::DroppedFile(const QMimeData* data) {
@@ -876,10 +871,14 @@ void TForm_Main::ImportPngClick() {
     if (!MaySpoil(PictureWork)) return;
     const QString f = ChooseOne(OpenRequest("Import PNG", PngFilter));
     if (f.isEmpty()) return;
+    ImportPng(f);
+}
+
+void TForm_Main::ImportPng(const QString& f) {
     core::PngPicture png;
     if (!Do([&] { png = tilepaint::ReadPngCells(S(f)); })) return;
     if (png.width <= core::PictureSide && png.height <= core::PictureSide)
-        Do([&] { editor.ImportPng(S(f)); });
+        Do([&] { editor.ImportPng(S(f), png); });
     else
         CutPng(QFileInfo(f).fileName(), png);
 }

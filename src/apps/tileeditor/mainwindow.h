@@ -208,6 +208,8 @@ class TForm_Main : public QWidget {
     void ImportPngClick();
     void ExportPngClick();
     // A picture larger than a tile: cut into tiles, as the fragger would, after asking how.
+    // A PNG of at most a tile's size becomes the picture; a larger one is offered for cutting.
+    void ImportPng(const QString& file);
     void CutPng(const QString& name, const core::PngPicture& png);
     void ExportSheetClick();
     void CreateGroup();
