@@ -1,7 +1,7 @@
 // The menu's "Network...": hosting a lobby that shows the machine that joins, starting the game,
 // waiting for a machine that lags, a message window's OK and the keys travelling over
 // 127.0.0.1, a joiner leaving, and the end recorded as a replay. The other machine is a
-// session in this process.
+// session in this process, or a second program with its own windows on the same display.
 #include "apps/game/choicewindow.h"
 #include "apps/game/infowindow.h"
 #include "apps/game/menuwindow.h"
@@ -13,9 +13,12 @@
 #include "core/mapfile.h"
 #include "core/random.h"
 #include "core/sprites.h"
+#include "core/tiles.h"
+#include "engine/fielddraw.h"
 #include "engine/replay.h"
 #include "fixture.h"
 #include "net/netgame.h"
+#include "platform/imagesurface.h"
 
 #include "../../net/net_fixture.h"
 
@@ -27,6 +30,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -39,6 +43,24 @@ std::string TwoWormLevel() {
     cells[30][9].Sprite = core::sprites::WormDirection(2);
     core::TileTable tiles;
     return core::MapText(cells, tiles, "Meadow");
+}
+
+// The worms' tiles: one colour each, so that the field shows where each worm is.
+constexpr uint32_t WormColours[3] = {0, 0x20E020, 0xFF8040};
+
+// What the play window shows: the surface's picture as the field presents it.
+QImage Shown(quoxel::Program& p) {
+    quoxel::GroundView* ground = p.QuoxelMain->GroundImg;
+    return ground->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(ground->ImageRect());
+}
+
+// The colour the play window shows in the middle of field cell `cell`.
+QRgb CellShown(quoxel::Program& p, engine::TPos cell) {
+    const QImage shot = Shown(p);
+    const int t = p.state.game.TileSize;
+    const int x = (cell.x - 1) * t + t / 2, y = engine::TitleHeight + (cell.y - 1) * t + t / 2;
+    return shot.pixel(x * shot.width() / p.surface->Width(),
+                      y * shot.height() / p.surface->Height());
 }
 
 bool HasYellow(const QImage& image) {
@@ -76,16 +98,35 @@ class NetworkTest : public QObject {
         g.Checksums[1] = core::MapChecksum(TwoWormLevel());
         f.program->QuoxelMenu->Playing[1]->setChecked(true);
     }
+    // The worms' tiles in the tile table, each of one colour (every machine needs the same).
+    static void WormTiles(GameFixture& f) {
+        core::TileTable& tiles = *f.g().Tiles;
+        for (int n = 1; n <= 2; ++n) {
+            const uint16_t t =
+                core::RegisterCachedTile(tiles, "worm" + std::to_string(n) + "00", "");
+            tiles.Tiles[t].Pixels.fill(WormColours[n]);
+        }
+    }
+    // Opens the Network window from the menu with the mouse, types the port (and for a joiner
+    // the address) and connects.
+    static void ConnectThroughTheWindow(quoxel::Program& p, bool host, uint16_t port) {
+        p.QuoxelMenu->ShowMenu();
+        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        if (!host) {
+            QTest::mouseClick(w.JoinButton, Qt::LeftButton);
+            QTest::keyClicks(w.AddressEdit, "127.0.0.1");
+        }
+        w.PortSpin->selectAll();
+        QTest::keyClicks(w.PortSpin, QString::number(port));
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+    }
     // Hosts through the Network window on `port`, lets "friend" join and starts the game with
     // the mouse; the joiner, playing.
     static std::unique_ptr<net::Session> HostAGame(GameFixture& f, uint16_t port) {
         quoxel::Program& p = *f.program;
-        p.QuoxelMenu->ShowMenu();
-        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        ConnectThroughTheWindow(p, true, port);
         quoxel::TNetworkWindow& w = *p.NetworkWindow;
-        w.PortSpin->selectAll();
-        QTest::keyClicks(w.PortSpin, QString::number(port));
-        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
         auto joiner = net::Session::Join("127.0.0.1", port, "friend", {{"Bob", false, 0}},
                                          net::DataManifest(f.g()));
         if (!QTest::qWaitFor(
@@ -133,6 +174,69 @@ class NetworkTest : public QObject {
             QTest::qWait(1);
         }
         return true;
+    }
+
+    // Two programs on one display, each with the two-worm level and the worms' colours: the
+    // host's hosts through its Network window, the joiner's joins through its own, and the host
+    // starts with the mouse. Start() leaves the game begun on both, the message window open,
+    // the play windows shown and their timers stopped: the test plays each tick.
+    struct TwoWindows {
+        GameFixture host, joiner;
+        quoxel::Program& h = *host.program;
+        quoxel::Program& j = *joiner.program;
+
+        bool Start() {
+            if (!QDir::setCurrent(host.dir.path())) return false;
+            for (GameFixture* f : {&host, &joiner}) {
+                TwoWormData(*f);
+                WormTiles(*f);
+            }
+            const uint16_t port = nettest::FreeUdpPort();
+            ConnectThroughTheWindow(h, true, port);
+            ConnectThroughTheWindow(j, false, port);
+            if (!QTest::qWaitFor([&] { return h.NetworkWindow->MachineList->count() == 2; }, 20000))
+                return false;
+            QTest::mouseClick(h.NetworkWindow->ButtonStart, Qt::LeftButton);
+            if (!QTest::qWaitFor([&] { return h.InNetworkGame() && j.InNetworkGame(); }, 20000))
+                return false;
+            for (quoxel::Program* p : {&h, &j}) {
+                p->QuoxelMain->StepTimer->stop();
+                p->QuoxelMain->ShowPlayWindow();
+            }
+            return true;
+        }
+    };
+    // Runs both play windows' timers, a tick each in turn, until `done` (at most 30 s).
+    static bool PlayBoth(quoxel::Program& a, quoxel::Program& b,
+                         const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline || !a.InNetworkGame() ||
+                !b.InNetworkGame())
+                return false;
+            a.QuoxelMain->StepTimerTimer();
+            b.QuoxelMain->StepTimerTimer();
+            QTest::qWait(1);
+        }
+        return true;
+    }
+    // Brings both machines to one tick with every input of it in: the one behind plays on, the
+    // one ahead takes in what comes.
+    static bool Settle(quoxel::Program& a, quoxel::Program& b) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            if (std::chrono::steady_clock::now() > deadline || !a.InNetworkGame() ||
+                !b.InNetworkGame())
+                return false;
+            a.netSession->Service(0);
+            b.netSession->Service(0);
+            const bool inA = a.netGame->Settle(), inB = b.netGame->Settle();
+            const uint32_t atA = a.netGame->Present(), atB = b.netGame->Present();
+            if (atA == atB && inA && inB) return true;
+            if (atA < atB) a.QuoxelMain->StepTimerTimer();
+            if (atB < atA) b.QuoxelMain->StepTimerTimer();
+            QTest::qWait(1);
+        }
     }
 
   private slots:
@@ -356,37 +460,67 @@ class NetworkTest : public QObject {
         QCOMPARE(QApplication::activeWindow(), &other);
     }
 
-    // A key on the play window turns the host's worm on the very next tick, while the joiner's
-    // keys for that tick have not come: the host plays ahead of them.
-    void aKeyTurnsItsWormOnTheNextTickBeforeTheOthersKeysCome() {
-        GameFixture f;
-        QVERIFY(QDir::setCurrent(f.dir.path()));
-        engine::GameState& g = f.g();
-        quoxel::Program& p = *f.program;
-        TwoWormData(f);
-        auto joiner = HostAGame(f, nettest::FreeUdpPort());
-        QVERIFY(joiner);
-        p.QuoxelMain->ShowPlayWindow();
-        std::vector<net::TickInput> log;
-        QTest::mouseClick(p.InfoWindow->ButtonOK, Qt::LeftButton);
-        QVERIFY(Play(p, joiner.get(), joiner->Started().delay + 2, log));
-        QVERIFY(g.Running);
-        QCOMPARE(int(joiner->Started().delay), 0); // a loopback round trip needs none
+    // A key on a play window turns its machine's worm on the very next tick, drawn in that
+    // window, while the other machine's keys for that tick have not come: each machine plays
+    // ahead of the other's. The other window shows the turn once the key has come.
+    void aKeyTurnsItsWormOnTheNextTickInItsOwnWindowBeforeTheOthersKeysCome() {
+        TwoWindows game;
+        QVERIFY(game.Start());
+        quoxel::Program& host = game.h;
+        quoxel::Program& joiner = game.j;
+        QCOMPARE(int(host.netSession->Started().delay), 0); // a loopback round trip needs none
+        QVERIFY(joiner.InfoWindow->isVisible());
+        QTest::mouseClick(host.InfoWindow->ButtonOK, Qt::LeftButton);
+        QVERIFY(PlayBoth(host, joiner, [&] {
+            return !host.InfoWindow->isVisible() && !joiner.InfoWindow->isVisible() &&
+                   host.state.game.Running && joiner.state.game.Running;
+        }));
 
-        const engine::TPos head = g.Players[1].Segments[1];
-        QCOMPARE(int(g.Players[1].DY), 1); // heading down
-        const uint32_t confirmed = p.netSession->Tick(), present = p.netGame->Present();
-        QTest::keyClick(p.QuoxelMain, Qt::Key_Right);
-        p.QuoxelMain->StepTimerTimer();
-        QCOMPARE(p.netGame->Present(), present + 1);
-        QCOMPARE(p.netSession->Tick(), confirmed); // the joiner's keys have not come
-        QCOMPARE(int(g.Players[1].DX), 1);
-        QCOMPARE(g.Players[1].Segments[1], (engine::TPos{uint16_t(head.x + 1), head.y}));
+        struct Side {
+            quoxel::Program* me;
+            quoxel::Program* other;
+            int worm;
+        };
+        for (const Side& s : {Side{&host, &joiner, 1}, Side{&joiner, &host, 2}}) {
+            QVERIFY(Settle(*s.me, *s.other));
+            const engine::TPlayer& worm = s.me->state.game.Players[size_t(s.worm)];
+            QCOMPARE(int(worm.DY), 1); // heading down
+            const engine::TPos head = worm.Segments[1];
+            const engine::TPos right{uint16_t(head.x + 1), head.y};
+            const engine::TPos below{head.x, uint16_t(head.y + 1)};
+            const QRgb colour = platform::ToQRgb(WormColours[s.worm]), ground = qRgb(0, 0, 0);
+            QCOMPARE(Shown(*s.me), Shown(*s.other)); // one game on both screens
+            QCOMPARE(CellShown(*s.me, head), colour);
+            QCOMPARE(CellShown(*s.me, right), ground);
 
-        // When they come, the guess was right: nothing is played again.
-        QVERIFY(Play(p, joiner.get(), 3, log));
-        QCOMPARE(p.netGame->Rollbacks(), uint64_t(0));
-        QCOMPARE(int(g.Players[1].DX), 1);
+            // The player turns to this window and presses Right.
+            s.me->QuoxelMain->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(s.me->QuoxelMain));
+            QCOMPARE(QApplication::focusWidget(), s.me->QuoxelMain);
+            const uint32_t present = s.me->netGame->Present();
+            const uint32_t confirmed = s.me->netGame->Confirmed();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            s.me->QuoxelMain->StepTimerTimer();
+            QCOMPARE(s.me->netGame->Present(), present + 1);
+            QCOMPARE(s.me->netGame->Confirmed(), confirmed); // the other's keys have not come
+            QCOMPARE(int(worm.DX), 1);
+            QCOMPARE(worm.Segments[1], right);
+            QCOMPARE(CellShown(*s.me, right), colour); // the head, in the turned direction
+            QCOMPARE(CellShown(*s.me, below), ground);
+            QCOMPARE(CellShown(*s.other, right), ground); // not played there yet
+
+            // When the key reaches the other machine, its window shows the turn; here the guess
+            // was right: nothing is played again.
+            QVERIFY(
+                PlayBoth(*s.me, *s.other, [&] { return s.other->netGame->Confirmed() > present; }));
+            const engine::TPlayer& there = s.other->state.game.Players[size_t(s.worm)];
+            QCOMPARE(int(there.DX), 1);
+            QCOMPARE(CellShown(*s.other, right), colour);
+            QCOMPARE(CellShown(*s.other, below), ground);
+            QCOMPARE(s.me->netGame->Rollbacks(), uint64_t(0));
+        }
+        QVERIFY(Settle(host, joiner));
+        QCOMPARE(Shown(host), Shown(joiner));
     }
 
     void joiningWhereNobodyListensSaysSoAndCanBeCancelled() {
