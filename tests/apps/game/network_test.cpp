@@ -121,31 +121,40 @@ class NetworkTest : public QObject {
         QTest::keyClicks(w.PortSpin, QString::number(port));
         QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
     }
-    // Hosts through the Network window on `port`, lets "friend" join and starts the game with
-    // the mouse; the joiner, playing.
-    static std::unique_ptr<net::Session> HostAGame(GameFixture& f, uint16_t port) {
-        quoxel::Program& p = *f.program;
-        ConnectThroughTheWindow(p, true, port);
-        quoxel::TNetworkWindow& w = *p.NetworkWindow;
-        auto joiner = net::Session::Join("127.0.0.1", port, "friend", {{"Bob", false, 0}},
-                                         net::DataManifest(f.g()));
-        if (!QTest::qWaitFor(
-                [&] {
-                    joiner->Service(0);
-                    return w.MachineList->count() == 2;
-                },
-                20000))
-            return nullptr;
-        QTest::mouseClick(w.ButtonStart, Qt::LeftButton);
-        if (!QTest::qWaitFor(
-                [&] {
-                    joiner->Service(0);
-                    return joiner->phase() == net::Phase::Playing;
-                },
-                20000))
-            return nullptr;
-        return joiner;
-    }
+    // The host's program on the two-worm level with a bare session, "friend", as the joiner:
+    // Start() hosts through the Network window, lets the joiner in and starts with the mouse,
+    // leaving the game begun on both, the message window open and the play window shown.
+    struct HostedGame : GameFixture {
+        std::unique_ptr<net::Session> joiner;
+
+        bool Start() {
+            if (!QDir::setCurrent(dir.path())) return false;
+            TwoWormData(*this);
+            quoxel::Program& p = *program;
+            const uint16_t port = nettest::FreeUdpPort();
+            ConnectThroughTheWindow(p, true, port);
+            quoxel::TNetworkWindow& w = *p.NetworkWindow;
+            joiner = net::Session::Join("127.0.0.1", port, "friend", {{"Bob", false, 0}},
+                                        net::DataManifest(g()));
+            if (!QTest::qWaitFor(
+                    [&] {
+                        joiner->Service(0);
+                        return w.MachineList->count() == 2;
+                    },
+                    20000))
+                return false;
+            QTest::mouseClick(w.ButtonStart, Qt::LeftButton);
+            if (!QTest::qWaitFor(
+                    [&] {
+                        joiner->Service(0);
+                        return joiner->phase() == net::Phase::Playing;
+                    },
+                    20000))
+                return false;
+            p.QuoxelMain->ShowPlayWindow();
+            return true;
+        }
+    };
     // Clicks the play window where the button shows: the window passes the click on to the
     // widget under the pointer, as it does a player's.
     static bool ClickOnField(QWidget* window, QWidget* button) {
@@ -344,13 +353,10 @@ class NetworkTest : public QObject {
     }
 
     void aStalledGameSaysWhomItWaitsForAndTheHostDropsItWithTheMouse() {
-        GameFixture f;
-        QVERIFY(QDir::setCurrent(f.dir.path()));
+        HostedGame f;
+        QVERIFY(f.Start());
         quoxel::Program& p = *f.program;
-        TwoWormData(f);
-        auto joiner = HostAGame(f, nettest::FreeUdpPort());
-        QVERIFY(joiner);
-        p.QuoxelMain->ShowPlayWindow();
+        std::unique_ptr<net::Session>& joiner = f.joiner;
         // The joiner answers ENet but plays no tick: after a second the host shows the banner
         // with its buttons, and the game stays where it is.
         QTRY_VERIFY_WITH_TIMEOUT((p.QuoxelMain->StepTimerTimer(), joiner->Service(0),
@@ -386,14 +392,7 @@ class NetworkTest : public QObject {
         const uint16_t port = nettest::FreeUdpPort();
         auto host = net::Session::Host("127.0.0.1", port, "host", {{"Ann", false, 2}},
                                        engine::DefaultControls(), net::DataManifest(f.g()));
-        p.QuoxelMenu->ShowMenu();
-        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
-        quoxel::TNetworkWindow& w = *p.NetworkWindow;
-        QTest::mouseClick(w.JoinButton, Qt::LeftButton);
-        QTest::keyClicks(w.AddressEdit, "127.0.0.1");
-        w.PortSpin->selectAll();
-        QTest::keyClicks(w.PortSpin, QString::number(port));
-        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        ConnectThroughTheWindow(p, false, port);
         QTRY_COMPARE_WITH_TIMEOUT((host->Service(0), host->Machines().size()), size_t(2), 20000);
         host->StartGame({});
         // The host plays no tick after the start: this machine waits for it.
@@ -435,13 +434,10 @@ class NetworkTest : public QObject {
     }
 
     void thePlayWindowTakesTheKeysOnlyWhenItIsActivated() {
-        GameFixture f;
-        QVERIFY(QDir::setCurrent(f.dir.path()));
+        HostedGame f;
+        QVERIFY(f.Start());
         quoxel::Program& p = *f.program;
-        TwoWormData(f);
-        auto joiner = HostAGame(f, nettest::FreeUdpPort());
-        QVERIFY(joiner);
-        p.QuoxelMain->ShowPlayWindow();
+        std::unique_ptr<net::Session>& joiner = f.joiner;
         const uint32_t d = joiner->Started().delay;
         std::vector<net::TickInput> log;
         QTest::mouseClick(p.InfoWindow->ButtonOK, Qt::LeftButton);
