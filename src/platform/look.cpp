@@ -217,9 +217,11 @@ QPushButton* FlatButton(QWidget* parent, const QString& name, const QString& tex
     b->setFlat(true);
     b->setFont(ShellFont("Arial", 11, true));
     b->setFocusPolicy(Qt::NoFocus); // keys go to the window, as with the old speed buttons
+    // A button that takes no click now (Start before a lobby, Connect within one) is grey.
     b->setStyleSheet("QPushButton { color: #00a000; background: black; border: 1px solid #404040; }"
                      "QPushButton:hover { border-color: #00a000; }"
-                     "QPushButton:pressed { background: #103010; }");
+                     "QPushButton:pressed { background: #103010; }"
+                     "QPushButton:disabled { color: #606060; border-color: #303030; }");
     return b;
 }
 

@@ -70,6 +70,18 @@ bool HasYellow(const QImage& image) {
     return false;
 }
 
+// Whether a button's face shows the shell's green, as an enabled one does; a disabled one is
+// grey.
+bool ShowsGreen(QWidget* button) {
+    const QImage face = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) {
+            const QRgb c = face.pixel(x, y);
+            if (qGreen(c) > 100 && qGreen(c) > 2 * qRed(c) + 20) return true;
+        }
+    return false;
+}
+
 // Counts the paint events a widget gets.
 class PaintCounter : public QObject {
   public:
@@ -565,18 +577,23 @@ class NetworkTest : public QObject {
         p.QuoxelMenu->ShowMenu();
         QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
         quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        // Buttons that do nothing now look it: Start before there is a lobby, Connect in one.
+        QVERIFY(!w.ButtonStart->isEnabled() && !ShowsGreen(w.ButtonStart));
+        QVERIFY(ShowsGreen(w.ButtonConnect));
         const uint16_t port = nettest::FreeUdpPort();
         w.PortSpin->selectAll();
         QTest::keyClicks(w.PortSpin, QString::number(port));
         QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
         QVERIFY(p.netSession);
+        QVERIFY(!w.ButtonConnect->isEnabled() && !ShowsGreen(w.ButtonConnect));
+        QVERIFY(w.ButtonStart->isEnabled() && ShowsGreen(w.ButtonStart));
         QVERIFY(w.PasswordEdit->isVisible() && w.PasswordEdit->isEnabled());
 
         // A password no level of the set has starts nothing; level 2's does, there.
         QTest::mouseClick(w.PasswordEdit, Qt::LeftButton);
         QTest::keyClicks(w.PasswordEdit, "11111111");
         QTRY_COMPARE(w.LabelSettings->text(), QString("No level has this password."));
-        QVERIFY(!w.ButtonStart->isEnabled());
+        QVERIFY(!w.ButtonStart->isEnabled() && !ShowsGreen(w.ButtonStart));
         w.PasswordEdit->selectAll();
         QTest::keyClicks(w.PasswordEdit,
                          QString::fromStdString(core::PasswordText(g.Passwords[2])));
