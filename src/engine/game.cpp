@@ -188,11 +188,6 @@ void MoveWorm(GameState& g, int number) {
     }
 }
 
-void NewGame(GameState& g, const GameSetup& setup) {
-    SetPlayers(g, setup);
-    NewGame(g);
-}
-
 void NewGame(GameState& g) {
     // Windows of an earlier game that were closed from outside (a replay stopped, a network
     // game ended) must not hold this one's keys.

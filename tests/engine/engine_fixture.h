@@ -26,8 +26,6 @@ class RecordingShell : public engine::Shell {
     void ShowQuitConfirmation() override { ++quits; }
     void PlaySound(int n) override { sounds.push_back(n); }
     void SetPasswordEntry(const std::string& text) override { password = text; }
-    bool MenuPlayerChecked(int player) const override { return checked[size_t(player)]; }
-    std::string MenuPlayerName(int player) const override { return names[size_t(player)]; }
     void SetStepInterval(int ms) override { interval = ms; }
 
     int Count(int sound) const {
@@ -105,6 +103,21 @@ struct Game {
         c.HT = uint16_t(ht);
         c.LT = uint16_t(lt);
         c.ST = uint16_t(st);
+    }
+
+    // The set-up of the shell's player boxes, the computer flags and keys the game has, these
+    // modes and seed: what a menu with these boxes would start.
+    engine::GameSetup Setup(const engine::GameModeBoxes& modes = {}, uint64_t seed = 1) const {
+        engine::GameSetup s;
+        s.Modes = modes;
+        s.Computer = g.Computer;
+        s.Controls = engine::OwnControls(g);
+        s.Seed = seed;
+        for (size_t k = 1; k <= engine::MaxPlayers; ++k) {
+            s.Playing[k] = shell.checked[k];
+            s.Names[k] = shell.names[k];
+        }
+        return s;
     }
 
     void Steps(int n) {

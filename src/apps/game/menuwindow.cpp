@@ -497,7 +497,8 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
         const std::string fault = core::MapLayoutFault(core::ReadFileBytes(path.toStdString()));
         if (!fault.empty()) throw core::IoError(path.toStdString(), fault);
         program_.state.ScoresDue = true;
-        const engine::GameSetup setup = Setup();
+        engine::GameSetup setup = Setup();
+        setup.Seed = program_.NextGameSeed();
         program_.BeginRecording(setup, path.toStdString());
         engine::StartChosenMap(g, setup, path.toStdString());
         NoteGamePlayers();
@@ -536,7 +537,8 @@ void TQuoxelMenu::StartGame() {
     CopyComputerPlayers();
     try {
         program_.state.ScoresDue = true;
-        const engine::GameSetup setup = Setup();
+        engine::GameSetup setup = Setup();
+        setup.Seed = program_.NextGameSeed();
         program_.BeginRecording(setup);
         engine::StartGame(g, setup);
         NoteGamePlayers();
@@ -561,6 +563,7 @@ engine::GameSetup TQuoxelMenu::Setup() const {
     engine::GameSetup s;
     s.Modes = Boxes();
     s.Computer = program_.state.Computer;
+    s.Controls = engine::OwnControls(program_.state.game);
     for (int n = 1; n <= engine::MaxPlayers; ++n) {
         s.Playing[size_t(n)] = program_.MenuPlayerChecked(n);
         s.Names[size_t(n)] = program_.MenuPlayerName(n);

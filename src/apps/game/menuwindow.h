@@ -101,7 +101,7 @@ class TQuoxelMenu : public platform::ShellWindow {
     // The option boxes as a game starts with them.
     engine::GameModeBoxes Boxes() const;
     // The game the menu would start now: its players and names, the computer's players, the
-    // option boxes.
+    // players' keys, the option boxes (the seed is the caller's).
     engine::GameSetup Setup() const;
 
     void DifficultyButtonClick(int n);

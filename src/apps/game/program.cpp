@@ -476,14 +476,16 @@ void Program::OpenHelp() {
 
 // ---- Replays ----------------------------------------------------------------------------------
 
+uint64_t Program::NextGameSeed() {
+    if (seed_) return (*seed_)++;
+    std::random_device device;
+    return (uint64_t(device()) << 32 | device()) ^
+           uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
 void Program::BeginRecording(const engine::GameSetup& setup, const std::string& mapPath) {
     FinishRecording();
-    std::random_device device;
-    const uint64_t seed =
-        seed_ ? (*seed_)++
-              : (uint64_t(device()) << 32 | device()) ^
-                    uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
-    engine::BeginRecording(state.game, state.Recording, seed, setup, mapPath);
+    engine::BeginRecording(state.game, state.Recording, setup, mapPath);
 }
 
 void Program::FinishRecording() {

@@ -177,13 +177,18 @@ class Program : public engine::Shell {
     void ShowQuitConfirmation() override;
     void PlaySound(int n) override;
     void SetPasswordEntry(const std::string& text) override;
-    bool MenuPlayerChecked(int player) const override;
-    std::string MenuPlayerName(int player) const override;
     void SetStepInterval(int milliseconds) override;
+    // The menu's player boxes (player 1..4) as a game takes them; the editor's test play lends
+    // player 1 when nobody is ticked.
+    bool MenuPlayerChecked(int player) const;
+    std::string MenuPlayerName(int player) const;
 
+    // The seed of the next game the menu starts: the clock's, or the next of the options' own.
+    uint64_t NextGameSeed();
     // Replays. Recording starts as the menu starts a game (the game's random stream is reseeded
-    // then) and ends when the menu comes back or the program ends; the record is then saved in
-    // the folder "replays". A folder that refuses it gives one message per run.
+    // then with the set-up's seed) and ends when the menu comes back or the program ends; the
+    // record is then saved in the folder "replays". A folder that refuses it gives one message
+    // per run.
     void BeginRecording(const engine::GameSetup& setup, const std::string& mapPath = "");
     void FinishRecording();
     // Plays a replay file in the play window. False, after a message, when the file cannot be

@@ -158,7 +158,7 @@ class MenuTest : public QObject {
         TQuoxelMenu& m = *f.program->QuoxelMenu;
         m.Playing[3]->setChecked(true);
         m.Edit_PlrName[3]->setText(QString::fromUtf8("Zo\u00eb"));
-        engine::SetPlayers(f.g());
+        engine::SetPlayers(f.g(), m.Setup());
         QCOMPARE(int(f.g().Players[3].Alive), 1);
         QCOMPARE(f.g().Players[3].Name, std::string("Zo\xEB"));
         QCOMPARE(int(f.g().Players[1].Alive), 0);
