@@ -128,7 +128,7 @@ class TQuoxelMenu : public platform::ShellWindow {
     bool InSlideshow() const;
     // The key pictures show who the computer steers (after the key setup's OK).
     void ShowComputerPlayers();
-    // Game start: the computer players of the settings into the game, with fresh minds.
+    // Game start: the menu's difficulty and computer players into the game, with fresh minds.
     void CopyComputerPlayers();
     // Game start: who plays, for the results at its end.
     void NoteGamePlayers();
