@@ -31,6 +31,7 @@ void PlaySound(GameState& g, int n);
 // coin 1 and starts (or, in the level sequence, shows the level window). A playing worm whose map
 // lacks its start or direction cell is left out (Alive 0). Who plays comes from the state: the
 // game's set-up (NewGame with a GameSetup, below) or the worms still alive in the sequence.
+// The status lines' places come from the geometry ScaleTiles took; the surface is not asked.
 void NewGame(GameState& g);
 void OneGameStep(GameState& g);
 
@@ -92,6 +93,7 @@ void LoadLevel(GameState& g, int n, bool start);
 
 // Once per run: the geometry from the surface's size and, below 13 pixels a cell, a scaled copy
 // of the pictures in TilesAsDrawn. Tiles itself is never changed. Nothing without a surface.
+// The starts (StartGame, StartChosenMap, NewGame with a set-up) call it, outside any step.
 void ScaleTiles(GameState& g);
 // Cell (x, y) of the field as it now is; nothing outside 1..61 x 1..41.
 void DrawCell(GameState& g, int x, int y);

@@ -171,8 +171,10 @@ void SetGameMode(GameState& g, const GameModeBoxes& boxes) {
 
 namespace {
 
-// What of the set-up every start takes alike.
+// What of the set-up every start takes alike. The drawing geometry is taken from the surface
+// here, before the game: the rules read it from the state, never the surface.
 void TakeSetup(GameState& g, const GameSetup& setup) {
+    ScaleTiles(g);
     SetPlayers(g, setup);
     g.Controls = g.ControlsBackup = setup.Controls;
     g.ControlsChanged = 0;

@@ -194,6 +194,28 @@ TEST(NewGame, TheSetUpValueGivesTheKeysAndTheSeed) {
     }
 }
 
+TEST(NewGame, TheSurfacesGeometryIsTakenByTheStartNotByTheRules) {
+    Game t(700, 500);
+    t.Sprite(10, 10, sprites::WormStart(1));
+    t.Sprite(9, 10, sprites::WormDirection(1));
+    // As if nothing had taken the surface's geometry yet.
+    t.g.TilesScaled = 0;
+    t.g.FieldWidth = t.g.FieldHeight = 0;
+    t.P(1).Alive = 1;
+    NewGame(t.g);
+    EXPECT_EQ(t.g.TilesScaled, 0);
+    EXPECT_EQ(t.g.FieldWidth, 0);
+    EXPECT_EQ(t.P(1).StatusX, 0);
+    GameSetup setup;
+    setup.Playing = {false, true, false, true, false};
+    t.Sprite(20, 20, sprites::WormStart(3));
+    t.Sprite(19, 20, sprites::WormDirection(3));
+    NewGame(t.g, setup);
+    EXPECT_EQ(t.g.TilesScaled, 1);
+    EXPECT_EQ(t.g.FieldWidth, 700);
+    EXPECT_EQ(t.P(3).StatusX, 350); // the right half of this surface
+}
+
 TEST(NewGame, NarrowSurfaceShowsTheNoticeOncePerRun) {
     Game t(700, 500);
     t.Sprite(10, 10, sprites::WormStart(1));
