@@ -85,8 +85,9 @@ void ReadMap(GameState& g, const std::string& fileName);
 void ReadMapBytes(GameState& g, std::string_view bytes);
 // Loads level n from the archive (work files "TEMP.QMF" and "TEMP.CHK" in the current folder);
 // with start, begins it. A level missing from the archive, or above 99, sets MenuRequest.
-// Throws core::IoError when the work file cannot be written or read back; so can OneGameStep,
-// whose ninth coin loads the next level.
+// Throws core::IoError when the work file cannot be written or read back. A ninth coin's step
+// leaves the load as a LoadLevelRequest in its record, for the caller to carry out (and throw)
+// after the step; only a step run with no record at all has it carried out at once.
 void LoadLevel(GameState& g, int n, bool start);
 
 // ---- Drawing (draw.cpp; the field's look without a game is in engine/fielddraw.h) ------------

@@ -6,6 +6,8 @@
 #include "core/sprites.h"
 #include "engine/game.h"
 #include "engine/headless.h"
+#include "engine/render.h"
+#include "engine/steprecord.h"
 #include "engine/surface.h"
 
 #include <gtest/gtest.h>
@@ -120,9 +122,16 @@ struct Game {
         return s;
     }
 
+    // Steps as a tick does: each step's record (its drawing, sounds, windows and a level to
+    // load) carried out after the step.
     void Steps(int n) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            engine::StepRecord record;
+            g.Record = &record;
             engine::OneGameStep(g);
+            g.Record = nullptr;
+            engine::CarryOut(g, record);
+        }
     }
 
     engine::HeadlessGame headless;

@@ -88,7 +88,7 @@ Replay PlayAndRecord(Game& t, const GameModeBoxes& boxes, const std::string& map
             KeyDown(t.g, keys::Escape);
             QuitBack(t.g);
         }
-        if (t.g.Running) OneGameStep(t.g);
+        if (t.g.Running) t.Steps(1);
     }
     EndRecording(t.g);
     return r;
