@@ -189,9 +189,9 @@ void CoinStep(GameState& g, int number) {
             g.MenuRequest = 1;
         } else {
             g.Level += 1;
-            // In a tick the load waits for the step to end; the caller carries it out.
-            if (g.Record) return Emit(g, LoadLevelRequest{g.Level, number});
-            LoadLevel(g, g.Level, true);
+            // The load waits for the step to end: whoever keeps the step's record carries it
+            // out (with no record, Emit does at once, as it does every event).
+            return Emit(g, LoadLevelRequest{g.Level, number});
         }
     } else {
         PlaySound(g, sounds::Coin);

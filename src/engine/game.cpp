@@ -188,16 +188,10 @@ void MoveWorm(GameState& g, int number) {
     }
 }
 
-void NewGame(GameState& g, const GameSetup& setup) {
-    SetPlayers(g, setup);
-    NewGame(g);
-}
-
 void NewGame(GameState& g) {
     // Windows of an earlier game that were closed from outside (a replay stopped, a network
     // game ended) must not hold this one's keys.
     g.InfoShown = g.QuitShown = 0;
-    ScaleTiles(g);
     // Each worm's start cell and the direction cell it points away from.
     std::array<int, MaxPlayers + 1> sx{}, sy{}, px{}, py{};
     std::array<bool, MaxPlayers + 1> found{};
@@ -206,7 +200,7 @@ void NewGame(GameState& g) {
         const bool direction = FindSprite(g, core::sprites::WormDirection(int(k)), px[k], py[k]);
         found[k] = start && direction;
     }
-    // The surface's width, as ScaleTiles took it; 800 without a surface.
+    // The surface's width, as ScaleTiles took it before the game began; 800 without a surface.
     const int half = g.FieldWidth ? g.FieldWidth / 2 : 400;
     static const char* const tileNames[5] = {"", "worm100", "worm200", "worm300", "worm400"};
     const int statusX[5] = {0, 0, 0, half, half};

@@ -31,6 +31,7 @@ void PlaySound(GameState& g, int n);
 // coin 1 and starts (or, in the level sequence, shows the level window). A playing worm whose map
 // lacks its start or direction cell is left out (Alive 0). Who plays comes from the state: the
 // game's set-up (NewGame with a GameSetup, below) or the worms still alive in the sequence.
+// The status lines' places come from the geometry ScaleTiles took; the surface is not asked.
 void NewGame(GameState& g);
 void OneGameStep(GameState& g);
 
@@ -84,14 +85,16 @@ void ReadMap(GameState& g, const std::string& fileName);
 void ReadMapBytes(GameState& g, std::string_view bytes);
 // Loads level n from the archive (work files "TEMP.QMF" and "TEMP.CHK" in the current folder);
 // with start, begins it. A level missing from the archive, or above 99, sets MenuRequest.
-// Throws core::IoError when the work file cannot be written or read back; so can OneGameStep,
-// whose ninth coin loads the next level.
+// Throws core::IoError when the work file cannot be written or read back. A ninth coin's step
+// leaves the load as a LoadLevelRequest in its record, for the caller to carry out (and throw)
+// after the step; only a step run with no record at all has it carried out at once.
 void LoadLevel(GameState& g, int n, bool start);
 
 // ---- Drawing (draw.cpp; the field's look without a game is in engine/fielddraw.h) ------------
 
 // Once per run: the geometry from the surface's size and, below 13 pixels a cell, a scaled copy
 // of the pictures in TilesAsDrawn. Tiles itself is never changed. Nothing without a surface.
+// The starts (StartGame, StartChosenMap, NewGame with a set-up) call it, outside any step.
 void ScaleTiles(GameState& g);
 // Cell (x, y) of the field as it now is; nothing outside 1..61 x 1..41.
 void DrawCell(GameState& g, int x, int y);
@@ -142,31 +145,34 @@ struct GameModeBoxes {
     bool Fight = false;
     bool Sounds = true;
     bool Trainer = false;
+    bool operator==(const GameModeBoxes&) const = default;
 };
 // What a game starts with, as one value: the menu builds it from its boxes, a replay from its
-// header, the headless game from its options. Nothing of it is read back from a window later.
+// header, network play from the host's Start, the headless game from its options. Nothing of it
+// is read back from a window later, and starting a game changes nothing of the value's source.
 struct GameSetup {
     std::array<bool, MaxPlayers + 1> Playing{};      // [1..4]
     std::array<std::string, MaxPlayers + 1> Names{}; // [1..4]; longer than 255 bytes is cut
     std::array<uint8_t, MaxPlayers + 1> Computer{};  // [1..4]; the computer steers them
     GameModeBoxes Modes;
+    ControlTable Controls = DefaultControls(); // the players' own keys, rows [1..4]
+    uint64_t Seed = 1;                         // of the game's random stream
+    bool operator==(const GameSetup&) const = default;
 };
-// The set-up of the shell's player boxes, with these modes and the computer flags the game has;
-// for the callers that still hand their players over as a shell.
-GameSetup SetupFromShell(const GameState& g, const GameModeBoxes& boxes);
+// The players' own keys: the table as it was before a controls cell changed it this level.
+const ControlTable& OwnControls(const PlayState& g);
 // Names, Alive and the computer flags from the set-up.
 void SetPlayers(GameState& g, const GameSetup& setup);
-// The same from the shell's player boxes.
-void SetPlayers(GameState& g);
 void SetGameMode(GameState& g, const GameModeBoxes& boxes);
-// The set-up's players, then NewGame: a map already in the field played from its start.
+// The set-up's players, keys and seed, then NewGame: a map already in the field played from its
+// start.
 void NewGame(GameState& g, const GameSetup& setup);
-// New Game / password start: Level must be set. LevelSequence 1, players, modes, LoadLevel.
+// New Game / password start: Level must be set. LevelSequence 1, the set-up's players, modes,
+// keys and seed, LoadLevel.
 void StartGame(GameState& g, const GameSetup& setup);
-// The shell's players with these modes (network play hands its slots over so).
-void StartGame(GameState& g, const GameModeBoxes& boxes);
 // "Choose...": plays one map file alone, read into a cleared field (nothing of the previous map
-// shows through a map that lacks a section). Throws core::IoError when it cannot be read.
+// shows through a map that lacks a section), with the whole set-up as StartGame takes it.
+// Throws core::IoError when it cannot be read.
 void StartChosenMap(GameState& g, const GameSetup& setup, const std::string& path);
 
 } // namespace engine

@@ -43,20 +43,21 @@ void HeadlessGame::Start(const HeadlessOptions& o) {
         if (o.computer[size_t(n)]) shell_.playing[size_t(n)] = true;
     presses_.clear();
     menuNoted_ = false;
-    g.Random.Seed(o.seed);
     g.Difficulty = uint8_t(o.difficulty);
     g.Computer = o.computer;
     if (o.map.empty()) g.Level = uint16_t(o.level);
     GameSetup setup;
     setup.Modes = o.modes;
     setup.Computer = o.computer;
+    setup.Controls = OwnControls(g);
+    setup.Seed = o.seed;
     for (size_t n = 1; n <= MaxPlayers; ++n) {
         setup.Playing[n] = shell_.playing[n];
         setup.Names[n] = shell_.names[n];
     }
     if (o.record) {
         recording_ = std::make_unique<Replay>();
-        BeginRecording(g, *recording_, o.seed, setup, o.map);
+        BeginRecording(g, *recording_, setup, o.map);
     }
     if (o.map.empty())
         StartGame(g, setup);

@@ -139,15 +139,8 @@ void KeyDown(GameState& g, uint32_t virtualKey) {
     }
 }
 
-GameSetup SetupFromShell(const GameState& g, const GameModeBoxes& boxes) {
-    GameSetup s;
-    s.Modes = boxes;
-    s.Computer = g.Computer;
-    for (int n = 1; n <= MaxPlayers; ++n) {
-        s.Playing[size_t(n)] = g.shell && g.shell->MenuPlayerChecked(n);
-        if (g.shell) s.Names[size_t(n)] = g.shell->MenuPlayerName(n);
-    }
-    return s;
+const ControlTable& OwnControls(const PlayState& g) {
+    return g.ControlsChanged ? g.ControlsBackup : g.Controls;
 }
 
 void SetPlayers(GameState& g, const GameSetup& setup) {
@@ -158,10 +151,6 @@ void SetPlayers(GameState& g, const GameSetup& setup) {
         p.Alive = setup.Playing[size_t(n)] ? 1 : 0;
     }
     g.Computer = setup.Computer;
-}
-
-void SetPlayers(GameState& g) {
-    SetPlayers(g, SetupFromShell(g, {}));
 }
 
 void SetGameMode(GameState& g, const GameModeBoxes& boxes) {
@@ -180,20 +169,35 @@ void SetGameMode(GameState& g, const GameModeBoxes& boxes) {
     }
 }
 
+namespace {
+
+// What of the set-up every start takes alike. The drawing geometry is taken from the surface
+// here, before the game: the rules read it from the state, never the surface.
+void TakeSetup(GameState& g, const GameSetup& setup) {
+    ScaleTiles(g);
+    SetPlayers(g, setup);
+    g.Controls = g.ControlsBackup = setup.Controls;
+    g.ControlsChanged = 0;
+    g.Random.Seed(setup.Seed);
+}
+
+} // namespace
+
+void NewGame(GameState& g, const GameSetup& setup) {
+    TakeSetup(g, setup);
+    NewGame(g);
+}
+
 void StartGame(GameState& g, const GameSetup& setup) {
     g.MenuRequest = 0;
     g.LevelSequence = 1;
-    SetPlayers(g, setup);
+    TakeSetup(g, setup);
     SetGameMode(g, setup.Modes);
     LoadLevel(g, g.Level, true);
 }
 
-void StartGame(GameState& g, const GameModeBoxes& boxes) {
-    StartGame(g, SetupFromShell(g, boxes));
-}
-
 void StartChosenMap(GameState& g, const GameSetup& setup, const std::string& path) {
-    SetPlayers(g, setup);
+    TakeSetup(g, setup);
     SetGameMode(g, setup.Modes);
     g.LevelSequence = 0;
     g.MapPath = path;

@@ -141,8 +141,7 @@ void ClearLeftovers(GameState& g) {
     fresh.Tiles = g.Tiles;
     fresh.CoinSprites = g.CoinSprites;
     fresh.Computer = g.Computer;
-    fresh.Controls = g.ControlsChanged ? g.ControlsBackup : g.Controls;
-    fresh.ControlsBackup = fresh.Controls;
+    fresh.Controls = fresh.ControlsBackup = OwnControls(g);
     fresh.Difficulty = g.Difficulty;
     fresh.Level = g.Level;
     fresh.Random = g.Random;
@@ -409,18 +408,12 @@ std::string SaveReplay(const Replay& r, const std::string& folder, std::time_t w
 
 // ---- Recording --------------------------------------------------------------------------------
 
-void BeginRecording(GameState& g, Replay& r, uint64_t seed, const GameModeBoxes& boxes,
-                    const std::string& mapPath) {
-    BeginRecording(g, r, seed, SetupFromShell(g, boxes), mapPath);
-}
-
-void BeginRecording(GameState& g, Replay& r, uint64_t seed, const GameSetup& setup,
-                    const std::string& mapPath) {
+void BeginRecording(GameState& g, Replay& r, const GameSetup& setup, const std::string& mapPath) {
     const GameModeBoxes& boxes = setup.Modes;
     ClearLeftovers(g);
-    g.Random.Seed(seed);
+    g.Random.Seed(setup.Seed);
     r = Replay{};
-    r.Seed = seed;
+    r.Seed = setup.Seed;
     r.Difficulty = g.Difficulty;
     r.ILmatch = boxes.ILmatch;
     r.Fight = boxes.Fight;
@@ -439,10 +432,26 @@ void BeginRecording(GameState& g, Replay& r, uint64_t seed, const GameSetup& set
         std::string name = setup.Names[i];
         std::erase_if(name, [](char c) { return c == '\r' || c == '\n'; });
         r.Names[i] = name.substr(0, 255);
-        r.Controls[i] = g.Controls[i];
+        r.Controls[i] = setup.Controls[i];
         r.Computer[i] = setup.Computer[i] ? 1 : 0;
     }
     g.Recording = &r;
+}
+
+GameSetup SetupOf(const Replay& r) {
+    GameSetup setup;
+    setup.Modes.ILmatch = r.ILmatch;
+    setup.Modes.Fight = r.Fight;
+    setup.Modes.Sounds = r.Sounds;
+    setup.Modes.Trainer = r.Trainer;
+    for (size_t k = 1; k <= MaxPlayers; ++k) {
+        setup.Playing[k] = r.Playing[k] != 0;
+        setup.Names[k] = r.Names[k];
+        setup.Computer[k] = r.Computer[k];
+    }
+    setup.Controls = r.Controls;
+    setup.Seed = r.Seed;
+    return setup;
 }
 
 void EndRecording(GameState& g) {
@@ -499,13 +508,12 @@ void ReplayPlayer::Start(GameState& g) {
                                  ", so it cannot be played.");
         UseLevelSet(g, set);
     }
-    g.Computer.fill(0); // the record holds the computer's keys
-    g.Controls = g.ControlsBackup = r.Controls;
-    g.ControlsChanged = 0;
+    // The header is the game's set-up; the computer's keys are in the record.
+    GameSetup setup = SetupOf(r);
+    setup.Computer.fill(0);
     g.Difficulty = r.Difficulty;
     g.Level = r.Level;
-    ClearLeftovers(g);
-    g.Random.Seed(r.Seed);
+    ClearLeftovers(g); // the players, keys and seed come with the set-up
     // The notice about a narrow surface is shown below when the record had it, whatever
     // surface plays it back.
     g.ResolutionChecked = 1;
@@ -515,16 +523,6 @@ void ReplayPlayer::Start(GameState& g) {
     next_ = nextMap_ = 0;
     ticks_ = 0;
 
-    // The header is the game's set-up; the computer's keys are in the record.
-    GameSetup setup;
-    setup.Modes.ILmatch = r.ILmatch;
-    setup.Modes.Fight = r.Fight;
-    setup.Modes.Sounds = r.Sounds;
-    setup.Modes.Trainer = r.Trainer;
-    for (size_t k = 1; k <= MaxPlayers; ++k) {
-        setup.Playing[k] = r.Playing[k] != 0;
-        setup.Names[k] = r.Names[k];
-    }
     try {
         if (r.MapPath.empty()) {
             StartGame(g, setup);

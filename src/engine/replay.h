@@ -102,15 +102,14 @@ std::string StateDigest(const PlayState& g);
 
 // ---- Recording --------------------------------------------------------------------------------
 
-// Starts recording a game that the menu is about to start (with StartGame or StartChosenMap):
-// clears what an earlier game left in the state, reseeds g.Random with `seed`, fills `r` from
-// the settings and the game's set-up, and points g.Recording at `r` (not owned; keep it
-// alive until EndRecording). Keys, window choices and maps are added as they come.
-void BeginRecording(GameState& g, Replay& r, uint64_t seed, const GameSetup& setup,
+// Starts recording a game that the menu is about to start (with StartGame or StartChosenMap)
+// from `setup`: clears what an earlier game left in the state, reseeds g.Random with the
+// set-up's seed, fills `r` from the settings and the set-up, and points g.Recording at `r` (not
+// owned; keep it alive until EndRecording). Keys, window choices and maps are added as they come.
+void BeginRecording(GameState& g, Replay& r, const GameSetup& setup,
                     const std::string& mapPath = "");
-// The same with the shell's player boxes (network play hands its slots over so).
-void BeginRecording(GameState& g, Replay& r, uint64_t seed, const GameModeBoxes& boxes,
-                    const std::string& mapPath = "");
+// The set-up a record's header holds (the computer flags as the game had them).
+GameSetup SetupOf(const Replay& r);
 // Stops recording: notes the steps done and the state reached. The record stays in `r`.
 void EndRecording(GameState& g);
 

@@ -28,14 +28,6 @@ void ScriptedShell::PlaySound(int n) {
     events.push_back({ShellEvent::Kind::Sound, step, n, "", 0, {}});
 }
 
-bool ScriptedShell::MenuPlayerChecked(int player) const {
-    return player >= 1 && player <= 4 && playing[size_t(player)];
-}
-
-std::string ScriptedShell::MenuPlayerName(int player) const {
-    return player >= 1 && player <= 4 ? names[size_t(player)] : std::string();
-}
-
 void ScriptedShell::CloseWindows(GameState& g) {
     if (infoOpen) {
         infoOpen = false;

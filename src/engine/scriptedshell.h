@@ -30,8 +30,6 @@ class ScriptedShell : public Shell {
     void ShowQuitConfirmation() override;
     void PlaySound(int n) override;
     void SetPasswordEntry(const std::string& text) override { passwordEntry = text; }
-    bool MenuPlayerChecked(int player) const override;
-    std::string MenuPlayerName(int player) const override;
     void SetStepInterval(int milliseconds) override { stepInterval = milliseconds; }
     // Shown messages and their faded redraws, each with its colour.
     void MessageLine(const std::string& text, uint32_t colour) override;

@@ -1,7 +1,7 @@
 #pragma once
-// Everything the engine routes to the game shell: message windows, sounds, the menu's player
-// boxes, the password entry and the step timer. The game implements it with its windows;
-// tests and quoxtool sim implement it with a scripted shell.
+// Everything the engine routes to the game shell: message windows, sounds, the password entry
+// and the step timer (who plays comes with the game's set-up, engine::GameSetup). The game
+// implements it with its windows; tests and quoxtool sim implement it with a scripted shell.
 #include "engine/infomessage.h"
 
 #include <cstdint>
@@ -21,10 +21,6 @@ class Shell {
     virtual void PlaySound(int n) = 0;
     // The password window's entry gets the password of the level that begins.
     virtual void SetPasswordEntry(const std::string& text) = 0;
-    // The menu's player boxes (player 1..4), for the starts that still take their players from
-    // the shell (SetupFromShell); the game itself gets them as a GameSetup.
-    virtual bool MenuPlayerChecked(int player) const = 0;
-    virtual std::string MenuPlayerName(int player) const = 0;
     // The play window's timer interval in milliseconds.
     virtual void SetStepInterval(int milliseconds) = 0;
     // The title strip's message line was painted with this text, in this colour (a fade: the

@@ -13,7 +13,6 @@
 #include "engine/keys.h"
 #include "engine/levelset.h"
 #include "engine/render.h"
-#include "engine/shell.h"
 #include "engine/tick.h"
 
 #include <algorithm>
@@ -26,31 +25,6 @@
 namespace net {
 
 namespace {
-
-// While the game starts, the menu's player boxes are the slots of the network game.
-class SlotShell : public engine::Shell {
-  public:
-    SlotShell(engine::Shell* inner, const SlotTable& slots) : inner_(inner), slots_(slots) {}
-    void ShowInfo(const engine::InfoMessage& m) override { Pass(&Shell::ShowInfo, m); }
-    void ShowQuitConfirmation() override { Pass(&Shell::ShowQuitConfirmation); }
-    void PlaySound(int n) override { Pass(&Shell::PlaySound, n); }
-    void SetPasswordEntry(const std::string& t) override { Pass(&Shell::SetPasswordEntry, t); }
-    void SetStepInterval(int ms) override { Pass(&Shell::SetStepInterval, ms); }
-    void MessageLine(const std::string& t, uint32_t c) override { Pass(&Shell::MessageLine, t, c); }
-    bool MenuPlayerChecked(int n) const override {
-        return n >= 1 && n <= MaxSlots && slots_[size_t(n)].owner != 0;
-    }
-    std::string MenuPlayerName(int n) const override {
-        return n >= 1 && n <= MaxSlots ? slots_[size_t(n)].name : std::string();
-    }
-
-  private:
-    template <class F, class... A> void Pass(F f, const A&... a) {
-        if (inner_) (inner_->*f)(a...);
-    }
-    engine::Shell* inner_;
-    const SlotTable& slots_;
-};
 
 // A sound a correction adds is played only while it is this many ticks old at most.
 constexpr uint32_t SoundTicks = 3;
@@ -143,6 +117,23 @@ Manifest DataManifest(const engine::GameState& g) {
     return m;
 }
 
+engine::GameSetup SetupOf(const Start& s) {
+    engine::GameSetup setup;
+    setup.Modes.ILmatch = s.settings.ilmatch;
+    setup.Modes.Fight = s.settings.fight;
+    setup.Modes.Sounds = s.settings.sounds;
+    setup.Modes.Trainer = s.settings.trainer;
+    setup.Seed = s.settings.seed;
+    for (size_t n = 1; n <= MaxSlots; ++n) {
+        const Slot& slot = s.table[n];
+        setup.Playing[n] = slot.owner != 0;
+        setup.Names[n] = slot.name;
+        setup.Computer[n] = slot.owner != 0 && slot.computer;
+        setup.Controls[n] = slot.controls;
+    }
+    return setup;
+}
+
 void NetGame::Begin(engine::Replay& record) {
     const Start& s = session_.Started();
     // The host's set, as this machine has it (the host checked its hash).
@@ -152,30 +143,11 @@ void NetGame::Begin(engine::Replay& record) {
             throw core::IoError(s.settings.setFile, "differs from the host's level set");
         engine::UseLevelSet(g_, set);
     }
-    for (int n = 1; n <= MaxSlots; ++n) {
-        g_.Controls[size_t(n)] = s.table[size_t(n)].controls;
-        g_.Computer[size_t(n)] = s.table[size_t(n)].owner != 0 && s.table[size_t(n)].computer;
-    }
-    g_.ControlsBackup = g_.Controls;
-    g_.ControlsChanged = 0;
+    const engine::GameSetup setup = SetupOf(s);
     g_.Difficulty = s.settings.difficulty;
     g_.Level = s.settings.level;
-    engine::GameModeBoxes boxes;
-    boxes.ILmatch = s.settings.ilmatch;
-    boxes.Fight = s.settings.fight;
-    boxes.Sounds = s.settings.sounds;
-    boxes.Trainer = s.settings.trainer;
-    engine::Shell* inner = g_.shell;
-    SlotShell slots(inner, s.table);
-    g_.shell = &slots;
-    try {
-        engine::BeginRecording(g_, record, s.settings.seed, boxes);
-        engine::StartGame(g_, boxes);
-    } catch (...) {
-        g_.shell = inner;
-        throw;
-    }
-    g_.shell = inner;
+    engine::BeginRecording(g_, record, setup);
+    engine::StartGame(g_, setup);
     quitOpen_ = false;
     endedBy_.clear();
     // The game waits whole ticks for its machines: the record counts them.

@@ -3,6 +3,7 @@
 // GameState tick by tick, in the same order on every machine, so that all of them play one
 // game. Computer worms are steered on every machine alike (the computer reads only the field),
 // so their keys need not travel; everything a person does travels through the session.
+#include "engine/game.h"
 #include "engine/replay.h"
 #include "engine/state.h"
 #include "net/session.h"
@@ -25,6 +26,10 @@ Manifest DataManifest(const engine::GameState& g);
 // The level sets of the "levels" folder here that can be played, with their hashes, as a
 // joiner's hello names them.
 std::vector<SetOffer> LevelSetOffers();
+
+// The game a host's Start begins on every machine: its slots' players, names, computer flags and
+// keys, the host's modes and seed.
+engine::GameSetup SetupOf(const Start& s);
 
 // The 64-bit value of a 16-digit hexadecimal digest (StateDigest, MapHash).
 uint64_t DigestValue(const std::string& hex);

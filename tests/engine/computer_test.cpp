@@ -29,7 +29,7 @@ struct Field : Game {
     // One tick as the play window runs it.
     void Tick() {
         engine::PressComputerKeys(g);
-        engine::OneGameStep(g);
+        Steps(1);
     }
 };
 

@@ -6,6 +6,8 @@
 #include "core/sprites.h"
 #include "engine/game.h"
 #include "engine/headless.h"
+#include "engine/render.h"
+#include "engine/steprecord.h"
 #include "engine/surface.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +28,6 @@ class RecordingShell : public engine::Shell {
     void ShowQuitConfirmation() override { ++quits; }
     void PlaySound(int n) override { sounds.push_back(n); }
     void SetPasswordEntry(const std::string& text) override { password = text; }
-    bool MenuPlayerChecked(int player) const override { return checked[size_t(player)]; }
-    std::string MenuPlayerName(int player) const override { return names[size_t(player)]; }
     void SetStepInterval(int ms) override { interval = ms; }
 
     int Count(int sound) const {
@@ -107,9 +107,31 @@ struct Game {
         c.ST = uint16_t(st);
     }
 
+    // The set-up of the shell's player boxes, the computer flags and keys the game has, these
+    // modes and seed: what a menu with these boxes would start.
+    engine::GameSetup Setup(const engine::GameModeBoxes& modes = {}, uint64_t seed = 1) const {
+        engine::GameSetup s;
+        s.Modes = modes;
+        s.Computer = g.Computer;
+        s.Controls = engine::OwnControls(g);
+        s.Seed = seed;
+        for (size_t k = 1; k <= engine::MaxPlayers; ++k) {
+            s.Playing[k] = shell.checked[k];
+            s.Names[k] = shell.names[k];
+        }
+        return s;
+    }
+
+    // Steps as a tick does: each step's record (its drawing, sounds, windows and a level to
+    // load) carried out after the step.
     void Steps(int n) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            engine::StepRecord record;
+            g.Record = &record;
             engine::OneGameStep(g);
+            g.Record = nullptr;
+            engine::CarryOut(g, record);
+        }
     }
 
     engine::HeadlessGame headless;

@@ -1,6 +1,8 @@
 // The message window's texts and what closing it does, and the menu's game settings.
 #include "engine_fixture.h"
 
+#include "engine/digest.h"
+
 using namespace engine;
 using enginetest::Game;
 
@@ -112,7 +114,7 @@ TEST(Menu, GameModesFromTheBoxes) {
         t.shell.checked = c.checked;
         t.P(1).Points = 50;
         t.P(1).Coins = 5;
-        SetPlayers(t.g);
+        SetPlayers(t.g, t.Setup());
         SetGameMode(t.g, c.boxes);
         EXPECT_EQ(t.g.Fight, c.fight);
         EXPECT_EQ(t.g.ILmatch, c.boxes.ILmatch);
@@ -160,6 +162,58 @@ TEST(NewGame, TheSetUpValueGivesThePlayersWithoutAnyShell) {
     EXPECT_EQ(t.P(3).Name, std::string(255, 'c'));
     EXPECT_EQ(t.P(4).Alive, 0);
     EXPECT_EQ(t.g.Computer, setup.Computer);
+}
+
+TEST(NewGame, TheSetUpValueGivesTheKeysAndTheSeed) {
+    GameSetup setup;
+    setup.Playing[1] = true;
+    setup.Names[1] = "Ann";
+    setup.Controls[1] = {'Q', 'A', 'O', 'P'};
+    setup.Seed = 99;
+    std::string first;
+    for (int round = 0; round < 2; ++round) {
+        Game t;
+        t.Sprite(10, 10, sprites::WormStart(1));
+        t.Sprite(9, 10, sprites::WormDirection(1));
+        // What an earlier game left: a controls cell had swapped the keys, the stream had run.
+        t.g.ControlsBackup = t.g.Controls;
+        std::swap(t.g.Controls[1][CtrlUp], t.g.Controls[1][CtrlDown]);
+        t.g.ControlsChanged = 1;
+        for (int n = 0; n < 5 + round; ++n)
+            t.g.Random.Next();
+        NewGame(t.g, setup);
+        EXPECT_EQ(t.g.Controls, setup.Controls);
+        EXPECT_EQ(t.g.ControlsBackup, setup.Controls);
+        EXPECT_EQ(t.g.ControlsChanged, 0);
+        // The same value starts the same game, whatever stream the state had.
+        const std::string digest = PlayDigestHex(t.g);
+        if (round == 0) first = digest;
+        EXPECT_EQ(digest, first);
+        KeyDown(t.g, 'Q'); // the set-up's own up key steers
+        EXPECT_EQ(t.P(1).Commands[1], 'w');
+    }
+}
+
+TEST(NewGame, TheSurfacesGeometryIsTakenByTheStartNotByTheRules) {
+    Game t(700, 500);
+    t.Sprite(10, 10, sprites::WormStart(1));
+    t.Sprite(9, 10, sprites::WormDirection(1));
+    // As if nothing had taken the surface's geometry yet.
+    t.g.TilesScaled = 0;
+    t.g.FieldWidth = t.g.FieldHeight = 0;
+    t.P(1).Alive = 1;
+    NewGame(t.g);
+    EXPECT_EQ(t.g.TilesScaled, 0);
+    EXPECT_EQ(t.g.FieldWidth, 0);
+    EXPECT_EQ(t.P(1).StatusX, 0);
+    GameSetup setup;
+    setup.Playing = {false, true, false, true, false};
+    t.Sprite(20, 20, sprites::WormStart(3));
+    t.Sprite(19, 20, sprites::WormDirection(3));
+    NewGame(t.g, setup);
+    EXPECT_EQ(t.g.TilesScaled, 1);
+    EXPECT_EQ(t.g.FieldWidth, 700);
+    EXPECT_EQ(t.P(3).StatusX, 350); // the right half of this surface
 }
 
 TEST(NewGame, NarrowSurfaceShowsTheNoticeOncePerRun) {

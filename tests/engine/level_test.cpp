@@ -120,7 +120,7 @@ TEST_F(InFolder, LevelSequence) {
     t.g.Passwords[1] = 12345678;
     t.g.Passwords[2] = 23456781;
     t.g.Level = 1;
-    StartGame(t.g, GameModeBoxes{});
+    StartGame(t.g, t.Setup());
     ASSERT_EQ(t.shell.infos.size(), 1u);
     EXPECT_EQ(t.shell.infos[0].method, "InfoNextLevel");
     EXPECT_EQ(t.shell.infos[0].lines[0].text, "Level number 1");
@@ -207,7 +207,7 @@ TEST(ChosenMap, IsReadIntoAFreshField) {
     bytes.erase(from, end - from); // no layers at all: only the sprites
     const std::string path = testing::TempDir() + "sparse_" + std::to_string(::getpid()) + ".qmf";
     core::WriteFileAtomic(path, bytes);
-    StartChosenMap(t.g, SetupFromShell(t.g, {}), path);
+    StartChosenMap(t.g, t.Setup(), path);
     fs::remove(path);
     const core::TCell& c = t.C(30, 30);
     EXPECT_EQ(c.Builds, 0);
@@ -226,7 +226,7 @@ TEST(ChosenMap, PlaysAloneWithTheMenusPlayers) {
                           }));
     t.shell.checked = {false, true, true, true, false}; // worm 3 has no start: it sits out
     t.g.Level = 5;
-    StartChosenMap(t.g, SetupFromShell(t.g, {true, true, false, false}), path);
+    StartChosenMap(t.g, t.Setup({true, true, false, false}), path);
     fs::remove(path);
     EXPECT_EQ(t.g.LevelSequence, 0);
     EXPECT_EQ(t.g.Running, 1);

@@ -52,8 +52,8 @@ class Replays : public enginetest::InFolder {
 Replay PlayAndRecord(Game& t, const GameModeBoxes& boxes, const std::string& map, int ticks,
                      uint64_t seed) {
     Replay r;
-    const GameSetup setup = SetupFromShell(t.g, boxes);
-    BeginRecording(t.g, r, seed, setup, map);
+    const GameSetup setup = t.Setup(boxes, seed);
+    BeginRecording(t.g, r, setup, map);
     if (map.empty())
         StartGame(t.g, setup);
     else
@@ -88,7 +88,7 @@ Replay PlayAndRecord(Game& t, const GameModeBoxes& boxes, const std::string& map
             KeyDown(t.g, keys::Escape);
             QuitBack(t.g);
         }
-        if (t.g.Running) OneGameStep(t.g);
+        if (t.g.Running) t.Steps(1);
     }
     EndRecording(t.g);
     return r;
@@ -161,6 +161,20 @@ TEST_F(Replays, PlayingBackReachesTheSameStates) {
             EXPECT_EQ(back.shell.infos[i].lines[0].text, played.shell.infos[i].lines[0].text);
         EXPECT_EQ(back.g.Playback, &player);
     }
+}
+
+TEST(ReplayFile, TheHeaderIsTheGamesSetUp) {
+    Game t;
+    t.shell.checked = {false, true, false, true, false};
+    GameSetup setup = t.Setup({true, false, false, true}, 0xFEEDFACECAFE);
+    setup.Computer[3] = 1;
+    setup.Controls[2] = {'Z', 'X', 'C', 'V'};
+    Replay r;
+    BeginRecording(t.g, r, setup);
+    EndRecording(t.g);
+    EXPECT_EQ(t.g.Random.State(), core::Random(setup.Seed).State());
+    EXPECT_EQ(SetupOf(r), setup);
+    EXPECT_EQ(SetupOf(ParseReplay(ReplayText(r), "game.qrp")), setup);
 }
 
 TEST_F(Replays, AChangedOrMissingMapIsRefused) {

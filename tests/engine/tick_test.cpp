@@ -36,7 +36,7 @@ TEST_F(InFolder, TheNinthCoinsLevelLoadWaitsForTheRecordToBeCarriedOut) {
     t.g.Checksums[1] = core::MapChecksum(level1);
     t.g.Checksums[2] = core::MapChecksum(level2);
     t.g.Level = 1;
-    StartGame(t.g, GameModeBoxes{});
+    StartGame(t.g, t.Setup());
     TickAndCarryOut(t.g, {{{TickPress::Kind::InfoOk, 0}}}); // the level window's OK
     ASSERT_EQ(t.g.Running, 1);
     fs::remove("TEMP.QMF");

@@ -15,8 +15,6 @@ class QuietShell : public engine::Shell {
     void ShowQuitConfirmation() override {}
     void PlaySound(int) override {}
     void SetPasswordEntry(const std::string&) override {}
-    bool MenuPlayerChecked(int) const override { return true; }
-    std::string MenuPlayerName(int player) const override { return "P" + std::to_string(player); }
     void SetStepInterval(int) override {}
 };
 

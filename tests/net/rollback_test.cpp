@@ -100,6 +100,25 @@ struct Pair {
     }
 };
 
+TEST(NetSetup, TheStartsSlotsAndSettingsAreTheGamesSetUp) {
+    Start s;
+    s.settings.seed = 4242;
+    s.settings.ilmatch = 1;
+    s.settings.sounds = 0;
+    s.table[1] = {1, 0, "Ann", {'W', 'S', 'A', 'D'}};
+    s.table[3] = {2, 1, "Cid", {'I', 'K', 'J', 'L'}};
+    s.table[4] = {0, 1, "", {1, 2, 3, 4}}; // an empty slot: nobody plays it, nor the computer
+    const engine::GameSetup setup = SetupOf(s);
+    EXPECT_EQ(setup.Seed, 4242u);
+    EXPECT_EQ(setup.Modes, (engine::GameModeBoxes{true, false, false, false}));
+    EXPECT_EQ(setup.Playing, (std::array<bool, 5>{false, true, false, true, false}));
+    EXPECT_EQ(setup.Names[1], "Ann");
+    EXPECT_EQ(setup.Names[3], "Cid");
+    EXPECT_EQ(setup.Computer, (std::array<uint8_t, 5>{0, 0, 0, 1, 0}));
+    for (size_t n = 1; n <= MaxSlots; ++n)
+        EXPECT_EQ(setup.Controls[n], s.table[n].controls) << n;
+}
+
 class Rollback : public ::testing::Test {
   protected:
     void SetUp() override {

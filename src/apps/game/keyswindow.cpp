@@ -115,10 +115,7 @@ void TKeysWindow::SetKeys(int n) {
     if (n < 1 || n > engine::MaxPlayers) return;
     ShowCentred();
     program_.state.KeysPlayer = uint8_t(n);
-    const engine::GameState& g = program_.state.game;
-    // After a controls cell has swapped the keys, the player's own keys are the backup.
-    program_.state.KeysDraft =
-        g.ControlsChanged ? g.ControlsBackup[size_t(n)] : g.Controls[size_t(n)];
+    program_.state.KeysDraft = program_.state.Controls[size_t(n)];
     for (int d = 0; d < 4; ++d)
         Box(d)->setText(
             QString::fromStdString(platform::KeyName(int(program_.state.KeysDraft[size_t(d)]))));
@@ -153,8 +150,7 @@ void TKeysWindow::SetKey(int direction, int virtualKey) {
 }
 
 void TKeysWindow::ShowSharedKeys() {
-    const engine::GameState& g = program_.state.game;
-    const engine::ControlTable& own = g.ControlsChanged ? g.ControlsBackup : g.Controls;
+    const engine::ControlTable& own = program_.state.Controls;
     const int player = program_.state.KeysPlayer;
     const char* directions[4] = {"up", "down", "left", "right"};
     QStringList shared;
@@ -181,14 +177,7 @@ void TKeysWindow::ShowSharedKeys() {
 
 void TKeysWindow::ButtonOKClick() {
     hide();
-    engine::GameState& g = program_.state.game;
-    // Put back the keys a controls cell swapped first: otherwise the backup would overwrite
-    // the new keys at the next map or at exit.
-    if (g.ControlsChanged) {
-        g.Controls = g.ControlsBackup;
-        g.ControlsChanged = 0;
-    }
-    g.Controls[program_.state.KeysPlayer] = program_.state.KeysDraft;
+    program_.state.Controls[program_.state.KeysPlayer] = program_.state.KeysDraft;
     program_.state.Computer[program_.state.KeysPlayer] = CheckBoxComputer->isChecked() ? 1 : 0;
     if (program_.QuoxelMenu) program_.QuoxelMenu->ShowComputerPlayers();
     program_.SettingsChanged();

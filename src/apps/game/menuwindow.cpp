@@ -320,9 +320,10 @@ core::Settings TQuoxelMenu::CurrentSettings() const {
         s.Computer[size_t(n - 1)] = program_.state.Computer[size_t(n)] != 0;
         s.Names[size_t(n - 1)] = platform::ToCodePage(Edit_PlrName[n]->text());
         for (int d = 0; d < 4; ++d)
-            s.Controls[size_t(n - 1)][size_t(d)] = int32_t(g.Controls[size_t(n)][size_t(d)]);
+            s.Controls[size_t(n - 1)][size_t(d)] =
+                int32_t(program_.state.Controls[size_t(n)][size_t(d)]);
     }
-    s.Difficulty = g.Difficulty;
+    s.Difficulty = program_.state.Difficulty;
     s.Fight = CheckBoxFight->isChecked();
     s.ILmatch = CheckBoxILmatch->isChecked();
     s.Sounds = CheckBoxSounds->isChecked();
@@ -342,7 +343,8 @@ void TQuoxelMenu::ApplySettings(const core::Settings& s) {
         Keys[n]->SetComputer(s.Computer[size_t(n - 1)]);
         Edit_PlrName[n]->setText(platform::FromCodePage(s.Names[size_t(n - 1)]));
         for (int d = 0; d < 4; ++d)
-            g.Controls[size_t(n)][size_t(d)] = uint32_t(s.Controls[size_t(n - 1)][size_t(d)]);
+            program_.state.Controls[size_t(n)][size_t(d)] =
+                uint32_t(s.Controls[size_t(n - 1)][size_t(d)]);
     }
     CheckBoxFight->setChecked(s.Fight);
     CheckBoxILmatch->setChecked(s.ILmatch);
@@ -399,10 +401,10 @@ engine::GameModeBoxes TQuoxelMenu::Boxes() const {
 
 void TQuoxelMenu::DifficultyButtonClick(int n) {
     if (n < 1 || n > 5) return;
-    engine::GameState& g = program_.state.game;
-    if (g.Difficulty >= 1 && g.Difficulty <= 5) DifficultyButton[g.Difficulty]->setChecked(false);
+    uint8_t& d = program_.state.Difficulty;
+    if (d >= 1 && d <= 5) DifficultyButton[d]->setChecked(false);
     DifficultyButton[n]->setChecked(true);
-    g.Difficulty = uint8_t(n);
+    d = uint8_t(n);
 }
 
 void TQuoxelMenu::FillLevelSets() {
@@ -497,7 +499,8 @@ void TQuoxelMenu::ChosenMap(const QString& path) {
         const std::string fault = core::MapLayoutFault(core::ReadFileBytes(path.toStdString()));
         if (!fault.empty()) throw core::IoError(path.toStdString(), fault);
         program_.state.ScoresDue = true;
-        const engine::GameSetup setup = Setup();
+        engine::GameSetup setup = Setup();
+        setup.Seed = program_.NextGameSeed();
         program_.BeginRecording(setup, path.toStdString());
         engine::StartChosenMap(g, setup, path.toStdString());
         NoteGamePlayers();
@@ -517,7 +520,7 @@ void TQuoxelMenu::ScoresClick() {
     if (!program_.ScoreWindow) return;
     hide();
     program_.ScoreWindow->ShowScores(
-        program_.state.game.Difficulty,
+        program_.state.Difficulty,
         core::ScoreModeOf(CheckBoxFight->isChecked(), CheckBoxILmatch->isChecked()));
 }
 
@@ -536,7 +539,8 @@ void TQuoxelMenu::StartGame() {
     CopyComputerPlayers();
     try {
         program_.state.ScoresDue = true;
-        const engine::GameSetup setup = Setup();
+        engine::GameSetup setup = Setup();
+        setup.Seed = program_.NextGameSeed();
         program_.BeginRecording(setup);
         engine::StartGame(g, setup);
         NoteGamePlayers();
@@ -561,6 +565,7 @@ engine::GameSetup TQuoxelMenu::Setup() const {
     engine::GameSetup s;
     s.Modes = Boxes();
     s.Computer = program_.state.Computer;
+    s.Controls = program_.state.Controls;
     for (int n = 1; n <= engine::MaxPlayers; ++n) {
         s.Playing[size_t(n)] = program_.MenuPlayerChecked(n);
         s.Names[size_t(n)] = program_.MenuPlayerName(n);
@@ -570,6 +575,7 @@ engine::GameSetup TQuoxelMenu::Setup() const {
 
 void TQuoxelMenu::CopyComputerPlayers() {
     engine::GameState& g = program_.state.game;
+    g.Difficulty = program_.state.Difficulty;
     g.Computer = program_.state.Computer;
     g.Minds = {}; // each game starts with fresh minds
 }

@@ -101,7 +101,7 @@ class TQuoxelMenu : public platform::ShellWindow {
     // The option boxes as a game starts with them.
     engine::GameModeBoxes Boxes() const;
     // The game the menu would start now: its players and names, the computer's players, the
-    // option boxes.
+    // players' keys, the option boxes (the seed is the caller's).
     engine::GameSetup Setup() const;
 
     void DifficultyButtonClick(int n);
@@ -128,7 +128,7 @@ class TQuoxelMenu : public platform::ShellWindow {
     bool InSlideshow() const;
     // The key pictures show who the computer steers (after the key setup's OK).
     void ShowComputerPlayers();
-    // Game start: the computer players of the settings into the game, with fresh minds.
+    // Game start: the menu's difficulty and computer players into the game, with fresh minds.
     void CopyComputerPlayers();
     // Game start: who plays, for the results at its end.
     void NoteGamePlayers();

@@ -34,7 +34,7 @@ std::vector<int> MenuPlayers(const Program& p) {
 net::GameSettings Program::MenuNetworkSettings() const {
     net::GameSettings s;
     s.seed = netSeed_;
-    s.difficulty = uint8_t(std::clamp<int>(state.game.Difficulty, 1, 5));
+    s.difficulty = uint8_t(std::clamp<int>(state.Difficulty, 1, 5));
     if (QuoxelMenu) {
         const engine::GameModeBoxes b = QuoxelMenu->Boxes();
         s.ilmatch = b.ILmatch;
@@ -83,9 +83,8 @@ bool Program::OpenNetwork(bool host, const QString& address, int port) {
             std::random_device device;
             netSeed_ = (uint64_t(device()) << 32 | device()) ^
                        uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
-            const engine::ControlTable& keys =
-                state.game.ControlsChanged ? state.game.ControlsBackup : state.game.Controls;
-            netSession = net::Session::Host("", uint16_t(port), name, players, keys, data);
+            netSession =
+                net::Session::Host("", uint16_t(port), name, players, state.Controls, data);
         } else {
             if (address.isEmpty()) {
                 platform::ShowMessage(NetworkWindow, "Type the address of the host to join.");
@@ -126,10 +125,7 @@ void Program::LeaveNetworkGame() {
 void Program::BeginNetworkGame() {
     engine::GameState& g = state.game;
     if (!netSession || netSession->phase() != net::Phase::Playing) return;
-    // What the network game changes and the menu keeps; given back when it ends.
-    state.MenuControls = g.ControlsChanged ? g.ControlsBackup : g.Controls;
-    state.MenuDifficulty = g.Difficulty;
-    state.MenuComputer = g.Computer;
+    // The host's level set may be another than the menu's.
     state.MenuLevels = engine::CurrentLevelSet(g);
     // The host's own levels, when this machine's menu chose a set (NetGame takes the host's set).
     if (netSession->Started().settings.setFile.empty() && !g.LevelSetFile.empty() &&
@@ -142,7 +138,7 @@ void Program::BeginNetworkGame() {
     size_t next = 0;
     for (int n = 1; n <= net::MaxSlots; ++n)
         if (netSession->Slots()[size_t(n)].owner == netSession->Me() && next < players.size())
-            keys.push_back({uint8_t(n), state.MenuControls[size_t(players[next++])]});
+            keys.push_back({uint8_t(n), state.Controls[size_t(players[next++])]});
     if (QuoxelMenu) QuoxelMenu->hide();
     if (QuoxelMain) QuoxelMain->activateWindow();
     netGame = std::make_unique<net::NetGame>(*netSession, g);
@@ -213,16 +209,10 @@ void Program::NetworkTick() {
 }
 
 void Program::EndNetworkGame(const QString& message) {
-    engine::GameState& g = state.game;
     if (netGame) netGame->DropGuesses(); // the replay ends where every machine agreed
     FinishRecording(); // every machine keeps its replay, also of a game that went out of step
     CloseNetwork();
-    g.Running = g.MenuRequest = 0;
-    g.Controls = g.ControlsBackup = state.MenuControls;
-    g.ControlsChanged = 0;
-    g.Difficulty = state.MenuDifficulty;
-    g.Computer = state.MenuComputer;
-    if (!state.MenuLevels.Archive.empty()) engine::UseLevelSet(g, state.MenuLevels);
+    LeaveForeignGame();
     if (InfoWindow) InfoWindow->hide();
     if (ChoiceWindow) ChoiceWindow->hide();
     if (!message.isEmpty()) platform::ShowMessage(QuoxelMain, message);

@@ -297,19 +297,16 @@ bool Program::SelectLevelSet(const std::string& file, bool missingToo) {
 }
 
 void Program::SaveSettingsAndQuit() {
-    engine::GameState& g = state.game;
     FinishRecording();
     if (InPlayback() && state.PlaybackFromMenu) {
-        RestoreMenuGame();
+        LeaveForeignGame();
     } else if (InPlayback()) {
-        // A replay set the difficulty and keys of its own game: the player's settings stay.
+        // The program was started to show a replay: the player's settings are not its to write.
         exited = true;
         if (QuoxelMain) QuoxelMain->StepTimer->stop();
         QCoreApplication::exit(0);
         return;
     }
-    // The players' own keys are saved, not those a controls cell swapped.
-    if (g.ControlsChanged) g.Controls = g.ControlsBackup;
     QString error;
     if (!WriteSettings(&error)) {
         // The program stays open, so the player can make room and quit again; the old file is
@@ -324,19 +321,8 @@ void Program::SaveSettingsAndQuit() {
 }
 
 core::Settings Program::MenuSettings() const {
-    core::Settings s = QuoxelMenu ? QuoxelMenu->CurrentSettings() : core::Settings{};
-    const engine::GameState& g = state.game;
-    // A replay from the menu and a network game play with keys and a difficulty of their own
-    // and give the menu's back when they end.
-    const bool borrowed = (InPlayback() && state.PlaybackFromMenu) || InNetworkGame();
-    const engine::ControlTable& keys = borrowed            ? state.MenuControls
-                                       : g.ControlsChanged ? g.ControlsBackup
-                                                           : g.Controls;
-    for (int n = 1; n <= 4; ++n)
-        for (int d = 0; d < 4; ++d)
-            s.Controls[size_t(n - 1)][size_t(d)] = int32_t(keys[size_t(n)][size_t(d)]);
-    if (borrowed) s.Difficulty = state.MenuDifficulty;
-    return s;
+    // The menu's own: whatever game is playing meanwhile has changed none of it.
+    return QuoxelMenu ? QuoxelMenu->CurrentSettings() : core::Settings{};
 }
 
 bool Program::WriteSettings(QString* error) {
@@ -449,7 +435,8 @@ QStringList Program::ControlsLines() const {
         if (state.Computer[size_t(n)]) {
             line += "the computer steers";
         } else {
-            const auto& row = g.Controls[size_t(n)];
+            // From the menu its own keys; in a game those the game steers with.
+            const auto& row = (controlsFromMenu_ ? state.Controls : g.Controls)[size_t(n)];
             const char* directions[4] = {"up", "down", "left", "right"};
             for (int d = 0; d < 4; ++d)
                 line += QString("%1 %2  ")
@@ -476,14 +463,16 @@ void Program::OpenHelp() {
 
 // ---- Replays ----------------------------------------------------------------------------------
 
+uint64_t Program::NextGameSeed() {
+    if (seed_) return (*seed_)++;
+    std::random_device device;
+    return (uint64_t(device()) << 32 | device()) ^
+           uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
 void Program::BeginRecording(const engine::GameSetup& setup, const std::string& mapPath) {
     FinishRecording();
-    std::random_device device;
-    const uint64_t seed =
-        seed_ ? (*seed_)++
-              : (uint64_t(device()) << 32 | device()) ^
-                    uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
-    engine::BeginRecording(state.game, state.Recording, seed, setup, mapPath);
+    engine::BeginRecording(state.game, state.Recording, setup, mapPath);
 }
 
 void Program::FinishRecording() {
@@ -541,15 +530,11 @@ void Program::StopPlayback(const QString& message, bool quit) {
     QCoreApplication::exit(1);
 }
 
-void Program::RestoreMenuGame() {
+void Program::LeaveForeignGame() {
     engine::GameState& g = state.game;
     state.Playback.reset();
     state.PlaybackFromMenu = false;
     g.Running = g.MenuRequest = 0;
-    g.Controls = g.ControlsBackup = state.MenuControls;
-    g.ControlsChanged = 0;
-    g.Difficulty = state.MenuDifficulty;
-    g.Computer = state.MenuComputer;
     if (!state.MenuLevels.Archive.empty()) engine::UseLevelSet(g, state.MenuLevels);
 }
 
@@ -558,7 +543,7 @@ void Program::EndPlayback() {
         SaveSettingsAndQuit();
         return;
     }
-    RestoreMenuGame();
+    LeaveForeignGame();
     if (InfoWindow) InfoWindow->hide();
     if (ChoiceWindow) ChoiceWindow->hide();
     if (QuoxelMenu) QuoxelMenu->ShowMenu();
@@ -571,12 +556,8 @@ void Program::PlayNewestReplay() {
                                           "menu is kept in the folder \"replays\".");
         return;
     }
-    // What the replay's game changes and the menu keeps; given back when it ends.
-    engine::GameState& g = state.game;
-    state.MenuControls = g.ControlsChanged ? g.ControlsBackup : g.Controls;
-    state.MenuDifficulty = g.Difficulty;
-    state.MenuComputer = g.Computer;
-    state.MenuLevels = engine::CurrentLevelSet(g);
+    // The replay may play another level set than the menu's.
+    state.MenuLevels = engine::CurrentLevelSet(state.game);
     state.PlaybackFromMenu = true;
     if (QuoxelMenu) QuoxelMenu->hide();
     StartPlayback(QString::fromStdString(replays.back())); // a failure brings the menu back

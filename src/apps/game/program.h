@@ -53,9 +53,12 @@ struct AppState {
     // Key setup.
     uint8_t KeysPlayer = 1;
     engine::ControlRow KeysDraft{};
-    // Players the computer steers [1..4]: chosen in the key setup, kept in the settings file,
-    // copied into the game when the menu starts one.
+    // The menu's own set-up beside its boxes: the players' keys and the players the computer
+    // steers [1..4] (chosen in the key setup) and the difficulty, kept in the settings file.
+    // A game the menu starts takes a copy; no game, whoever starts it, changes them.
+    engine::ControlTable Controls = engine::DefaultControls();
     std::array<uint8_t, engine::MaxPlayers + 1> Computer{};
+    uint8_t Difficulty = 3;
     // High scores: the table, its file, and whether the game now running was started from the
     // menu (so that its end is entered). A file that could not be read is never overwritten.
     core::ScoreTable Scores;
@@ -71,7 +74,8 @@ struct AppState {
     int32_t SlideCount = 0;
     int32_t ScoreSlide = -1;
     // The game's own levels as start-up loaded them, and the set the menu had chosen when a
-    // replay or a network game (which may play another) began.
+    // replay or a network game (which may play another) began: the levels belong to the
+    // program, not to a game's set-up, so that one comes back with the menu.
     engine::LevelSet OwnLevels;
     engine::LevelSet MenuLevels;
     // The play window fills the screen (else a normal window); "[FULLSCREEN]" of the settings.
@@ -90,10 +94,6 @@ struct AppState {
     bool PlaybackPaused = false;
     bool PlaybackEnded = false;
     int32_t PlaybackHold = 0; // ticks a window of the replay has been showing
-    // What a replay started from the menu changes in the game, given back when it ends.
-    engine::ControlTable MenuControls{};
-    uint8_t MenuDifficulty = 3;
-    std::array<uint8_t, engine::MaxPlayers + 1> MenuComputer{};
 };
 
 // The command line: quoxel [--data DIR] [--surface WxH] [--map FILE [--test-play] |
@@ -177,13 +177,18 @@ class Program : public engine::Shell {
     void ShowQuitConfirmation() override;
     void PlaySound(int n) override;
     void SetPasswordEntry(const std::string& text) override;
-    bool MenuPlayerChecked(int player) const override;
-    std::string MenuPlayerName(int player) const override;
     void SetStepInterval(int milliseconds) override;
+    // The menu's player boxes (player 1..4) as a game takes them; the editor's test play lends
+    // player 1 when nobody is ticked.
+    bool MenuPlayerChecked(int player) const;
+    std::string MenuPlayerName(int player) const;
 
+    // The seed of the next game the menu starts: the clock's, or the next of the options' own.
+    uint64_t NextGameSeed();
     // Replays. Recording starts as the menu starts a game (the game's random stream is reseeded
-    // then) and ends when the menu comes back or the program ends; the record is then saved in
-    // the folder "replays". A folder that refuses it gives one message per run.
+    // then with the set-up's seed) and ends when the menu comes back or the program ends; the
+    // record is then saved in the folder "replays". A folder that refuses it gives one message
+    // per run.
     void BeginRecording(const engine::GameSetup& setup, const std::string& mapPath = "");
     void FinishRecording();
     // Plays a replay file in the play window. False, after a message, when the file cannot be
@@ -274,7 +279,8 @@ class Program : public engine::Shell {
     bool PlaybackAdvance(bool hurry);
     // Shows why the replay stops; with `quit`, the program then ends with status 1.
     void StopPlayback(const QString& message, bool quit);
-    void RestoreMenuGame();
+    // A replay or network game is over: the game stops and the menu's level set comes back.
+    void LeaveForeignGame();
     QString mapFile_;
     QString replayFile_;
     bool testPlay_ = false;

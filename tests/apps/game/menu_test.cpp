@@ -31,12 +31,13 @@ class MenuTest : public QObject {
         QVERIFY(m.Playing[2]->isChecked());
         QCOMPARE(m.Edit_PlrName[2]->text(), QString("Ann,Bob"));
         QCOMPARE(m.Edit_PlrName[3]->text(), QString("A name much longer than twenty"));
-        QCOMPARE(f.g().Controls[1], (engine::ControlRow{65, 65, 65, 65}));
-        QCOMPARE(f.g().Controls[3], (engine::ControlRow{1, 2, 3, 4}));
-        QCOMPARE(f.g().Controls[2], (engine::ControlRow{87, 83, 65, 68}));
+        const quoxel::AppState& menu = f.program->state;
+        QCOMPARE(menu.Controls[1], (engine::ControlRow{65, 65, 65, 65}));
+        QCOMPARE(menu.Controls[3], (engine::ControlRow{1, 2, 3, 4}));
+        QCOMPARE(menu.Controls[2], (engine::ControlRow{87, 83, 65, 68}));
         for (int k = 1; k <= 5; ++k)
             QCOMPARE(m.DifficultyButton[k]->isChecked(), k == 4);
-        QCOMPARE(int(f.g().Difficulty), 4);
+        QCOMPARE(int(menu.Difficulty), 4);
         QVERIFY(m.CheckBoxFight->isChecked());
         QVERIFY(!m.CheckBoxSounds->isChecked());
         QVERIFY(!m.CheckBoxTrain->isEnabled());
@@ -49,10 +50,10 @@ class MenuTest : public QObject {
         QVERIFY(!m.LoadINI());
         for (int k = 1; k <= 5; ++k)
             QVERIFY(!m.DifficultyButton[k]->isChecked());
-        QCOMPARE(int(f.g().Difficulty), 3);
+        QCOMPARE(int(f.program->state.Difficulty), 3);
         // Clicking a button afterwards checks just that one.
         m.DifficultyButton[5]->click();
-        QCOMPARE(int(f.g().Difficulty), 5);
+        QCOMPARE(int(f.program->state.Difficulty), 5);
         QVERIFY(m.DifficultyButton[5]->isChecked());
     }
 
@@ -158,7 +159,7 @@ class MenuTest : public QObject {
         TQuoxelMenu& m = *f.program->QuoxelMenu;
         m.Playing[3]->setChecked(true);
         m.Edit_PlrName[3]->setText(QString::fromUtf8("Zo\u00eb"));
-        engine::SetPlayers(f.g());
+        engine::SetPlayers(f.g(), m.Setup());
         QCOMPARE(int(f.g().Players[3].Alive), 1);
         QCOMPARE(f.g().Players[3].Name, std::string("Zo\xEB"));
         QCOMPARE(int(f.g().Players[1].Alive), 0);

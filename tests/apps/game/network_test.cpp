@@ -4,6 +4,7 @@
 // session in this process, or a second program with its own windows on the same display.
 #include "apps/game/choicewindow.h"
 #include "apps/game/infowindow.h"
+#include "apps/game/keyswindow.h"
 #include "apps/game/menuwindow.h"
 #include "apps/game/networkwindow.h"
 #include "core/archive.h"
@@ -443,6 +444,68 @@ class NetworkTest : public QObject {
             },
             20000));
         QCOMPARE(f.messages, QStringList());
+    }
+
+    // A joiner plays the host's game with the host's difficulty and keys table; leaving it,
+    // the menu has its own players, names, keys and difficulty, and its next game plays them.
+    void afterANetworkGameTheMenuKeepsItsOwnSetUp() {
+        GameFixture f;
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        engine::GameState& g = f.g();
+        quoxel::Program& p = *f.program;
+        quoxel::TQuoxelMenu& menu = *p.QuoxelMenu;
+        TwoWormData(f);
+        menu.ShowMenu();
+        menu.Edit_PlrName[1]->clear();
+        QTest::keyClicks(menu.Edit_PlrName[1], "Zed");
+        QTest::mouseClick(menu.DifficultyButton[2], Qt::LeftButton);
+        quoxel::TKeysWindow& keys = *p.KeysWindow;
+        QTest::mouseClick(menu.Keys[1], Qt::LeftButton);
+        QTest::keyClick(keys.EditUp, Qt::Key_Q);
+        QTest::mouseClick(keys.ButtonOK, Qt::LeftButton);
+
+        const uint16_t port = nettest::FreeUdpPort();
+        engine::ControlTable hostKeys = engine::DefaultControls();
+        hostKeys[2][engine::CtrlUp] = 'Y';
+        auto host = net::Session::Host("127.0.0.1", port, "host", {{"Ann", false, 1}}, hostKeys,
+                                       net::DataManifest(g));
+        menu.ShowMenu();
+        QTest::mouseClick(menu.ButtonNetwork, Qt::LeftButton);
+        quoxel::TNetworkWindow& w = *p.NetworkWindow;
+        QTest::mouseClick(w.JoinButton, Qt::LeftButton);
+        QTest::keyClicks(w.AddressEdit, "127.0.0.1");
+        w.PortSpin->selectAll();
+        QTest::keyClicks(w.PortSpin, QString::number(port));
+        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT((host->Service(0), host->Machines().size()), size_t(2), 20000);
+        net::GameSettings settings;
+        settings.difficulty = 5;
+        host->StartGame(settings);
+        QTRY_VERIFY_WITH_TIMEOUT((host->Service(0), p.InNetworkGame()), 20000);
+        QCOMPARE(int(g.Difficulty), 5);
+        QCOMPARE(g.Controls[2][engine::CtrlUp], uint32_t('Y'));
+        QCOMPARE(g.Players[1].Name, std::string("Ann"));
+        QVERIFY(g.Players[2].Alive);
+        // The host plays no tick: this machine leaves with the mouse.
+        p.QuoxelMain->ShowPlayWindow();
+        QTRY_VERIFY_WITH_TIMEOUT((p.QuoxelMain->StepTimerTimer(), host->Service(0),
+                                  p.QuoxelMain->ButtonLeave->isVisible()),
+                                 20000);
+        QVERIFY(ClickOnField(p.QuoxelMain, p.QuoxelMain->ButtonLeave));
+        QVERIFY(!p.InNetworkGame());
+        QVERIFY(menu.isVisible());
+
+        QVERIFY(menu.Playing[1]->isChecked() && !menu.Playing[2]->isChecked());
+        QCOMPARE(menu.Edit_PlrName[1]->text(), QString("Zed"));
+        QVERIFY(menu.DifficultyButton[2]->isChecked());
+        QTest::mouseClick(menu.Keys[1], Qt::LeftButton);
+        QCOMPARE(keys.EditUp->text(), QString("Q"));
+        QTest::mouseClick(keys.ButtonCancel, Qt::LeftButton);
+        QTest::mouseClick(menu.ButtonNewGame, Qt::LeftButton);
+        QCOMPARE(int(g.Difficulty), 2);
+        QCOMPARE(g.Controls[1][engine::CtrlUp], uint32_t('Q'));
+        QCOMPARE(g.Players[1].Name, std::string("Zed"));
+        QVERIFY(g.Players[1].Alive && !g.Players[2].Alive);
     }
 
     void thePlayWindowTakesTheKeysOnlyWhenItIsActivated() {

@@ -176,7 +176,7 @@ class ProgramTest : public QObject {
         } else {
             // Player 1 is one step from coin 9 of level 1.
             m.hide();
-            engine::SetPlayers(g);
+            engine::SetPlayers(g, m.Setup());
             g.LevelSequence = 1;
             g.Level = 1;
             engine::PlacePlayer(g, 1, 10, 10, 1, 0, 3);

@@ -3,6 +3,7 @@
 // its pause, step and end keys; a changed level is refused with a message.
 #include "apps/game/choicewindow.h"
 #include "apps/game/infowindow.h"
+#include "apps/game/keyswindow.h"
 #include "apps/game/menuwindow.h"
 #include "core/archive.h"
 #include "core/fileio.h"
@@ -184,16 +185,32 @@ class ReplayTest : public QObject {
         p.ChoiceWindow->ButtonQuit->click();
         p.QuoxelMain->StepTimerTimer();
         QVERIFY(menu.isVisible());
+        // The menu's set-up changes after the game: a difficulty, player 1's up key and a
+        // computer player 3 through the key setup, player 3 ticked.
         menu.DifficultyButtonClick(4);
-        g.Controls[1][engine::CtrlUp] = 'Q';
-        g.Computer[3] = 1;
+        quoxel::TKeysWindow& keys = *p.KeysWindow;
+        QTest::mouseClick(menu.Keys[1], Qt::LeftButton);
+        QVERIFY(keys.isVisible());
+        QTest::keyClick(keys.EditUp, Qt::Key_Q);
+        QTest::mouseClick(keys.ButtonOK, Qt::LeftButton);
+        QTest::mouseClick(menu.Keys[3], Qt::LeftButton);
+        // On its box, at the left: the rest of the wide check box is no button.
+        QTest::mouseClick(keys.CheckBoxComputer, Qt::LeftButton, {},
+                          QPoint(8, keys.CheckBoxComputer->height() / 2));
+        QVERIFY(keys.CheckBoxComputer->isChecked());
+        QTest::mouseClick(keys.ButtonOK, Qt::LeftButton);
+        QVERIFY(!keys.isVisible());
+        QTest::mouseClick(menu.Playing[3], Qt::LeftButton);
+        QVERIFY(menu.Playing[3]->isChecked());
 
+        menu.ShowMenu();
         QVERIFY(QTest::qWaitForWindowActive(&menu));
         QTest::keyClick(menu.Playing[1], Qt::Key_F3); // from a control holding the focus
         QVERIFY(p.InPlayback());
         QVERIFY(!menu.isVisible());
         QCOMPARE(int(g.Difficulty), 2);
         QCOMPARE(g.Controls[1][engine::CtrlUp], uint32_t(0x26));
+        QCOMPARE(int(g.Computer[3]), 0); // the record holds the keys of the game it kept
         for (int tick = 0; tick < 200 && !p.state.PlaybackEnded; ++tick)
             p.QuoxelMain->StepTimerTimer();
         QVERIFY(p.state.PlaybackEnded);
@@ -202,12 +219,24 @@ class ReplayTest : public QObject {
         QVERIFY(!p.InPlayback());
         QVERIFY(!p.exited);
         QVERIFY(menu.isVisible());
-        QCOMPARE(int(g.Difficulty), 4);
-        QCOMPARE(g.Controls[1][engine::CtrlUp], uint32_t('Q'));
-        QCOMPARE(int(g.Computer[3]), 1);
         QCOMPARE(f.messages.size(), 1);
         // Nothing new was recorded by watching.
         QCOMPARE(engine::ListReplays("replays").size(), size_t(1));
+
+        // The menu is as it was: its boxes, and the key setup shows its keys.
+        QVERIFY(menu.Playing[1]->isChecked() && !menu.Playing[2]->isChecked() &&
+                menu.Playing[3]->isChecked());
+        QVERIFY(menu.DifficultyButton[4]->isChecked());
+        QTest::mouseClick(menu.Keys[1], Qt::LeftButton);
+        QCOMPARE(keys.EditUp->text(), QString("Q"));
+        QTest::mouseClick(keys.ButtonCancel, Qt::LeftButton);
+        QVERIFY(menu.Keys[3]->Computer());
+        // And the next game plays with them.
+        QTest::mouseClick(menu.ButtonNewGame, Qt::LeftButton);
+        QCOMPARE(int(g.Difficulty), 4);
+        QCOMPARE(g.Controls[1][engine::CtrlUp], uint32_t('Q'));
+        QCOMPARE(g.Computer, (std::array<uint8_t, 5>{0, 0, 0, 1, 0}));
+        QCOMPARE(int(p.state.Recording.Playing[3]), 1);
     }
 };
 

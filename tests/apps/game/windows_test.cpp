@@ -326,7 +326,7 @@ class WindowsTest : public QObject {
         QCOMPARE(w.EditDown->text(), QString("S"));
         QCOMPARE(int(f.program->state.KeysDraft[1]), 83);
         w.ButtonOK->click();
-        QCOMPARE(f.g().Controls[2], (engine::ControlRow{186, 83, 65, 68}));
+        QCOMPARE(f.program->state.Controls[2], (engine::ControlRow{186, 83, 65, 68}));
     }
 
     // The key setup names its player and says when a key pressed is another player's too.
@@ -363,20 +363,20 @@ class WindowsTest : public QObject {
 
     void keySetupOkAndCancel() {
         GameFixture f;
-        engine::GameState& g = f.g();
+        const engine::ControlTable& keys = f.program->state.Controls; // the menu's
         quoxel::TKeysWindow& w = *f.program->KeysWindow;
         w.SetKeys(2);
         QTest::keyClick(w.EditUp, Qt::Key_Q);
         w.ButtonCancel->click();
         QVERIFY(!w.isVisible());
-        QCOMPARE(g.Controls[2], (engine::ControlRow{87, 83, 65, 68}));
+        QCOMPARE(keys[2], (engine::ControlRow{87, 83, 65, 68}));
         w.SetKeys(2); // starts from the keys again, not from the dropped draft
         QCOMPARE(w.EditUp->text(), QString("W"));
         QTest::keyClick(w.EditUp, Qt::Key_Q);
         QTest::keyClick(w.EditLeft, Qt::Key_Left);
         w.ButtonOK->click();
         QVERIFY(!w.isVisible());
-        QCOMPARE(g.Controls[2], (engine::ControlRow{81, 83, 0x25, 68}));
+        QCOMPARE(keys[2], (engine::ControlRow{81, 83, 0x25, 68}));
         f.program->SaveSettingsAndQuit();
         QVERIFY(f.ReadIni().find("[C2]=81,83,37,68\r\n") != std::string::npos);
     }
