@@ -14,8 +14,9 @@ double Pacer::Next(double now, bool played, double ahead) {
     // The inputs may come any moment: a whole interval lost to a wait of a millisecond would
     // slow the game down by the share of ticks that wait.
     if (!played) return std::max(RetryMs, due_ - now);
-    // A halt of the whole game is not made up: only the last few intervals of it.
-    due_ = std::max(due_, now - MostLate * interval_) + interval_;
+    // A halt of the whole game is not made up: only the last few intervals of it. Nor is a
+    // wait of a machine ahead of the others: waiting for them is how it falls in step.
+    due_ = std::max(due_, now - (ahead >= AheadTicks ? 0 : MostLate) * interval_) + interval_;
     // A tick played before its time (a caller's own) does not push the schedule far ahead.
     due_ = std::min(due_, now + interval_);
     sinceSlow_ = std::min(sinceSlow_ + 1, SlowEvery);

@@ -5,7 +5,8 @@
 // a little sooner than an interval, until the game is back on its timer's schedule; lateness
 // beyond a few intervals (a pause, a long stall) is forgiven rather than fast-forwarded. And a
 // machine that plays ahead of the others (Session::Ahead) lets one interval pass now and then,
-// so that no machine plays further into ticks whose inputs have not come than the others do.
+// so that no machine plays further into ticks whose inputs have not come than the others do;
+// its waits are not made up either (waiting for the others is how it falls in step).
 // Knows no clock: times are milliseconds from any fixed point, so tests drive it with their own.
 #include <cstdint>
 
@@ -16,11 +17,11 @@ class Pacer {
     // A late tick follows the one before after this share of an interval.
     static constexpr double CatchUp = 0.75;
     // Lateness beyond this many intervals is forgiven.
-    static constexpr double MostLate = 6;
+    static constexpr double MostLate = 10;
     // A machine this many ticks ahead of the others or more lets an interval pass...
-    static constexpr double AheadTicks = 0.75;
+    static constexpr double AheadTicks = 1.0;
     // ... at most once in this many ticks: the others' inputs take a round trip to show it.
-    static constexpr uint32_t SlowEvery = 16;
+    static constexpr uint32_t SlowEvery = 32;
     // A tick that waits for inputs is tried again this soon.
     static constexpr double RetryMs = 2;
 

@@ -70,7 +70,8 @@ struct Session::Peer {
     std::array<uint32_t, MaxMachines + 1> acked{};
     Clock::time_point lastSent{};
     std::array<uint32_t, MaxMachines + 1> acksSent{};
-    double ahead = 0; // how far we play ahead of it, in ticks, averaged
+    double ahead = 0;    // how far we play ahead of it, in ticks, averaged
+    uint32_t newest = 0; // the newest tick of its own it has told us of
 };
 
 Session::~Session() {
@@ -854,14 +855,19 @@ void Session::TakeAcks(Peer& from, const Input& in) {
         const uint32_t most = have == have_.end() ? 0 : have->second;
         from.acked[size_t(m)] = std::max(from.acked[size_t(m)], std::min(in.acks[size_t(m)], most));
     }
-    // How deep each of us plays into ticks whose inputs have not come: the difference is twice
-    // how far we are ahead, whatever the time the input took on its way.
-    const auto theirs = have_.find(from.id);
-    if (theirs == have_.end() || in.acks[me_] > sent_) return;
-    const double ours = double(sent_) - double(theirs->second);
-    const double depth = double(in.sent) - double(in.acks[me_]);
+    // How deep each of us plays into ticks whose inputs have not come, as this input tells it
+    // (our newest tick against its, its against the newest of ours it holds): the difference
+    // is twice how far we are ahead, whatever the time the input took on its way. Inputs lost
+    // only make it hold less of ours, so they never make us think we are ahead. An input
+    // overtaken by a newer one tells nothing new.
+    if (in.sent < from.newest || in.acks[me_] > sent_ ||
+        in.sent > sent_ + 2 * InputWindow(start_.delay))
+        return;
+    from.newest = in.sent;
+    const double ours = double(sent_) - double(in.sent);
+    const double theirs = double(in.sent) - double(in.acks[me_]);
     const double sample =
-        std::clamp((ours - depth) / 2, -double(MaxPredicted), double(MaxPredicted));
+        std::clamp((ours - theirs) / 2, -double(MaxPredicted), double(MaxPredicted));
     from.ahead += (sample - from.ahead) / 8;
 }
 

@@ -64,6 +64,22 @@ TEST(Pacing, TicksAWaitMadeLateAreMadeUpALittleFasterAndALongHaltIsForgiven) {
     }
 }
 
+TEST(Pacing, AMachineAheadOfTheOthersDoesNotMakeUpItsWaits) {
+    // Waiting for them is how it falls in step; racing after would put it ahead again.
+    for (const double ahead : {0.0, Pacer::AheadTicks + 0.5}) {
+        Pacer p(Interval);
+        double now = 0;
+        for (int k = 0; k < 10; ++k)
+            now += p.Next(now, true, ahead);
+        now += 3 * Interval; // a wait of three intervals, played the moment it ends
+        const double first = p.Next(now, true, ahead);
+        if (ahead == 0)
+            EXPECT_DOUBLE_EQ(first, Pacer::CatchUp * Interval);
+        else
+            EXPECT_DOUBLE_EQ(first, Interval);
+    }
+}
+
 TEST(Pacing, WaitsAtEveryLevelEndStillKeepTheTimersRate) {
     // 400 ticks with four waits of three intervals each: played one attempt per interval, a
     // wait costs three whole intervals (97 % of the rate); made up, nothing.

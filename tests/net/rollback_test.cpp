@@ -10,12 +10,14 @@
 #include "engine/replay.h"
 #include "engine/scriptedshell.h"
 #include "net/netgame.h"
+#include "net/pacing.h"
 #include "net/session.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -233,6 +235,37 @@ TEST_F(Rollback, TenPercentLossAndReorderingNeverFillTheWindow) {
     EXPECT_EQ(p.host.record.Events, p.join.record.Events);
     EXPECT_GT(p.host.net->Rollbacks(), 0u);
     EXPECT_GT(p.join.net->Rollbacks(), 0u);
+}
+
+TEST_F(Rollback, EachMachineHearsFromTheInputsHowFarAheadOfTheOtherItPlays) {
+    Pair p;
+    ASSERT_TRUE(p.Start(dir_ / "data", MaxPredicted, {}, true));
+    ASSERT_TRUE(p.PlayTo(4));
+    // Both play a tick at a time, one of them `lead` ticks further on: what each hears tells it
+    // (about) the lead, with the sign of who is ahead.
+    const auto inStep = [&](Machine& ahead, Machine& behind, uint32_t lead) {
+        const uint32_t base = std::max(ahead.net->Present(), behind.net->Present());
+        for (uint32_t k = 1; k <= 40; ++k) {
+            const bool played = PumpUntil(p.Sessions(), [&] {
+                while (ahead.net->Present() < base + lead + k && ahead.Tick()) {
+                }
+                while (behind.net->Present() < base + k && behind.Tick()) {
+                }
+                return behind.net->Present() == base + k;
+            });
+            if (!played) return false;
+            for (int s = 0; s < 5; ++s)
+                for (Session* session : p.Sessions())
+                    session->Service(1);
+        }
+        return ahead.net->Present() == behind.net->Present() + lead;
+    };
+    ASSERT_TRUE(inStep(p.host, p.join, 3));
+    EXPECT_GT(p.host.session->Ahead(), 2.0);
+    EXPECT_LT(p.join.session->Ahead(), -2.0);
+    ASSERT_TRUE(inStep(p.join, p.host, 0)); // level again
+    EXPECT_LT(std::abs(p.host.session->Ahead()), Pacer::AheadTicks);
+    EXPECT_LT(std::abs(p.join.session->Ahead()), Pacer::AheadTicks);
 }
 
 } // namespace
