@@ -17,6 +17,7 @@
 #include "engine/scriptedshell.h"
 #include "engine/startup.h"
 #include "net/netgame.h"
+#include "net/pacing.h"
 #include "net/session.h"
 
 #include <sys/wait.h>
@@ -64,10 +65,10 @@ struct Corrections {
     double windowMs = 0;  // the time a correction of MaxPredicted ticks takes, on average
 };
 
-// Plays `ticks` ticks paced like the play window: one attempt per timer interval, the session
-// serviced in between; a tick that must wait tries again at the next interval. `window` ticks
-// are played ahead of the other's keys (0: lockstep). `onTick` sees each tick played. Returns
-// the seconds taken.
+// Plays `ticks` ticks paced like the play window: an attempt whenever the pacer has the next
+// tick due, the session serviced in between. `window` ticks are played ahead of the other's
+// keys (0: lockstep). `onTick` sees each attempt before it and each tick played. Returns the
+// seconds taken.
 template <class F>
 double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& shell,
                  uint32_t ticks, uint32_t window, Corrections& done, F onTick) {
@@ -75,19 +76,22 @@ double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& s
     game.SetPrediction(window, false);
     engine::Replay record;
     game.Begin(record);
-    const auto interval = std::chrono::milliseconds(engine::StepInterval[Difficulty]);
+    net::Pacer pacer(engine::StepInterval[Difficulty]);
     const auto start = Clock::now();
     auto fire = start;
     while (game.Present() < ticks && s.phase() == net::Phase::Playing) {
         while (Clock::now() < fire)
             s.Service(1);
-        fire += interval;
+        const auto now = Clock::now();
         onTick(game, true);
-        if (game.Tick([&] {
-                game.AnswerWindows();
-                shell.infoOpen = shell.quitOpen = false;
-            }))
-            onTick(game, false);
+        const bool played = game.Tick([&] {
+            game.AnswerWindows();
+            shell.infoOpen = shell.quitOpen = false;
+        });
+        if (played) onTick(game, false);
+        const double wait = pacer.Next(
+            std::chrono::duration<double, std::milli>(now - start).count(), played, s.Ahead());
+        fire = now + std::chrono::microseconds(int64_t(wait * 1000));
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     // The last ticks are confirmed before the session closes, so the other machine ends too.

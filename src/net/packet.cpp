@@ -24,6 +24,10 @@ size_t Unsafe(std::string_view s, size_t at) {
 
 enum class Kind : uint8_t { Hello = 1, Refuse, Lobby, Start, Input, Digest, Leave };
 
+// The longest input: every tick it may carry full of events, with the sender's ticks.
+static_assert(7 + MaxTicksPerInput * (1 + 6 * MaxEventsPerTick) + 4 * (1 + MaxMachines) <=
+              MaxPacketBytes);
+
 class Writer {
   public:
     void U8(uint32_t v) { s_.push_back(char(uint8_t(v))); }
@@ -208,12 +212,18 @@ struct Encoder {
         w.U8(uint8_t(Kind::Input));
         w.U8(p.from);
         w.U32(p.tick);
-        w.U8(uint32_t(p.events.size()));
-        for (const Event& e : p.events) {
-            w.U8(uint8_t(e.action));
-            w.U8(e.slot);
-            w.U32(e.code);
+        w.U8(uint32_t(p.ticks.size()));
+        for (const std::vector<Event>& events : p.ticks) {
+            w.U8(uint32_t(events.size()));
+            for (const Event& e : events) {
+                w.U8(uint8_t(e.action));
+                w.U8(e.slot);
+                w.U32(e.code);
+            }
         }
+        w.U32(p.sent);
+        for (int m = 1; m <= MaxMachines; ++m)
+            w.U32(p.acks[size_t(m)]);
     }
     void operator()(const Digest& p) {
         w.U8(uint8_t(Kind::Digest));
@@ -308,14 +318,24 @@ Packet DecodeBody(Kind kind, Reader& r) {
         Input p;
         p.from = MachineId(r);
         p.tick = r.U32();
-        const size_t events = r.Ranged(r.U8(), 0, MaxEventsPerTick, "the number of events");
-        for (size_t i = 0; i < events && r.ok(); ++i) {
-            Event e;
-            e.action = Action(r.Ranged(r.U8(), 1, 6, "an action"));
-            e.slot = uint8_t(r.Ranged(r.U8(), 0, MaxSlots, "a player slot"));
-            e.code = r.U32();
-            p.events.push_back(e);
+        const size_t ticks = r.Ranged(r.U8(), 0, MaxTicksPerInput, "the number of ticks");
+        // The ticks carried never run past the last one a number can hold.
+        if (ticks > 0 && (p.tick == 0 || uint64_t(p.tick) + ticks - 1 > UINT32_MAX))
+            r.Fail("the ticks out of range");
+        for (size_t t = 0; t < ticks && r.ok(); ++t) {
+            std::vector<Event>& events = p.ticks.emplace_back();
+            const size_t n = r.Ranged(r.U8(), 0, MaxEventsPerTick, "the number of events");
+            for (size_t i = 0; i < n && r.ok(); ++i) {
+                Event e;
+                e.action = Action(r.Ranged(r.U8(), 1, 6, "an action"));
+                e.slot = uint8_t(r.Ranged(r.U8(), 0, MaxSlots, "a player slot"));
+                e.code = r.U32();
+                events.push_back(e);
+            }
         }
+        p.sent = r.U32();
+        for (int m = 1; m <= MaxMachines; ++m)
+            p.acks[size_t(m)] = r.U32();
         return p;
     }
     case Kind::Digest: {
@@ -467,22 +487,25 @@ std::string CheckInput(const Input& in, const InputRules& rules) {
     if (in.from != rules.from)
         return "input for machine " + std::to_string(in.from) + " from machine " +
                std::to_string(rules.from);
-    if (in.tick != rules.tick)
+    // Ticks we have may come again (the sender had not heard that they came); one missing
+    // before them never does.
+    if (!in.ticks.empty() && in.tick > rules.tick)
         return "input for tick " + std::to_string(in.tick) + " where tick " +
                std::to_string(rules.tick) + " was due";
-    for (const Event& e : in.events) {
-        if (e.action != Action::Key) {
-            if (e.slot != 0 || e.code != 0) return "a game-wide action names a player";
-            continue;
+    for (const std::vector<Event>& events : in.ticks)
+        for (const Event& e : events) {
+            if (e.action != Action::Key) {
+                if (e.slot != 0 || e.code != 0) return "a game-wide action names a player";
+                continue;
+            }
+            if (e.slot < 1 || e.slot > MaxSlots || !rules.table ||
+                (*rules.table)[e.slot].owner != rules.from)
+                return "a key for player " + std::to_string(e.slot) + ", whom it does not steer";
+            const auto& keys = (*rules.table)[e.slot].controls;
+            if (std::find(keys.begin(), keys.end(), e.code) == keys.end())
+                return "key code " + std::to_string(e.code) + " is none of player " +
+                       std::to_string(e.slot) + "'s keys";
         }
-        if (e.slot < 1 || e.slot > MaxSlots || !rules.table ||
-            (*rules.table)[e.slot].owner != rules.from)
-            return "a key for player " + std::to_string(e.slot) + ", whom it does not steer";
-        const auto& keys = (*rules.table)[e.slot].controls;
-        if (std::find(keys.begin(), keys.end(), e.code) == keys.end())
-            return "key code " + std::to_string(e.code) + " is none of player " +
-                   std::to_string(e.slot) + "'s keys";
-    }
     return "";
 }
 

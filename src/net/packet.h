@@ -17,7 +17,7 @@ namespace net {
 
 // The first bytes of a hello and of ENet's connect data: which game, which version. Their place
 // never changes, so that a machine of any version can tell another it cannot play with it.
-constexpr uint16_t ProtocolVersion = 2;
+constexpr uint16_t ProtocolVersion = 3;
 constexpr uint16_t Magic = 0x5158;
 constexpr uint16_t DefaultPort = 24780;
 constexpr int MaxMachines = 4; // the host and three joiners
@@ -26,7 +26,8 @@ constexpr size_t MaxNameBytes = 32; // a machine's or a player's name
 constexpr size_t MaxSetBytes = 64;  // a level set's file name or title
 constexpr size_t MaxSets = 64;      // level sets a joiner names in its hello
 constexpr size_t MaxEventsPerTick = 16;
-constexpr size_t MaxManifest = 128; // the tile table and levels 1..99, with room to spare
+constexpr size_t MaxTicksPerInput = 32; // ticks one input packet carries (within MaxPacketBytes)
+constexpr size_t MaxManifest = 128;     // the tile table and levels 1..99, with room to spare
 constexpr size_t MaxPacketBytes = 4096;
 constexpr uint8_t MaxDelay = 30;     // ticks of input delay (0: a key acts on the next tick)
 constexpr uint32_t MaxPredicted = 8; // ticks a machine may play ahead of the inputs it has
@@ -156,11 +157,17 @@ struct Start {
     SlotTable table{};
     bool operator==(const Start&) const = default;
 };
-// What machine `from` did during the tick that is applied at `tick` on every machine.
+// What machine `from` did during the ticks `tick`, `tick` + 1, ... (each applied at that tick on
+// every machine): every tick the receiver has not acknowledged yet, so that a datagram lost is
+// made good by the next. Inputs travel unreliably; the rest is what the datagram's sender knows:
+// the newest tick of its own it has sent and, by machine, the last tick whose input it holds
+// with none missing before it. An input with no ticks only tells those.
 struct Input {
     uint8_t from = 0;
     uint32_t tick = 0;
-    std::vector<Event> events; // 0..MaxEventsPerTick
+    std::vector<std::vector<Event>> ticks; // 0..MaxTicksPerInput, each 0..MaxEventsPerTick
+    uint32_t sent = 0;
+    std::array<uint32_t, MaxMachines + 1> acks{}; // [1..4]
     bool operator==(const Input&) const = default;
 };
 // Machine `from`'s digest of the play state after `tick` (a multiple of DigestEvery).
@@ -225,8 +232,9 @@ struct InputRules {
     uint32_t tick = 0;
     const SlotTable* table = nullptr; // the game's player slots
 };
-// "" when the input may be used; else the fault. Keys must name a slot `from` owns and be one
-// of that slot's four keys; the other actions carry slot 0 and no code.
+// "" when the input may be used; else the fault. Its ticks may repeat ticks we have (those are
+// not used again) but must leave none out before them; keys must name a slot `from` owns and
+// be one of that slot's four keys; the other actions carry slot 0 and no code.
 std::string CheckInput(const Input& in, const InputRules& rules);
 
 // A slot table a host may send: owners are machines of the lobby (or 0), names fit, a slot

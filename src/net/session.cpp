@@ -63,7 +63,15 @@ struct Session::Peer {
     uint8_t id = 0; // 0 until its Hello was accepted
     Clock::time_point heard = Clock::now();
     Clock::time_point since = Clock::now(); // connected
+    Clock::time_point fed = Clock::now();   // a new tick of its input came
     std::vector<SetOffer> sets;             // the level sets its hello named
+    // In play: by machine, the last tick it holds with none missing before it, as it says;
+    // when inputs last went to it and the acknowledgements they carried.
+    std::array<uint32_t, MaxMachines + 1> acked{};
+    Clock::time_point lastSent{};
+    std::array<uint32_t, MaxMachines + 1> acksSent{};
+    double ahead = 0;    // how far we play ahead of it, in ticks, averaged
+    uint32_t newest = 0; // the newest tick of its own it has told us of
 };
 
 Session::~Session() {
@@ -228,7 +236,13 @@ Session::Peer* Session::PeerOf(ENetPeer* p) {
 
 void Session::Send(ENetPeer* peer, const Packet& p) {
     const std::string bytes = Encode(p);
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    // Inputs go again until acknowledged, so a lost one need not hold the others up as ENet's
+    // resending would; everything else is sent once and must arrive.
+    const enet_uint32 flags =
+        std::holds_alternative<Input>(p)
+            ? ENET_PACKET_FLAG_UNSEQUENCED | ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT
+            : ENET_PACKET_FLAG_RELIABLE;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
     if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
 }
 
@@ -290,6 +304,17 @@ void Session::Service(int ms) {
                      "a packet longer than " + std::to_string(MaxPacketBytes) + " bytes");
     }
     CheckTimers();
+    if (phase_ == Phase::Playing) {
+        // A machine that waits sends no inputs: what the others lack, and what it has of
+        // theirs, go again now and then.
+        bool sent = false;
+        for (auto& peer : peers_)
+            if (peer->id != 0 && MsSince(peer->lastSent) >= ResendMs) {
+                SendInputs(*peer);
+                sent = true;
+            }
+        if (sent && enet_) enet_host_flush(enet_);
+    }
     if (host_side_ && phase_ == Phase::Lobby && MsSince(lastLobby_) >= 1000) {
         for (Machine& m : machines_)
             for (auto& peer : peers_)
@@ -301,6 +326,10 @@ void Session::Service(int ms) {
 
 void Session::Connected(ENetPeer* peer, uint32_t data) {
     enet_peer_timeout(peer, 0, DeadMs, DeadMs);
+    // ENet would otherwise drop unreliable packets of its own accord when round trips vary:
+    // our inputs are few and small, and every one lost costs a resend.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                 ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
     if (!host_side_) {
         // The host answered: introduce ourselves.
         Hello h;
@@ -403,8 +432,9 @@ void Session::Drop(Peer& p, LeaveReason reason, const std::string& why) {
         return;
     }
     if (phase_ != Phase::Playing || leaves_.count(id)) return;
-    // Everyone has its input up to have_[id] (the host forwards it before this), and nobody
-    // can have played past it: its worms leave from the next tick on, on every machine.
+    // Nobody can have played past its input up to have_[id], which the host holds and goes on
+    // sending to the others until they have it: its worms leave from the next tick on, on
+    // every machine.
     leaves_[id] = have_[id] + 1;
     Broadcast(Leave{id, have_[id] + 1, reason});
     Notice(text + ": its worms leave the field.");
@@ -488,10 +518,17 @@ void Session::HostHandle(Peer& from, const Packet& packet) {
         if (phase_ != Phase::Playing) return; // late input of a game that ended here
         const std::string fault = CheckInput(*in, {from.id, have_[from.id] + 1, &slots_});
         if (!fault.empty()) return Drop(from, LeaveReason::BadPacket, fault);
-        if (in->tick > tick_ + InputWindow(start_.delay))
+        if (!in->ticks.empty() &&
+            uint64_t(in->tick) + in->ticks.size() - 1 > uint64_t(tick_) + InputWindow(start_.delay))
             return Drop(from, LeaveReason::TooFarAhead, "");
-        Store(*in);
-        Broadcast(*in, &from);
+        TakeAcks(from, *in);
+        if (Store(*in)) {
+            from.fed = Clock::now();
+            for (auto& peer : peers_)
+                if (peer->id != 0 && peer.get() != &from) SendInputs(*peer, from.id);
+            enet_host_flush(enet_);
+        }
+        Trim();
         return;
     }
     if (const Digest* d = std::get_if<Digest>(&packet)) {
@@ -508,11 +545,11 @@ void Session::HostHandle(Peer& from, const Packet& packet) {
 }
 
 void Session::JoinHandle(const Packet& packet) {
-    auto active = [&](uint8_t id) {
-        return id != me_ && !leaves_.count(id) &&
-               std::any_of(machines_.begin(), machines_.end(),
+    auto listed = [&](uint8_t id) {
+        return std::any_of(machines_.begin(), machines_.end(),
                            [&](const Machine& m) { return m.id == id; });
     };
+    auto active = [&](uint8_t id) { return id != me_ && !leaves_.count(id) && listed(id); };
     if (const net::Refuse* r = std::get_if<net::Refuse>(&packet))
         return End(RefusalText(*r, version_));
     if (const Lobby* l = std::get_if<Lobby>(&packet)) {
@@ -540,18 +577,27 @@ void Session::JoinHandle(const Packet& packet) {
         for (const Machine& m : machines_)
             have_[m.id] = s->delay;
         sent_ = s->delay;
+        for (auto& peer : peers_)
+            peer->acked.fill(s->delay);
         phase_ = Phase::Playing;
         return;
     }
     if (phase_ != Phase::Playing) return;
     if (const Input* in = std::get_if<Input>(&packet)) {
-        if (!active(in->from)) return End("The host sent input of a machine not in the game.");
+        // Only the host's own may carry no ticks; a machine that left has none from its leave.
+        const uint64_t last = uint64_t(in->tick) + in->ticks.size() - 1;
+        const auto leave = leaves_.find(in->from);
+        if (!in->ticks.empty() && (!listed(in->from) || in->from == me_ ||
+                                   (leave != leaves_.end() && last >= leave->second)))
+            return End("The host sent input of a machine not in the game.");
         const std::string fault = CheckInput(*in, {in->from, have_[in->from] + 1, &slots_});
         if (!fault.empty()) return End("The host sent a malformed input (" + fault + ").");
         // The host relays what it checked against its own tick, which may be ahead of ours.
-        if (in->tick > tick_ + 2 * InputWindow(start_.delay))
+        if (!in->ticks.empty() && last > uint64_t(tick_) + 2 * InputWindow(start_.delay))
             return End("The host sent input too far ahead.");
+        if (!peers_.empty()) TakeAcks(*peers_[0], *in);
         Store(*in);
+        Trim();
         return;
     }
     if (const Digest* d = std::get_if<Digest>(&packet)) {
@@ -563,7 +609,9 @@ void Session::JoinHandle(const Packet& packet) {
         return;
     }
     if (const Leave* l = std::get_if<Leave>(&packet)) {
-        if (!active(l->machine) || l->machine == 1 || l->tick != have_[l->machine] + 1)
+        // The machine's last inputs may still be on their way: they come before its leave.
+        if (!active(l->machine) || l->machine == 1 || l->tick <= have_[l->machine] ||
+            l->tick > tick_ + 2 * InputWindow(start_.delay))
             return End("The host sent a malformed leave.");
         leaves_[l->machine] = l->tick;
         Notice(LeaveText(Who(l->machine), l->reason) + ": its worms leave the field.");
@@ -587,8 +635,9 @@ void Session::CheckTimers() {
         // Only a machine the game waits for can stall it; the others wait with us.
         for (size_t i = 0; i < peers_.size(); ++i) {
             Peer& p = *peers_[i];
+            // Inputs that bring nothing new do not count: the game still waits.
             if (p.id != 0 && !leaves_.count(p.id) && have_[p.id] < t &&
-                MsSince(p.heard) >= SilenceMs) {
+                MsSince(p.fed) >= SilenceMs) {
                 Drop(p, LeaveReason::Silent, "");
                 return;
             }
@@ -771,27 +820,115 @@ void Session::StartGame(const GameSettings& settings, int fixedDelay, bool locks
     for (const Machine& m : machines_)
         have_[m.id] = delay;
     sent_ = delay;
+    for (auto& peer : peers_) {
+        peer->acked.fill(delay);
+        peer->fed = Clock::now();
+    }
     Broadcast(start_);
     phase_ = Phase::Playing;
 }
 
-void Session::Store(const Input& in) {
-    inputs_[in.from][in.tick] = in.events;
-    have_[in.from] = in.tick;
+bool Session::Store(const Input& in) {
+    uint32_t& have = have_[in.from];
+    // The checks let no tick be missing before the first one; those we have stay as they came.
+    bool any = false;
+    for (size_t i = 0; i < in.ticks.size(); ++i) {
+        const uint32_t t = in.tick + uint32_t(i);
+        if (t <= have) continue;
+        inputs_[in.from][t] = in.ticks[i];
+        // The host passes every machine's inputs on; a joiner only its own.
+        if (host_side_ || in.from == me_) {
+            Kept& k = kept_[in.from];
+            if (k.ticks.empty()) k.first = t;
+            k.ticks.push_back(in.ticks[i]);
+        }
+        have = t;
+        any = true;
+    }
+    return any;
+}
+
+void Session::TakeAcks(Peer& from, const Input& in) {
+    for (int m = 1; m <= MaxMachines; ++m) {
+        const auto have = have_.find(uint8_t(m));
+        // Nobody holds more than was sent.
+        const uint32_t most = have == have_.end() ? 0 : have->second;
+        from.acked[size_t(m)] = std::max(from.acked[size_t(m)], std::min(in.acks[size_t(m)], most));
+    }
+    // How deep each of us plays into ticks whose inputs have not come, as this input tells it
+    // (our newest tick against its, its against the newest of ours it holds): the difference
+    // is twice how far we are ahead, whatever the time the input took on its way. Inputs lost
+    // only make it hold less of ours, so they never make us think we are ahead. An input
+    // overtaken by a newer one tells nothing new.
+    if (in.sent < from.newest || in.acks[me_] > sent_ ||
+        in.sent > sent_ + 2 * InputWindow(start_.delay))
+        return;
+    from.newest = in.sent;
+    const double ours = double(sent_) - double(in.sent);
+    const double theirs = double(in.sent) - double(in.acks[me_]);
+    const double sample =
+        std::clamp((ours - theirs) / 2, -double(MaxPredicted), double(MaxPredicted));
+    from.ahead += (sample - from.ahead) / 8;
+}
+
+void Session::Trim() {
+    for (auto& [id, k] : kept_) {
+        // The oldest tick of `id` a receiver still lacks: every one on the host, a joiner's
+        // own on its host.
+        uint64_t needed = uint64_t(k.first) + k.ticks.size();
+        Peer* slowest = nullptr;
+        for (auto& peer : peers_) {
+            if (peer->id == 0 || peer->id == id) continue;
+            if (peer->acked[id] + 1 < needed) {
+                needed = peer->acked[id] + 1;
+                slowest = peer.get();
+            }
+        }
+        while (!k.ticks.empty() && k.first < needed) {
+            k.ticks.pop_front();
+            ++k.first;
+        }
+        if (k.ticks.size() <= KeptTicks(start_.delay)) continue;
+        const std::string why =
+            "it acknowledged no input for " + std::to_string(k.ticks.size()) + " ticks";
+        if (!host_side_)
+            return End("The host acknowledged no input of this machine for " +
+                       std::to_string(k.ticks.size()) + " ticks.");
+        if (slowest) return Drop(*slowest, LeaveReason::BadPacket, why);
+    }
+}
+
+void Session::SendInputs(Peer& to, uint8_t only) {
+    if (!to.peer) return;
+    std::array<uint32_t, MaxMachines + 1> acks{};
+    for (const auto& [id, have] : have_)
+        if (id >= 1 && id <= MaxMachines) acks[id] = have;
+    bool any = false;
+    for (const auto& [id, k] : kept_) {
+        if (id == to.id || (only && id != only)) continue;
+        const uint64_t end = uint64_t(k.first) + k.ticks.size();
+        const uint64_t from = std::max<uint64_t>(uint64_t(to.acked[id]) + 1, k.first);
+        if (from >= end) continue;
+        Input in{id, uint32_t(from), {}, sent_, acks};
+        for (uint64_t t = from; t < end && in.ticks.size() < MaxTicksPerInput; ++t)
+            in.ticks.push_back(k.ticks[size_t(t - k.first)]);
+        Send(to.peer, in);
+        any = true;
+    }
+    // Nothing it lacks: it still hears what we have of its inputs, and how far we are.
+    if (!any && !only && acks != to.acksSent) Send(to.peer, Input{me_, 0, {}, sent_, acks});
+    if (!only || any) {
+        to.lastSent = Clock::now();
+        to.acksSent = acks;
+    }
 }
 
 void Session::SendNext() {
-    Input in{me_, sent_ + 1, {}};
+    Input in{me_, sent_ + 1, std::vector<std::vector<Event>>(1), 0, {}};
     const size_t n = std::min(pending_.size(), MaxEventsPerTick);
-    in.events.assign(pending_.begin(), pending_.begin() + long(n));
+    in.ticks[0].assign(pending_.begin(), pending_.begin() + long(n));
     pending_.erase(pending_.begin(), pending_.begin() + long(n));
     Store(in);
-    if (host_side_)
-        Broadcast(in);
-    else if (!peers_.empty()) {
-        Send(peers_[0]->peer, in);
-        enet_host_flush(enet_);
-    }
     sent_ = in.tick;
 }
 
@@ -799,8 +936,13 @@ void Session::SendUpTo(uint32_t tick) {
     if (phase_ != Phase::Playing) return;
     // Never further than the others accept from us.
     const uint32_t last = std::min(tick + start_.delay, tick_ + InputWindow(start_.delay));
+    if (sent_ >= last) return;
     while (sent_ < last)
         SendNext();
+    for (auto& peer : peers_)
+        if (peer->id != 0) SendInputs(*peer);
+    enet_host_flush(enet_);
+    Trim();
 }
 
 TickInput Session::Known(uint32_t tick) const {
@@ -856,6 +998,18 @@ uint8_t Session::AwaitedMachine() const {
     return 0;
 }
 
+double Session::Ahead() const {
+    if (phase_ != Phase::Playing) return 0;
+    double most = 0;
+    bool any = false;
+    for (const auto& peer : peers_)
+        if (peer->id != 0 && !leaves_.count(peer->id)) {
+            most = any ? std::max(most, peer->ahead) : peer->ahead;
+            any = true;
+        }
+    return most;
+}
+
 std::string Session::Awaited() const {
     const uint8_t id = AwaitedMachine();
     return id ? Who(id) : "";
@@ -892,7 +1046,25 @@ void Session::CheckDigests(uint32_t tick) {
                        MachineName(id) + "'s game differs from this machine's.");
 }
 
+bool Session::Unacknowledged() const {
+    if (phase_ != Phase::Playing) return false;
+    for (const auto& peer : peers_)
+        for (const auto& [id, k] : kept_)
+            if (peer->id != 0 && peer->id != id && !k.ticks.empty() &&
+                peer->acked[id] < k.first + k.ticks.size() - 1)
+                return true;
+    return false;
+}
+
 void Session::Close(int ms) {
+    if (!enet_) return;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    // Inputs are not resent once we are gone, and ENet forgets what it had not handed on when
+    // a disconnect comes: the others first get every input of ours they lack (within half the
+    // time: the goodbye must go too).
+    const auto acked = Clock::now() + std::chrono::milliseconds(ms / 2);
+    while (enet_ && Unacknowledged() && Clock::now() < acked)
+        Service(2);
     if (!enet_) return;
     const Servicing guard(nullptr); // nobody new comes in now
     bool any = false;
@@ -901,7 +1073,6 @@ void Session::Close(int ms) {
             enet_peer_disconnect_later(p->peer, ByeData(Bye::Left));
             any = true;
         }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     // Queued packets go first; the peers' acknowledgements of the disconnect end the wait.
     while (any && Clock::now() < deadline) {
         ENetEvent ev{};

@@ -10,7 +10,9 @@
 // than the time it is given.
 #include "net/packet.h"
 
+#include <array>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -38,6 +40,14 @@ constexpr int HalfOpenMs = 1000;
 constexpr size_t MaxHalfOpenPerAddress = 4;
 // Events handled by one Service call: a flood cannot keep the caller from its game.
 constexpr int MaxEventsPerService = 512;
+// Inputs travel unreliably: what a machine has not acknowledged goes again with the next input,
+// or after ResendMs when no input follows (a machine waiting for the others sends none).
+constexpr int ResendMs = 15;
+// Ticks of inputs kept for a machine that has not acknowledged them: far more than an honest
+// one ever lacks (it acknowledges within a round trip), so memory stays bounded.
+constexpr uint32_t KeptTicks(uint32_t delay) {
+    return 4 * InputWindow(delay);
+}
 
 // A session that cannot begin: the port cannot be bound, the address is unknown.
 class SetupError : public std::runtime_error {
@@ -139,12 +149,17 @@ class Session {
     uint8_t AwaitedMachine() const;
     // How long the next tick has waited so far (0 once it was handed out).
     int WaitingMs() const;
+    // How many ticks this machine plays ahead of the others, as the inputs tell: half of how
+    // much deeper it plays into ticks whose inputs have not come than they do (averaged over
+    // the last inputs; negative when behind). The machine furthest ahead slows down.
+    double Ahead() const;
     // After playing a tick that is a multiple of DigestEvery: this machine's digest. A machine
     // whose digest differs ends the game ("The game went out of step ...").
     void NoteDigest(uint32_t tick, uint64_t digest);
     // Host: removes a machine from the game, as if it had left ("The host dropped NAME").
     void DropMachine(uint8_t id);
-    // Ends the session: the peers get what was queued, then a disconnect, within `ms`.
+    // Ends the session: the peers get every input they lack and what was queued, then a
+    // disconnect, within `ms`.
     void Close(int ms = 1000);
 
   private:
@@ -171,8 +186,17 @@ class Session {
     void SendLobby();
     // Why a machine with these level sets cannot play the host's, if it cannot.
     std::optional<net::Refuse> SetRefusal(const std::vector<SetOffer>& sets) const;
-    void Store(const Input& in);
+    // Takes in the ticks of `in` not in yet; whether there were any.
+    bool Store(const Input& in);
+    // What the sender of `in` acknowledges, and how far ahead of us it plays.
+    void TakeAcks(Peer& from, const Input& in);
+    // Forgets the inputs every receiver has; a receiver that lets them pile up goes.
+    void Trim();
+    // Sends `to` the ticks it lacks (of machine `only`, or of every machine), with our acks.
+    void SendInputs(Peer& to, uint8_t only = 0);
     void SendNext();
+    // Whether a peer still lacks inputs we hold for it.
+    bool Unacknowledged() const;
     void CheckDigests(uint32_t tick);
     void End(const std::string& message);
     void CheckTimers();
@@ -217,6 +241,13 @@ class Session {
     std::vector<Event> pending_;
     std::map<uint8_t, std::map<uint32_t, std::vector<Event>>> inputs_;
     std::map<uint8_t, uint32_t> have_;
+    // Each machine's inputs from the oldest tick a receiver may still lack (this machine's own;
+    // on the host every machine's, for relaying): `first` and the ticks after it.
+    struct Kept {
+        uint32_t first = 0;
+        std::deque<std::vector<Event>> ticks;
+    };
+    std::map<uint8_t, Kept> kept_;
     std::map<uint8_t, uint32_t> leaves_; // machine -> the first tick without its worms
     std::map<uint32_t, std::map<uint8_t, uint64_t>> digests_;
     std::chrono::steady_clock::time_point lastLobby_{};

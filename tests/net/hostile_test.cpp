@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,7 +117,7 @@ TEST_F(Hostile, InputsFarAheadDropTheirSenderAndTheHonestGamePlaysOn) {
     const uint32_t delay = evil->Last<Start>()->delay;
     // Each input is the one due next, and there are a thousand of them at once.
     for (uint32_t t = delay + 1; t <= delay + 1000; ++t)
-        evil->Send(Input{id, t, {}});
+        evil->Send(Input{id, t, {{}}, t, {}});
 
     std::vector<Session*> both = {host_.get(), honest.get()};
     std::vector<std::vector<TickInput>> logs(2);
@@ -147,13 +149,21 @@ TEST_F(Hostile, AMachineThatAnswersButNeverPlaysIsRemovedAndToldWhy) {
     auto evil = Greeted("evil");
     host_->StartGame({});
     ASSERT_TRUE(Pump({}, {evil.get()}, [&] { return evil->Last<Start>().has_value(); }));
-    // Its ENet acknowledges everything; it just sends no input, and the game waits for it.
+    // Its ENet acknowledges everything; it sends no input, only acknowledgements now and then
+    // (which bring nothing the game waits for), and the game waits for it.
+    const uint8_t id = evil->Last<Lobby>()->you;
     uint32_t played = 0;
+    auto lastAck = std::chrono::steady_clock::now();
     ASSERT_TRUE(Pump(
         {}, {evil.get()},
         [&] {
             TickInput in;
             played += host_->TryAdvance(in);
+            if (!evil->gone &&
+                std::chrono::steady_clock::now() - lastAck > std::chrono::milliseconds(100)) {
+                evil->Send(Input{id, 0, {}, 0, {}});
+                lastAck = std::chrono::steady_clock::now();
+            }
             return evil->gone;
         },
         SilenceMs / 1000 + 20));
@@ -163,6 +173,103 @@ TEST_F(Hostile, AMachineThatAnswersButNeverPlaysIsRemovedAndToldWhy) {
                           "evil did not answer for 10 s: its worms leave the field."));
     TickInput in;
     EXPECT_TRUE(PumpUntil({host_.get()}, [&] { return host_->TryAdvance(in); }));
+}
+
+TEST_F(Hostile, RepeatedInputsCountOnceAndForgedOrStrayOnesDropTheirSender) {
+    auto honest = Join("bob", {{"Bob", false, 2}});
+    auto evil = Greeted("evil");
+    auto wide = Greeted("wide");
+    ASSERT_TRUE(Pump({honest.get()}, {evil.get(), wide.get()},
+                     [&] { return honest->Machines().size() == 4; }));
+    host_->StartGame({});
+    ASSERT_TRUE(Pump({honest.get()}, {evil.get(), wide.get()}, [&] {
+        return honest->phase() == Phase::Playing && evil->Last<Start>() && wide->Last<Start>();
+    }));
+    const uint8_t id = evil->Last<Lobby>()->you;
+    const uint32_t d = evil->Last<Start>()->delay;
+    const Event ok{Action::InfoOk, 0, 0}, pause{Action::Pause, 0, 0};
+    // Ticks d+1..d+3, then again from d+2 with other contents and one more, then the first
+    // packet once more, and acknowledgements of ticks nobody has played: the first word on
+    // a tick holds, the repeats change nothing and the acknowledgements are taken as the most
+    // there is.
+    evil->Send(Input{id, d + 1, {{ok}, {}, {}}, d + 3, {}});
+    evil->Send(Input{id, d + 2, {{pause}, {pause}, {}}, d + 4, {}});
+    evil->Send(Input{id, d + 1, {{ok}, {}, {}}, d + 3, {}});
+    evil->Send(Input{id, 0, {}, 1u << 30, {0, 1u << 30, 1u << 30, 1u << 30, 1u << 30}});
+    // Its whole window is ahead of the one tick due, but its last tick is not.
+    const uint8_t wideId = wide->Last<Lobby>()->you;
+    wide->Send(Input{wideId, d + 1, std::vector<std::vector<Event>>(MaxTicksPerInput), d + 32, {}});
+    ASSERT_TRUE(Pump({honest.get()}, {evil.get(), wide.get()}, [&] { return wide->gone; }));
+    EXPECT_EQ(wide->bye, ByeData(Bye::TooFarAhead));
+
+    // The host and the honest joiner play the first ticks alike, evil's words as first sent.
+    std::vector<Session*> both = {host_.get(), honest.get()};
+    std::vector<std::vector<TickInput>> logs(2);
+    ASSERT_TRUE(Pump({honest.get()}, {evil.get()}, [&] {
+        for (size_t i = 0; i < 2; ++i) {
+            TickInput in;
+            if (both[i]->Tick() < d + 4 && both[i]->TryAdvance(in)) logs[i].push_back(in);
+        }
+        return both[0]->Tick() == d + 4 && both[1]->Tick() == d + 4;
+    }));
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(logs[i].size(), d + 4) << i;
+        EXPECT_EQ(logs[i][d].events, std::vector<Event>{ok}) << i;
+        EXPECT_EQ(logs[i][d].senders, std::vector<uint8_t>{id}) << i;
+        for (uint32_t t = d + 1; t < d + 4; ++t)
+            EXPECT_TRUE(logs[i][t].events.empty()) << i << " tick " << t + 1;
+    }
+
+    // A tick left out before the ones it sends drops it: it can never be made good.
+    evil->Send(Input{id, d + 9, {{}}, d + 9, {}});
+    ASSERT_TRUE(Pump({honest.get()}, {evil.get()}, [&] { return evil->gone; }));
+    EXPECT_EQ(evil->bye, ByeData(Bye::BadPacket));
+    Collect();
+    EXPECT_TRUE(HasNotice(notices_, "evil sent a malformed packet (input for tick " +
+                                        std::to_string(d + 9) + " where tick " +
+                                        std::to_string(d + 5) + " was due)"));
+    EXPECT_TRUE(HasNotice(notices_, "wide's inputs ran too far ahead"));
+    EXPECT_EQ(honest->phase(), Phase::Playing) << honest->EndMessage();
+}
+
+TEST_F(Hostile, AMachineThatNeverAcknowledgesIsDroppedBeforeItsInputsPileUp) {
+    auto honest = Join("bob", {{"Bob", false, 2}});
+    auto evil = Greeted("evil");
+    ASSERT_TRUE(Pump({honest.get()}, {evil.get()}, [&] { return honest->Machines().size() == 3; }));
+    host_->StartGame({});
+    ASSERT_TRUE(Pump({honest.get()}, {evil.get()}, [&] {
+        return honest->phase() == Phase::Playing && evil->Last<Start>().has_value();
+    }));
+    const uint8_t id = evil->Last<Lobby>()->you;
+    const uint32_t d = evil->Last<Start>()->delay;
+    // It keeps up with its own input but says it has nothing of the others'.
+    uint32_t sent = d;
+    std::vector<Session*> both = {host_.get(), honest.get()};
+    ASSERT_TRUE(Pump({honest.get()}, {evil.get()}, [&] {
+        while (!evil->gone && sent < host_->Tick() + d + 1) {
+            ++sent;
+            evil->Send(Input{id, sent, {{}}, sent, {}});
+        }
+        for (Session* s : both) {
+            TickInput in;
+            s->TryAdvance(in);
+        }
+        return evil->gone;
+    }));
+    EXPECT_EQ(evil->bye, ByeData(Bye::BadPacket));
+    Collect();
+    EXPECT_TRUE(HasNotice(notices_, "evil sent a malformed packet (it acknowledged no input for"));
+    EXPECT_LE(host_->Tick(), KeptTicks(d) + d + 2);
+    // The others play on without it.
+    const uint32_t at = host_->Tick();
+    ASSERT_TRUE(Pump({honest.get()}, {}, [&] {
+        for (Session* s : both) {
+            TickInput in;
+            s->TryAdvance(in);
+        }
+        return host_->Tick() > at + 20 && honest->Tick() > at + 20;
+    }));
+    EXPECT_EQ(honest->phase(), Phase::Playing) << honest->EndMessage();
 }
 
 TEST_F(Hostile, APacketLongerThanAnyOfOursIsNeverAssembled) {

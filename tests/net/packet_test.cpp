@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,8 +36,13 @@ TEST(Packets, EveryKindSurvivesTheTripThroughBytes) {
               TwoMachines(),
               {5, 2, 0, 1, 1, 0, 12, "mine.grpa", "My Levels", 99}},
         Start{{~0ull, 5, 1, 1, 0, 1, 99, "", "", 0}, 3, TwoMachines()},
-        Input{2, 123456, {{Action::Key, 2, 'W'}, {Action::Pause, 0, 0}, {Action::QuitConfirm}}},
-        Input{4, 1, {}},
+        Input{2,
+              123456,
+              {{{Action::Key, 2, 'W'}, {Action::Pause, 0, 0}, {Action::QuitConfirm}}, {}, {}},
+              123458,
+              {0, 9, 123458, 0, 1}},
+        Input{4, 1, {{}}, 1, {}},
+        Input{3, 0, {}, 77, {0, 70, 71, 77, 0}}, // acknowledgements only
         Digest{3, 64, 0x0123456789abcdefull},
         Leave{2, 40, LeaveReason::Silent},
     };
@@ -49,7 +56,11 @@ TEST(Packets, EveryKindSurvivesTheTripThroughBytes) {
 }
 
 TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
-    const std::string input = Encode(Input{2, 9, {{Action::Key, 2, 'W'}}});
+    const std::string input = Encode(Input{2, 9, {{{Action::Key, 2, 'W'}}}, 9, {}});
+    std::string manyTicks = input.substr(0, 6) + char(MaxTicksPerInput + 1);
+    // Ticks that would run past the last a number can hold, and a tick 0.
+    const std::string wraps = Encode(Input{2, UINT32_MAX, {{}, {}}, 0, {}});
+    const std::string zero = Encode(Input{2, 0, {{}}, 0, {}});
     const std::string hello = Encode(Hello{ProtocolVersion, "box", {{"Ann", 0, 0}}, {{0, 5}}, {}});
     std::string longName = hello;
     longName[5] = char(MaxNameBytes + 1); // the machine name's length byte
@@ -57,7 +68,7 @@ TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
     control[6] = '\n';
     // A name that turns the direction of what follows it on a terminal: U+202E.
     const std::string override = Encode(Hello{ProtocolVersion, "ab\xe2\x80\xae", {}, {}, {}});
-    std::string manyEvents = input.substr(0, 6) + char(MaxEventsPerTick + 1);
+    std::string manyEvents = input.substr(0, 7) + char(MaxEventsPerTick + 1);
     std::string badOrder = Encode(Hello{ProtocolVersion, "", {}, {{3, 1}, {2, 1}}, {}});
     // 0 is a key acting on the next tick; only more than MaxDelay is refused.
     std::string delayTooLong = Encode(Start{{}, 1, TwoMachines()});
@@ -77,6 +88,9 @@ TEST(Packets, MalformedBytesAreRefusedWithTheirFault) {
         {control, "control character"},
         {override, "the machine's name holds a control character"},
         {manyEvents, "the number of events out of range"},
+        {manyTicks, "the number of ticks out of range"},
+        {wraps, "the ticks out of range"},
+        {zero, "the ticks out of range"},
         {std::string("\x05\x05") + std::string(5, '\0'), "a machine number out of range"},
         {badOrder, "out of order"},
         {delayTooLong, "the input delay out of range"},
@@ -100,7 +114,7 @@ TEST(Packets, AHellosFirstBytesNameTheGameAndVersionWhateverFollows) {
     EXPECT_EQ(HelloVersion(hello), ProtocolVersion);
     EXPECT_EQ(HelloVersion(newer), ProtocolVersion + 1);
     EXPECT_EQ(HelloVersion(stranger), std::nullopt);
-    EXPECT_EQ(HelloVersion(Encode(Input{2, 1, {}})), std::nullopt);
+    EXPECT_EQ(HelloVersion(Encode(Input{2, 1, {{}}, 1, {}})), std::nullopt);
     std::string fault;
     EXPECT_FALSE(Decode(newer, fault));
     EXPECT_EQ(fault, "network version " + std::to_string(ProtocolVersion + 1));
@@ -158,19 +172,25 @@ TEST(Packets, NamesThatWouldTurnOrBreakTheTextAreRefusedOrCleaned) {
 TEST(Packets, AnInputMaySpeakOnlyForItsOwnPlayersWithTheirKeys) {
     const SlotTable slots = TwoMachines();
     const InputRules rules{1, 10, &slots};
+    using Ticks = std::vector<std::vector<Event>>;
+    const Event up{Action::Key, 1, 0x26};
     const struct {
         Input in;
         const char* fault; // "" when it may be used
     } cases[] = {
-        {{1, 10, {{Action::Key, 1, 0x26}, {Action::Escape, 0, 0}}}, ""},
-        {{1, 10, {}}, ""},
-        {{2, 10, {}}, "input for machine 2 from machine 1"},
-        {{1, 11, {}}, "input for tick 11 where tick 10 was due"},
-        {{1, 10, {{Action::Key, 2, 'W'}}}, "a key for player 2, whom it does not steer"},
-        {{1, 10, {{Action::Key, 3, 'I'}}}, "a key for player 3, whom it does not steer"},
-        {{1, 10, {{Action::Key, 1, 'W'}}}, "key code 87 is none of player 1's keys"},
-        {{1, 10, {{Action::Pause, 1, 0}}}, "a game-wide action names a player"},
-        {{1, 10, {{Action::InfoOk, 0, 13}}}, "a game-wide action names a player"},
+        {{1, 10, {{up, {Action::Escape, 0, 0}}}}, ""},
+        {{1, 10, {{}}}, ""},
+        {{1, 0, {}}, ""},       // acknowledgements only
+        {{1, 7, Ticks(5)}, ""}, // ticks 7..9 came already: the rest are new
+        {{1, 3, {{}, {}}}, ""}, // all came already
+        {{2, 10, {{}}}, "input for machine 2 from machine 1"},
+        {{2, 0, {}}, "input for machine 2 from machine 1"},
+        {{1, 11, {{}}}, "input for tick 11 where tick 10 was due"},
+        {{1, 10, {{up}, {{Action::Key, 2, 'W'}}}}, "a key for player 2, whom it does not steer"},
+        {{1, 8, {{{Action::Key, 3, 'I'}}}}, "a key for player 3, whom it does not steer"},
+        {{1, 10, {{{Action::Key, 1, 'W'}}}}, "key code 87 is none of player 1's keys"},
+        {{1, 10, {{{Action::Pause, 1, 0}}}}, "a game-wide action names a player"},
+        {{1, 10, {{{Action::InfoOk, 0, 13}}}}, "a game-wide action names a player"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckInput(c.in, rules), c.fault);

@@ -2,6 +2,7 @@
 // machine plays its own keys at once and runs ahead of the other's, up to its window; a key
 // that comes late rewrites the past, and the game that results is the one lockstep plays.
 #include "net_fixture.h"
+#include "udp_relay.h"
 
 #include "../tools/twolevel_data.h"
 #include "engine/digest.h"
@@ -9,13 +10,16 @@
 #include "engine/replay.h"
 #include "engine/scriptedshell.h"
 #include "net/netgame.h"
+#include "net/pacing.h"
 #include "net/session.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -58,17 +62,29 @@ struct Machine {
     }
 };
 
-// A host with player 1 and a joiner with player 2, the game started with no input delay.
+// A host with player 1 and a joiner with player 2, the game started with no input delay; the
+// joiner reaches the host directly or through `relay` (made for the host's port). `computers`:
+// the computer steers players 1 and 2, and each machine brings a player at its keyboard too,
+// 3 on the host and 4 on the joiner (not on the field; their keys travel all the same).
 struct Pair {
     Machine host, join;
+    std::unique_ptr<nettest::UdpRelay> relay;
 
-    bool Start(const fs::path& data, uint32_t window) {
+    bool Start(const fs::path& data, uint32_t window,
+               const std::function<std::unique_ptr<nettest::UdpRelay>(uint16_t)>& through = {},
+               bool computers = false) {
         for (Machine* m : {&host, &join})
             m->game.Load(data.string());
         const uint16_t port = nettest::FreeUdpPort();
-        host.session = Session::Host("127.0.0.1", port, "host", {{"Ann", false, 1}},
-                                     host.game.state().Controls, DataManifest(host.game.state()));
-        join.session = Session::Join("127.0.0.1", port, "join", {{"Bob", false, 2}},
+        if (through) relay = through(port);
+        std::vector<LocalPlayer> hosts = {{"Ann", computers, 1}}, joins = {{"Bob", computers, 2}};
+        if (computers) {
+            hosts.push_back({"Cy", false, 3});
+            joins.push_back({"Di", false, 4});
+        }
+        host.session = Session::Host("127.0.0.1", port, "host", hosts, host.game.state().Controls,
+                                     DataManifest(host.game.state()));
+        join.session = Session::Join("127.0.0.1", relay ? relay->port() : port, "join", joins,
                                      DataManifest(join.game.state()));
         if (!PumpUntil(Sessions(), [&] { return join.session->phase() == Phase::Lobby; }))
             return false;
@@ -201,6 +217,74 @@ TEST_F(Rollback, ALateKeyRewritesThePastIntoTheGameLockstepPlays) {
         return e.text == "ShowDeadPlayers";
     }));
     EXPECT_FALSE(truth.host.Sounds().empty());
+}
+
+TEST_F(Rollback, TenPercentLossAndReorderingNeverFillTheWindow) {
+    // 20 ms each way, up to 10 ms more (datagrams overtake each other), one in ten lost; the
+    // computer steers the worms and a key on each machine every few ticks proves guesses wrong.
+    // One attempt per machine each 25 ms as the play window's timer makes them: an input lost
+    // on its way must be made good before the machine has played its whole window ahead.
+    Pair p;
+    ASSERT_TRUE(p.Start(
+        dir_ / "data", MaxPredicted,
+        [](uint16_t port) { return std::make_unique<nettest::UdpRelay>(port, 20, 10, 3, 10); },
+        true));
+    constexpr uint32_t Ticks = 300;
+    const auto interval = std::chrono::milliseconds(25);
+    int full = 0; // attempts that found the window full
+    auto next = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil(
+        p.Sessions(),
+        [&] {
+            if (std::chrono::steady_clock::now() < next) return false;
+            next += interval;
+            for (Machine* m : {&p.host, &p.join}) {
+                if (m->net->Present() >= Ticks) continue;
+                if (m->net->Present() % 7 == (m == &p.host ? 2 : 5))
+                    m->net->Key(m->game.state().Controls[m == &p.host ? 3 : 4][1]);
+                if (!m->Tick() && m->net->Present() - m->net->Confirmed() >= MaxPredicted) ++full;
+            }
+            return p.host.net->Present() == Ticks && p.join.net->Present() == Ticks;
+        },
+        60));
+    ASSERT_TRUE(p.PlayTo(Ticks));
+    EXPECT_GT(p.relay->dropped(), 30);
+    EXPECT_EQ(full, 0);
+    EXPECT_EQ(engine::PlayDigest(p.host.game.state()), engine::PlayDigest(p.join.game.state()));
+    EXPECT_EQ(p.host.record.Events, p.join.record.Events);
+    EXPECT_GT(p.host.net->Rollbacks(), 0u);
+    EXPECT_GT(p.join.net->Rollbacks(), 0u);
+}
+
+TEST_F(Rollback, EachMachineHearsFromTheInputsHowFarAheadOfTheOtherItPlays) {
+    Pair p;
+    ASSERT_TRUE(p.Start(dir_ / "data", MaxPredicted, {}, true));
+    ASSERT_TRUE(p.PlayTo(4));
+    // Both play a tick at a time, one of them `lead` ticks further on: what each hears tells it
+    // (about) the lead, with the sign of who is ahead.
+    const auto inStep = [&](Machine& ahead, Machine& behind, uint32_t lead) {
+        const uint32_t base = std::max(ahead.net->Present(), behind.net->Present());
+        for (uint32_t k = 1; k <= 40; ++k) {
+            const bool played = PumpUntil(p.Sessions(), [&] {
+                while (ahead.net->Present() < base + lead + k && ahead.Tick()) {
+                }
+                while (behind.net->Present() < base + k && behind.Tick()) {
+                }
+                return behind.net->Present() == base + k;
+            });
+            if (!played) return false;
+            for (int s = 0; s < 5; ++s)
+                for (Session* session : p.Sessions())
+                    session->Service(1);
+        }
+        return ahead.net->Present() == behind.net->Present() + lead;
+    };
+    ASSERT_TRUE(inStep(p.host, p.join, 3));
+    EXPECT_GT(p.host.session->Ahead(), 2.0);
+    EXPECT_LT(p.join.session->Ahead(), -2.0);
+    ASSERT_TRUE(inStep(p.join, p.host, 0)); // level again
+    EXPECT_LT(std::abs(p.host.session->Ahead()), Pacer::AheadTicks);
+    EXPECT_LT(std::abs(p.join.session->Ahead()), Pacer::AheadTicks);
 }
 
 } // namespace

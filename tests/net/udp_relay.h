@@ -1,7 +1,8 @@
 #pragma once
 // A UDP relay on 127.0.0.1 between joiners and a host, for tests and benchmarks of a slow or
-// lossy network: every datagram waits `delayMs` each way and a share of them is dropped. Each
-// client gets its own socket towards the host, so the host sees one peer per client.
+// lossy network: every datagram waits `delayMs` each way (and up to `jitterMs` more, so that
+// datagrams overtake each other) and a share of them is dropped. Each client gets its own
+// socket towards the host, so the host sees one peer per client.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -23,8 +24,8 @@ namespace nettest {
 class UdpRelay {
   public:
     // Listens on a free port of 127.0.0.1 and forwards to 127.0.0.1:target.
-    UdpRelay(uint16_t target, int delayMs, int dropPercent, uint32_t seed = 1)
-        : delay_(delayMs), drop_(dropPercent), random_(seed) {
+    UdpRelay(uint16_t target, int delayMs, int dropPercent, uint32_t seed = 1, int jitterMs = 0)
+        : delay_(delayMs), drop_(dropPercent), jitter_(jitterMs), random_(seed) {
         target_ = Loopback(target);
         listen_ = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in a = Loopback(0);
@@ -66,16 +67,17 @@ class UdpRelay {
     }
     static sockaddr* Sa(sockaddr_in& a) { return reinterpret_cast<sockaddr*>(&a); }
 
-    bool Drop() {
+    uint32_t Random() {
         random_ = random_ * 1103515245u + 12345u;
-        return int((random_ >> 16) % 100) < drop_;
+        return random_ >> 16;
     }
     void Queue(int fd, const sockaddr_in& to, std::string bytes) {
-        if (Drop()) {
+        if (int(Random() % 100) < drop_) {
             ++dropped_;
             return;
         }
-        queue_.push({Clock::now() + std::chrono::milliseconds(delay_), fd, to, std::move(bytes)});
+        const int ms = delay_ + (jitter_ > 0 ? int(Random() % uint32_t(jitter_ + 1)) : 0);
+        queue_.push({Clock::now() + std::chrono::milliseconds(ms), fd, to, std::move(bytes)});
     }
 
     void Run() {
@@ -124,6 +126,7 @@ class UdpRelay {
     sockaddr_in target_{};
     int delay_;
     int drop_;
+    int jitter_;
     uint32_t random_;
     std::atomic<bool> stop_{false};
     std::atomic<int> dropped_{0};

@@ -15,6 +15,7 @@
 #include <QSysInfo>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <random>
 
 namespace quoxel {
@@ -143,6 +144,8 @@ void Program::BeginNetworkGame() {
     if (QuoxelMain) QuoxelMain->activateWindow();
     netGame = std::make_unique<net::NetGame>(*netSession, g);
     netGame->SetLocalKeys(keys);
+    // A schedule of its own; the game's start sets its interval.
+    netPacer = net::Pacer(netPacer.Interval());
     // A key acts on the next tick, as at one keyboard; the others' keys are guessed meanwhile.
     if (!netLockstep) netGame->SetPrediction(net::MaxPredicted, true);
     FinishRecording();
@@ -158,12 +161,14 @@ void Program::BeginNetworkGame() {
 
 void Program::NetworkTick() {
     engine::GameState& g = state.game;
+    const double now = std::chrono::duration<double, std::milli>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
     netSession->Service(0);
     for (const std::string& n : netSession->TakeNotices()) {
         netNotice = QString::fromStdString(n);
         netNoticeTicks = 100;
     }
-    if (netNoticeTicks > 0 && --netNoticeTicks == 0) netNotice.clear();
     if (netSession->phase() == net::Phase::Ended) {
         EndNetworkGame(QString::fromStdString(netSession->EndMessage()));
         return;
@@ -181,6 +186,11 @@ void Program::NetworkTick() {
         netNotice = QString::fromStdString(n);
         netNoticeTicks = 100;
     }
+    // A notice stays for a number of ticks, however often a tick that waits is tried again.
+    if (stepped && netNoticeTicks > 0 && --netNoticeTicks == 0) netNotice.clear();
+    // The timer fires again when the next tick is due: soon while this one waits.
+    const double wait = netPacer.Next(now, stepped, netSession->Ahead());
+    if (QuoxelMain) QuoxelMain->StepTimer->setInterval(std::max(1, int(std::lround(wait))));
     // A short wait is the network's ordinary jitter; a second means someone is stuck.
     const bool stalled = !stepped && netSession->WaitingMs() >= 1000;
     const QString awaited = QString::fromStdString(netSession->Awaited());
@@ -212,6 +222,7 @@ void Program::EndNetworkGame(const QString& message) {
     if (netGame) netGame->DropGuesses(); // the replay ends where every machine agreed
     FinishRecording(); // every machine keeps its replay, also of a game that went out of step
     CloseNetwork();
+    if (QuoxelMain) QuoxelMain->StepTimer->setInterval(int(std::lround(netPacer.Interval())));
     LeaveForeignGame();
     if (InfoWindow) InfoWindow->hide();
     if (ChoiceWindow) ChoiceWindow->hide();

@@ -404,6 +404,7 @@ std::string Program::MenuPlayerName(int player) const {
 }
 
 void Program::SetStepInterval(int milliseconds) {
+    netPacer.SetInterval(milliseconds);
     if (QuoxelMain) QuoxelMain->StepTimer->setInterval(milliseconds);
 }
 

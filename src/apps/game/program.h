@@ -12,6 +12,7 @@
 #include "engine/state.h"
 #include "engine/tick.h"
 #include "net/netgame.h"
+#include "net/pacing.h"
 #include "net/session.h"
 #include "platform/commandline.h"
 #include "platform/gamepads.h"
@@ -238,6 +239,9 @@ class Program : public engine::Shell {
     bool netLockstep = false; // --lockstep: every tick waits for every machine's input
     int netInputDelay = -1;   // --input-delay N of games this machine hosts
     int netNoticeTicks = 0;
+    // When the play window's timer fires next in a network game: the game's step interval,
+    // made up after waits and slowed while this machine plays ahead of the others.
+    net::Pacer netPacer{50};
     bool InNetworkGame() const { return netGame != nullptr; }
     // Opens a session with the menu's players: hosting on `port` (every interface) or joining
     // `address`:`port`. A message and false when it cannot.

@@ -13,9 +13,11 @@
 #include "engine/startup.h"
 #include "engine/surface.h"
 #include "net/netgame.h"
+#include "net/pacing.h"
 #include "net/session.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -193,6 +195,8 @@ int PlayTicks(net::Session& session, net::NetGame& game, engine::HeadlessGame& h
     };
     const uint32_t last = uint32_t(steps);
     uint32_t pressed = 0; // the last tick whose keys were pressed: a correction replays none
+    // No timer: ticks come as fast as the inputs do, and a machine ahead waits a moment.
+    net::Pacer pacer(0);
     // The session drops a silent machine, so every wait here ends.
     while (session.phase() != net::Phase::Ended && (game.Present() < last || !game.Settle())) {
         if (game.Present() < last && game.Present() + 1 > pressed) {
@@ -200,16 +204,15 @@ int PlayTicks(net::Session& session, net::NetGame& game, engine::HeadlessGame& h
             for (uint32_t code : keys.At(int(pressed)))
                 game.Key(code);
         }
-        if (game.Present() >= last || !game.Tick(answer)) {
-            session.Service(5);
-            PrintNotices(session);
-            continue;
-        }
-        if (headless.state().MenuRequest) {
+        const double now =
+            std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+        const bool played = game.Present() < last && game.Tick(answer);
+        const int wait = int(std::ceil(pacer.Next(now, played, session.Ahead())));
+        if (played && headless.state().MenuRequest) {
             shell.RecordMenuRequest();
             break;
         }
-        session.Service(0);
+        session.Service(wait);
         PrintNotices(session);
     }
     if (session.phase() == net::Phase::Ended && !session.EndMessage().empty())
