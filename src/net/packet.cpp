@@ -284,7 +284,7 @@ Packet DecodeBody(Kind kind, Reader& r) {
     }
     case Kind::Refuse: {
         Refuse p;
-        p.reason = RefuseReason(r.Ranged(r.U8(), 1, 7, "the reason"));
+        p.reason = RefuseReason(r.Ranged(r.U8(), 1, 8, "the reason"));
         p.detail = r.U16();
         if (p.reason == RefuseReason::NoSet || p.reason == RefuseReason::SetDiffers)
             p.title = r.Text("a level set's title", MaxSetBytes);
@@ -437,6 +437,10 @@ std::string RefusalText(const Refuse& r, uint16_t mine) {
     case RefuseReason::SetDiffers:
         return "This machine's level set " + (r.title.empty() ? std::string("") : r.title + " ") +
                "differs from the host's.";
+    case RefuseReason::SharedKeys:
+        return "On the host, players " + std::to_string(r.detail >> 8) + " and " +
+               std::to_string(r.detail & 0xff) +
+               " share a key; the host can change them in the key setup.";
     }
     return "The host refused this machine.";
 }
@@ -519,15 +523,25 @@ std::string CheckSlots(const SlotTable& slots, const std::vector<Machine>& machi
         if (std::none_of(machines.begin(), machines.end(),
                          [&](const Machine& m) { return m.id == s.owner; }))
             return "player " + std::to_string(n) + " belongs to no machine";
+    }
+    if (const auto shared = SharedKeySlots(slots))
+        return "players " + std::to_string(shared->first) + " and " +
+               std::to_string(shared->second) + " share a key";
+    return "";
+}
+
+std::optional<std::pair<int, int>> SharedKeySlots(const SlotTable& slots) {
+    for (int n = 1; n <= MaxSlots; ++n) {
+        const Slot& s = slots[size_t(n)];
+        if (s.owner == 0) continue;
         for (int o = 1; o < n; ++o)
             for (uint32_t code : s.controls)
                 if (slots[size_t(o)].owner != 0 &&
                     std::find(slots[size_t(o)].controls.begin(), slots[size_t(o)].controls.end(),
                               code) != slots[size_t(o)].controls.end())
-                    return "players " + std::to_string(o) + " and " + std::to_string(n) +
-                           " share a key";
+                    return std::pair{o, n};
     }
-    return "";
+    return std::nullopt;
 }
 
 std::optional<uint16_t> FirstDifference(const Manifest& ours, const Manifest& theirs) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -129,11 +130,13 @@ enum class RefuseReason : uint8_t {
     TooManyPlayers,
     Started,
     NoSet,
-    SetDiffers
+    SetDiffers,
+    SharedKeys
 };
 // Host -> joiner, then the host disconnects it. `detail`: the host's protocol version, the first
 // level that differs (0: the tile table), or the players the game still has room for; `title`:
-// the host's level set, for the two reasons about it (only those carry it, so the refusals of
+// the host's level set, for the two reasons about it; for shared keys the two players, the lower
+// in the high byte (only those carry it, so the refusals of
 // the first version keep their bytes).
 struct Refuse {
     RefuseReason reason = RefuseReason::Full;
@@ -240,6 +243,8 @@ std::string CheckInput(const Input& in, const InputRules& rules);
 // A slot table a host may send: owners are machines of the lobby (or 0), names fit, a slot
 // nobody owns is empty, and each played slot's four keys differ from every other's.
 std::string CheckSlots(const SlotTable& slots, const std::vector<Machine>& machines);
+// The first two played slots (lower first) that share a key; nothing when none do.
+std::optional<std::pair<int, int>> SharedKeySlots(const SlotTable& slots);
 
 // The first entry of `theirs` that differs from `ours` (missing on either side counts), as a
 // level number (0: the tile table); nothing when they agree.

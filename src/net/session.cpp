@@ -119,6 +119,11 @@ std::unique_ptr<Session> Session::Host(const std::string& address, uint16_t port
         slot.computer = p.computer;
         slot.name = CleanName(p.name);
     }
+    // A joiner refuses a table whose played slots share a key; say so here, before anyone joins.
+    if (const auto shared = SharedKeySlots(s->slots_))
+        throw SetupError("players " + std::to_string(shared->first) + " and " +
+                         std::to_string(shared->second) +
+                         " share a key; change one of them in the key setup");
     s->phase_ = Phase::Lobby;
     return s;
 }
@@ -505,6 +510,10 @@ void Session::HostHandle(Peer& from, const Packet& packet) {
             if (slots[size_t(n)].owner != 0) return refuse({RefuseReason::TooManyPlayers, 0, {}});
             slots[size_t(n)] = Slot{id, o.computer, o.name, controls_[size_t(n)]};
         }
+        // Every machine would refuse the lobby of players sharing a key.
+        if (const auto shared = SharedKeySlots(slots))
+            return refuse(
+                {RefuseReason::SharedKeys, uint16_t(shared->first << 8 | shared->second), {}});
         slots_ = slots;
         from.id = id;
         from.sets = h->sets;

@@ -31,6 +31,7 @@ TEST(Packets, EveryKindSurvivesTheTripThroughBytes) {
               {{"mine.grpa", 7}, {"b.grpa", 0}}},
         net::Refuse{RefuseReason::NoSet, 0, "My Levels"},
         net::Refuse{RefuseReason::DataDiffers, 7, {}},
+        net::Refuse{RefuseReason::SharedKeys, 1 << 8 | 3, {}},
         Lobby{2,
               {{1, "host", 0}, {2, "box", 103}},
               TwoMachines(),

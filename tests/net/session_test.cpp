@@ -174,6 +174,33 @@ TEST_F(Sessions, JoinersThatCannotPlayAreRefusedWithTheReason) {
     EXPECT_EQ(late->EndMessage(), "The game has already begun.");
 }
 
+// Every joiner refuses a table whose played slots share a key, so the host says so first: when
+// it hosts such players itself, or to the joiner whose player would take the clashing slot.
+TEST_F(Sessions, PlayersSharingAKeyAreRefusedAtTheHostNamingBoth) {
+    engine::ControlTable keys = engine::DefaultControls();
+    keys[3][0] = keys[1][2]; // player 3's up is player 1's left
+    try {
+        Session::Host("127.0.0.1", nettest::FreeUdpPort(), "h",
+                      {{"Ann", false, 1}, {"Cy", false, 3}}, keys, Data);
+        ADD_FAILURE() << "hosted players sharing a key";
+    } catch (const SetupError& e) {
+        EXPECT_STREQ(e.what(), "players 1 and 3 share a key; change one of them in the key setup");
+    }
+
+    host_.reset();
+    host_ = Session::Host("127.0.0.1", port_, "host", {{"Ann", false, 1}}, keys, Data);
+    auto clashing = Join("clashing", {{"Cy", false, 3}});
+    ASSERT_TRUE(PumpUntil({host_.get(), clashing.get()},
+                          [&] { return clashing->phase() == Phase::Ended; }));
+    EXPECT_EQ(
+        clashing->EndMessage(),
+        "On the host, players 1 and 3 share a key; the host can change them in the key setup.");
+    auto fine = Join("fine", {{"Bo", false, 2}});
+    Settle({fine.get()});
+    EXPECT_EQ(fine->phase(), Phase::Lobby) << fine->EndMessage();
+    EXPECT_EQ(host_->Machines().size(), 2u);
+}
+
 TEST_F(Sessions, TheHostsLevelSetTravelsWithTheSettingsAndJoinersWithoutItAreRefused) {
     GameSettings mine;
     mine.level = 3;
