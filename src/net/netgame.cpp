@@ -310,13 +310,18 @@ void NetGame::Load(const Snapshot& s) {
     g_.StepsDone = s.stepsDone;
 }
 
+bool NetGame::Holds(const Snapshot& s) const {
+    return s.stepsDone == g_.StepsDone && s.infoShown == g_.InfoShown &&
+           s.quitShown == g_.QuitShown && s.info == g_.Info &&
+           // The worms first: where a correction matters, they differ.
+           s.play.Players == g_.Players && s.play == g_.Play();
+}
+
 bool NetGame::Predict(const TickInput& in, bool replaying, const std::vector<int>* heard,
                       bool soundsDue) {
     if (!OnlyKeys(in)) return false;
-    Predicted p;
-    p.tick = in.tick;
-    p.before = Save();
-    p.input = in;
+    // Built from the copy: a default PlayState would first make and clear a tile table of its own.
+    Predicted p{in.tick, Save(), in, {}, {}, {}};
     // The keys of a guessed tick reach the replay only once the guess is confirmed.
     engine::Replay scratch;
     engine::Replay* recording = g_.Recording;
@@ -388,16 +393,42 @@ void NetGame::Rollback(const TickInput& in) {
     ++rollbacks_;
     longestRollback_ = std::max(longestRollback_, until - in.tick + 1);
     rollbackTicks_ += until - in.tick + 1;
+    // Kept for a correction that changes nothing: the guess from there on stands as played.
+    const Snapshot present = Save();
     Load(old.front().before);
+    const auto restored = std::chrono::steady_clock::now();
     present_ = in.tick - 1;
     Confirm(in, {}, &old.front().sounds, in.tick + SoundTicks >= until);
     for (size_t k = 1; k < old.size() && !Halted(); ++k) {
+        // Where the corrected game is back in the state the guess played this tick from, the
+        // ticks it played with the inputs known now go on as they did: kept, not played again.
+        if (Holds(old[k].before)) {
+            size_t same = k;
+            while (same < old.size() && SameInput(session_.Known(old[same].tick), old[same].input))
+                ++same;
+            if (same > k) {
+                present_ = old[same - 1].tick;
+                for (size_t j = k; j < same; ++j)
+                    predicted_.push_back(std::move(old[j]));
+                if (same == old.size()) {
+                    Load(present);
+                    break;
+                }
+                Load(old[same].before);
+                k = same;
+            }
+        }
         const uint32_t t = old[k].tick;
         if (!Predict(session_.Known(t), true, &old[k].sounds, t + SoundTicks >= until)) break;
     }
+    const auto stepped = std::chrono::steady_clock::now();
     if (g_.surface) engine::RedrawAll(g_);
-    const double took =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    using Seconds = std::chrono::duration<double>;
+    split_.restore += Seconds(restored - start).count();
+    split_.steps += Seconds(stepped - restored).count();
+    split_.redraw += Seconds(end - stepped).count();
+    const double took = Seconds(end - start).count();
     rollbackSeconds_ += took;
     longestRollbackSeconds_ = std::max(longestRollbackSeconds_, took);
 }

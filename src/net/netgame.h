@@ -29,6 +29,12 @@ std::vector<SetOffer> LevelSetOffers();
 // The 64-bit value of a 16-digit hexadecimal digest (StateDigest, MapHash).
 uint64_t DigestValue(const std::string& hex);
 
+// Where the time of the corrections went, in seconds: restoring the snapshot, playing the ticks
+// again and redrawing the field.
+struct RollbackSplit {
+    double restore = 0, steps = 0, redraw = 0;
+};
+
 class NetGame {
   public:
     NetGame(Session& session, engine::GameState& g) : session_(session), g_(g) {}
@@ -97,6 +103,7 @@ class NetGame {
     uint64_t RollbackTicks() const { return rollbackTicks_; }
     double RollbackSeconds() const { return rollbackSeconds_; }
     double LongestRollbackSeconds() const { return longestRollbackSeconds_; }
+    const RollbackSplit& Split() const { return split_; }
 
     // The quit confirmation is open on every machine (Escape came and no answer yet).
     bool QuitOpen() const { return quitOpen_; }
@@ -133,6 +140,8 @@ class NetGame {
     void Finish(Predicted& p, const engine::PlayState& after);
     Snapshot Save() const;
     void Load(const Snapshot& s);
+    // The game is in the state `s` holds.
+    bool Holds(const Snapshot& s) const;
     void Rollback(const TickInput& in);
     // A halted game has nothing to play ahead: its answer (OK, resume) would only land later.
     bool Halted() const { return !g_.Running || g_.InfoShown || quitOpen_; }
@@ -161,6 +170,7 @@ class NetGame {
     uint32_t longestRollback_ = 0;
     uint64_t rollbackTicks_ = 0;
     double rollbackSeconds_ = 0, longestRollbackSeconds_ = 0;
+    RollbackSplit split_;
 };
 
 } // namespace net
