@@ -352,6 +352,8 @@ CorrectionCost MeasureCorrections(const fs::path& data, int wanted) {
     uint32_t at = 20; // past the level's first window
     for (int round = 0; round < 40 * wanted && int(cost.ms.size()) < wanted; ++round) {
         if (!settled(at) || host.session->phase() != net::Phase::Playing) break;
+        const engine::TPlayer& keys = host.game.state().Players[KeySlot];
+        if (!keys.Alive && keys.Lives == 0) break; // out of the game: no more turns
         for (int k = 0; k < 100 && join.Tick(); ++k) {
         }
         const bool full = join.net->Present() == at + net::MaxPredicted;
