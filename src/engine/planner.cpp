@@ -192,8 +192,8 @@ class Planner::Work {
     static constexpr size_t Choices = 3;
 
     int worm_ = 1;
-    // Choices of this step, then one state per level of the survival search.
-    std::array<std::unique_ptr<GameState>, Choices + MaxDepth + 1> states_;
+    // Choices of this step, then the one the survival search steps along its way.
+    std::array<std::unique_ptr<GameState>, Choices + 1> states_;
     int budget_ = 0;
     int stuck_ = 0; // tried choices that see neither the coin nor an untried special
     const decltype(ComputerMind::Visits)* visits_ = nullptr;
