@@ -8,9 +8,11 @@
 #include "net/session.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,12 +129,22 @@ class NetGame {
         std::vector<engine::StepEvent> held; // message line, timer, password (and sounds)
         std::vector<int> sounds;             // played as it was played
         std::vector<engine::ReplayEvent> recorded;
+        // The computer's presses: the game they were decided in, the keys and the minds after.
+        // A correction whose tick comes to the same game (the other players' queued keys aside,
+        // which the computer never reads) presses them again without deciding.
+        std::unique_ptr<engine::PlayState> decidedIn;
+        std::array<uint32_t, engine::MaxPlayers + 1> pressed{};
+        std::array<engine::ComputerMind, engine::MaxPlayers + 1> minds{};
     };
     // The lockstep's tick on g_: every event applied, the record carried out, recorded and
     // digested. `heard`: a correction plays it again; those sounds were heard already, and
     // new ones only while `soundsDue`.
+    // `guess` (with `heard`): the tick as it was guessed.
     void Confirm(const TickInput& in, const std::function<void()>& beforeInputs,
-                 const std::vector<int>* heard, bool soundsDue);
+                 const std::vector<int>* heard, bool soundsDue, const Predicted* guess = nullptr);
+    // The computer players' presses: decided and kept in `p`, or, when `guess` was decided in
+    // this same game, pressed as they were.
+    void PressComputerKeys(Predicted* p, const Predicted* guess);
     // Plays tick present_ + 1 ahead of its inputs; false (and nothing changed) when it must wait
     // for them: it holds more than keys, or opens a window or loads a level.
     bool Predict(const TickInput& in, bool replaying, const std::vector<int>* heard,
