@@ -9,11 +9,17 @@
 // while strangers flood the host's port with a thousand forged connect requests a second. The
 // joiner is a child process in a copy of the data folder; both pace their ticks like the play
 // window's timer. It reports; it does not fail.
+// First, one correction alone, in this process: a joiner with three computer worms and an
+// 800 x 600 field plays MaxPredicted ticks ahead, then the host's player turns its worm at the
+// first of them, and the joiner plays them all again; its time is printed with the share of
+// the restore, the ticks played again and the field's redraw.
 // Usage: net_bench [--json] [DATA_DIR] [TICKS] (default: the build's data, 400 ticks).
 #include "../tests/net/hostile_peer.h"
 #include "../tests/net/net_fixture.h"
 #include "../tests/net/udp_relay.h"
 #include "engine/game.h"
+#include "engine/headless.h"
+#include "engine/planner.h"
 #include "engine/scriptedshell.h"
 #include "engine/startup.h"
 #include "net/netgame.h"
@@ -243,6 +249,154 @@ Result Run(const fs::path& data, int oneWayMs, int lossPercent, uint32_t window,
     return r;
 }
 
+// Two machines in this process; the host's person steers worm KeySlot, the computer the rest.
+struct Local {
+    engine::HeadlessGame game{800, 600};
+    std::unique_ptr<net::Session> session;
+    std::unique_ptr<net::NetGame> net;
+    engine::Replay record;
+
+    bool Tick() {
+        return net->Tick([&] {
+            net->AnswerWindows();
+            game.shell().infoOpen = game.shell().quitOpen = false;
+        });
+    }
+};
+
+// Services both sessions until `done` holds, for at most five seconds.
+template <class F> bool Pump(Local& a, Local& b, F done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (Clock::now() >= deadline) return false;
+        a.session->Service(0);
+        b.session->Service(1);
+    }
+    return true;
+}
+
+// The host's person steers like the computer at Inhuman, with a planner and a mind of its own:
+// the key of the turn it would make now, or 0 to go on. Asked to turn, it takes a turn it lives
+// on after for a dozen steps when going on was best.
+struct Person {
+    engine::Planner planner;
+    engine::ComputerMind mind;
+    std::unique_ptr<engine::GameState> copy = std::make_unique<engine::GameState>();
+
+    uint32_t Turn(engine::GameState& g, bool mustTurn = false) {
+        const engine::TPlayer& p = g.Players[KeySlot];
+        if (!g.Running || !p.Alive || p.Dead) return 0;
+        const int choice = planner.Decide(g, KeySlot, mind, {}).chosen;
+        if (choice >= 0 || !mustTurn) return engine::KeyFor(g, KeySlot, choice);
+        static const char commands[4] = {'w', 's', 'a', 'd'};
+        for (int d : p.DX != 0 ? std::vector<int>{0, 1} : std::vector<int>{2, 3}) {
+            copy->Play() = g.Play();
+            copy->Sounds = 0;
+            copy->LevelSequence = 0;
+            engine::QueueCommand(*copy, KeySlot, commands[d]);
+            const engine::TPlayer& q = copy->Players[KeySlot];
+            bool lives = true;
+            for (int s = 0; s < 12 && lives; ++s) {
+                engine::OneGameStep(*copy);
+                lives = q.Alive && !q.Dead && q.Lives == p.Lives && !copy->MenuRequest;
+            }
+            if (lives) return engine::KeyFor(g, KeySlot, d);
+        }
+        return 0;
+    }
+};
+
+struct CorrectionCost {
+    std::vector<double> ms; // each correction of MaxPredicted ticks
+    net::RollbackSplit split;
+    int other = 0; // corrections of fewer ticks (a window or a death stopped the guesses)
+};
+
+CorrectionCost MeasureCorrections(const fs::path& data, int wanted) {
+    CorrectionCost cost;
+    Local host, join;
+    for (Local* m : {&host, &join})
+        m->game.Load(data.string());
+    const uint16_t port = nettest::FreeUdpPort();
+    host.session =
+        net::Session::Host("127.0.0.1", port, "host", {{"cpu1", true, 1}, {"keys", false, KeySlot}},
+                           host.game.state().Controls, net::DataManifest(host.game.state()));
+    join.session =
+        net::Session::Join("127.0.0.1", port, "join", {{"cpu2", true, 2}, {"cpu4", true, 4}},
+                           net::DataManifest(join.game.state()));
+    if (!Pump(host, join, [&] { return join.session->phase() == net::Phase::Lobby; })) return cost;
+    net::GameSettings settings;
+    settings.difficulty = Difficulty;
+    settings.seed = 11;
+    host.session->StartGame(settings, 0, false);
+    if (!Pump(host, join, [&] { return join.session->phase() == net::Phase::Playing; }))
+        return cost;
+    for (Local* m : {&host, &join}) {
+        m->net = std::make_unique<net::NetGame>(*m->session, m->game.state());
+        m->net->SetPrediction(net::MaxPredicted, true); // as the play window plays
+        m->net->Begin(m->record);
+    }
+    Person person;
+    uint32_t decided = 0; // the host's last tick the person steered at
+    const auto settled = [&](uint32_t tick) {
+        return Pump(host, join, [&] {
+            while (host.net->Present() < tick) {
+                if (decided != host.net->Present()) {
+                    decided = host.net->Present();
+                    if (const uint32_t key = person.Turn(host.game.state())) host.net->Key(key);
+                }
+                if (!host.Tick()) break;
+            }
+            while (join.net->Present() < tick && join.Tick()) {
+            }
+            return host.net->Present() == tick && join.net->Present() == tick &&
+                   host.net->Settle() && join.net->Settle();
+        });
+    };
+    uint32_t at = 20; // past the level's first window
+    for (int round = 0; round < 40 * wanted && int(cost.ms.size()) < wanted; ++round) {
+        if (!settled(at) || host.session->phase() != net::Phase::Playing) break;
+        const engine::TPlayer& keys = host.game.state().Players[KeySlot];
+        if (!keys.Alive && keys.Lives == 0) break; // out of the game: no more turns
+        for (int k = 0; k < 100 && join.Tick(); ++k) {
+        }
+        const bool full = join.net->Present() == at + net::MaxPredicted;
+        // Short of the window, the tick after waits for both machines (a window opens there).
+        at = join.net->Present() + (full ? 0 : 1);
+        decided = host.net->Present();
+        const uint32_t key = full ? person.Turn(host.game.state(), true) : 0;
+        if (key == 0) continue;
+        const uint64_t before = join.net->Rollbacks(), ticks = join.net->RollbackTicks();
+        const double seconds = join.net->RollbackSeconds();
+        const net::RollbackSplit split = join.net->Split();
+        host.net->Key(key);
+        if (!host.Tick()) break;
+        if (!Pump(host, join, [&] {
+                join.net->Settle();
+                return join.net->Rollbacks() > before;
+            }))
+            break;
+        if (join.net->RollbackTicks() - ticks != net::MaxPredicted) {
+            ++cost.other;
+            continue;
+        }
+        cost.ms.push_back((join.net->RollbackSeconds() - seconds) * 1000);
+        const net::RollbackSplit now = join.net->Split();
+        cost.split.restore += now.restore - split.restore;
+        cost.split.steps += now.steps - split.steps;
+        cost.split.redraw += now.redraw - split.redraw;
+        // The ticks' sounds and pictures would pile up in the shell.
+        for (Local* m : {&host, &join}) {
+            m->game.shell().events.clear();
+            m->game.shell().ForgetTexts(*m->game.surface());
+        }
+    }
+    for (Local* m : {&host, &join})
+        m->session->Close();
+    std::sort(cost.ms.begin(), cost.ms.end());
+    return cost;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +410,19 @@ int main(int argc, char** argv) {
     const uint32_t ticks = args.size() > 1 ? uint32_t(std::atoi(args[1].c_str())) : 400;
     const double timer = 1000.0 / engine::StepInterval[Difficulty];
     if (!json) {
+        const CorrectionCost c = MeasureCorrections(data, 100);
+        const double n = double(std::max<size_t>(c.ms.size(), 1));
+        std::printf(
+            "net_bench: a correction of %u ticks alone, four worms (three of the computer), "
+            "800 x 600: %zu measured (%d shorter left out)\n",
+            net::MaxPredicted, c.ms.size(), c.other);
+        if (!c.ms.empty())
+            std::printf(
+                "  median %.3f ms, mean %.3f ms, worst %.3f ms; of the mean: restore %.3f ms, "
+                "ticks played again %.3f ms, redraw %.3f ms (target: at most 1 ms)\n",
+                Median(c.ms), (c.split.restore + c.split.steps + c.split.redraw) * 1000 / n,
+                c.ms.back(), c.split.restore * 1000 / n, c.split.steps * 1000 / n,
+                c.split.redraw * 1000 / n);
         std::printf("net_bench: two machines at Inhuman, %u ticks; the play window's timer: "
                     "%.1f ticks/s\n",
                     ticks, timer);

@@ -23,6 +23,7 @@ class Random {
     uint64_t State() const { return state_; }
     // 0 .. n-1 (0 when n <= 0).
     int32_t Below(int32_t n) { return n <= 0 ? 0 : int32_t(Next() % uint64_t(n)); }
+    bool operator==(const Random&) const = default;
 
   private:
     uint64_t state_ = 0;

@@ -37,14 +37,18 @@ ComputerChoice DecideComputerMove(GameState& g, int number) {
                                       Skills[size_t(detail::Difficulty(g))]);
 }
 
-void PressComputerKeys(GameState& g) {
+void PressComputerKeys(GameState& g, std::array<uint32_t, MaxPlayers + 1>* pressed) {
+    if (pressed) pressed->fill(0);
     for (int n = 1; n <= MaxPlayers; ++n) {
         const TPlayer& p = g.Players[size_t(n)];
         if (!g.Computer[size_t(n)] || !p.Alive) continue;
         // Keys still queued are taken first; deciding again would only add to them.
         if (p.Commands[1] != 0) continue;
         const ComputerChoice choice = DecideComputerMove(g, n);
-        if (choice.chosen >= 0) KeyDown(g, KeyFor(g, n, choice.chosen));
+        if (choice.chosen < 0) continue;
+        const uint32_t key = KeyFor(g, n, choice.chosen);
+        if (pressed) (*pressed)[size_t(n)] = key;
+        KeyDown(g, key);
     }
 }
 

@@ -5,13 +5,18 @@
 #include "engine/planner.h"
 #include "engine/state.h"
 
+#include <array>
+#include <cstdint>
+
 namespace engine {
 
 // For every alive player with Computer set, in player order: decides and presses (through
 // KeyDown) at most one of that player's own steering keys. Call once per timer tick while
 // Running, after the keyboard's keys and before OneGameStep. Never throws; changes nothing of
-// the game but the steering queues and the players' Minds.
-void PressComputerKeys(GameState& g);
+// the game but the steering queues and the players' Minds. `pressed`, when given, receives the
+// key each player pressed (0: none), so that pressing the same again in the same game needs no
+// deciding (network play does so when it plays a tick again).
+void PressComputerKeys(GameState& g, std::array<uint32_t, MaxPlayers + 1>* pressed = nullptr);
 
 // One decision for player `number` (1..4), as a Controls index (CtrlUp..CtrlRight) or -1 to go
 // on: `best` is what the computer judges best, `chosen` what its skill makes it press (the same

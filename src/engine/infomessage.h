@@ -13,10 +13,12 @@ struct InfoMessage {
     struct Line {
         int y;
         std::string text;
+        bool operator==(const Line&) const = default;
     };
     std::vector<Line> lines;
     bool resumeOnClose = false; // closing sets Running
     bool menuOnClose = false;   // closing sets MenuRequest
+    bool operator==(const InfoMessage&) const = default;
 };
 
 } // namespace engine

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -66,14 +67,19 @@ bool KeyUsable(const GameState& g, int worm, int d) {
     return true;
 }
 
-// The rules' state on a copy that draws, sounds and shows nothing and cannot load a level. Its
-// random stream is replaced, so a try that takes a coin learns nothing of where the next one
-// goes; pending keys of the other worms are unseen.
-void CopyGame(const GameState& from, GameState& to) {
-    to.Play() = from.Play();
+// A copy of the game before a step is tried on it: it sounds nothing and cannot load a level,
+// and its random stream is replaced, so a try that takes a coin learns nothing of where the next
+// one goes.
+void Fresh(GameState& to) {
     to.LevelSequence = 0;
     to.Sounds = 0;
     to.Random.Seed(0x51AB1E);
+}
+// The rules' state on a copy that draws nothing (Fresh); pending keys of the other worms are
+// unseen.
+void CopyGame(const GameState& from, GameState& to) {
+    to.Play() = from.Play();
+    Fresh(to);
 }
 
 } // namespace
@@ -98,6 +104,7 @@ class Planner::Work {
         ForecastTrailers(g, goals.forecastSteps);
         stuck_ = 0;
         const std::vector<int> options = Options(g);
+        PrepareBase(g);
         std::vector<Scored> scored = TryChoices(g, options);
         ComputerChoice choice;
         choice.best = choice.chosen = Best(scored, skill);
@@ -185,8 +192,8 @@ class Planner::Work {
     static constexpr size_t Choices = 3;
 
     int worm_ = 1;
-    // Choices of this step, then one state per level of the survival search.
-    std::array<std::unique_ptr<GameState>, Choices + MaxDepth + 1> states_;
+    // Choices of this step, then the one the survival search steps along its way.
+    std::array<std::unique_ptr<GameState>, Choices + 1> states_;
     int budget_ = 0;
     int stuck_ = 0; // tried choices that see neither the coin nor an untried special
     const decltype(ComputerMind::Visits)* visits_ = nullptr;
@@ -239,22 +246,47 @@ class Planner::Work {
         return Outcome::Moved;
     }
 
-    // The most steps, up to `depth`, that some way of steering keeps the worm alive. Searches
-    // depth first, going on before turning; past its budget it counts no further.
+    // The most steps, up to `depth`, that some way of steering keeps the worm alive after
+    // `from`. Searches depth first, going on before turning; past its budget it counts no
+    // further. One state goes down the way searched, stepped where it stands; to try another
+    // way from a cell it left, it is made again from `from` and the choices on the way there
+    // (a copy the deeper search did not need).
     int Lifetime(const GameState& from, int depth) {
+        root_ = &from;
+        path_.clear();
+        states_[Choices]->Play() = from.Play();
+        return LifetimeHere(depth);
+    }
+    int LifetimeHere(int depth) {
         if (depth <= 0) return 0;
-        GameState& next = *states_[Choices + size_t(depth)];
+        GameState& here = *states_[Choices];
         int best = 0;
-        for (int option : Options(from)) {
+        bool there = true; // `here` is still this cell's state
+        for (int option : Options(here)) {
             if (--budget_ < 0) break;
-            CopyGame(from, next);
-            if (Try(next, option) == Outcome::Died) continue;
-            if (next.MenuRequest) return depth;
-            best = std::max(best, 1 + Lifetime(next, depth - 1));
+            if (!there) Retrace();
+            there = false;
+            Fresh(here);
+            if (Try(here, option) == Outcome::Died) continue;
+            if (here.MenuRequest) return depth;
+            path_.push_back(option);
+            best = std::max(best, 1 + LifetimeHere(depth - 1));
+            path_.pop_back();
             if (best == depth) break;
         }
         return best;
     }
+    // The state at the end of path_, from root_.
+    void Retrace() {
+        GameState& here = *states_[Choices];
+        here.Play() = root_->Play();
+        for (int option : path_) {
+            Fresh(here);
+            Try(here, option);
+        }
+    }
+    const GameState* root_ = nullptr;
+    std::vector<int> path_;
 
     // Tile attributes the cell scan needs, read once per decision: the scan runs for every
     // choice, and the table's lookups dominate it in unoptimised builds.
@@ -289,7 +321,7 @@ class Planner::Work {
     struct Reach {
         int distance = Unreachable; // moves to the goal cell
         int special = Unreachable;  // moves to the nearest special cell not used for this coin
-        int area = 0;               // cells the head can reach at all
+        int area = 0;               // cells seen (all the head can reach when under `room`)
     };
 
     // Plain arrays over x * Side + y: the search runs a few times per decision and dominates.
@@ -304,6 +336,9 @@ class Planner::Work {
     uint32_t seenStamp_[Side * Side] = {};
     uint32_t stamp_ = 0;
     int queue_[Side * Side * 4];
+    uint32_t reachSeen_[Side * Side] = {}; // CellsInReach's own, by its stamp
+    uint32_t reachStamp_ = 0;
+    int reachQueue_[Side * Side];
     TrailerForecast trailers_;
 
     void ForecastTrailers(const GameState& g, int steps) {
@@ -314,24 +349,48 @@ class Planner::Work {
         trailers_.Run(s, worm_, steps);
     }
 
+    // The arrays' part that follows from one cell alone.
+    void PrepareCell(const core::TCell& c, int i, uint8_t seen, int* free, signed char* move,
+                     char* special) const {
+        free[i] = Passable(c) ? 0 : Blocked;
+        special[i] = IsSpecial(c.Sprite) && seen == 0;
+        move[i] = (Bits(c.Ground) & TileNoCtrl) && !Bits(c.Builds) ? -2 : -1;
+        if (sprites::IsArrow(c.Sprite) && c.HT != UsedUp && (c.LT == 0 || c.LT == worm_)) {
+            // Arrow codes 1..4 (up right down left) as indices of a Controls row.
+            static constexpr signed char ArrowDir[5] = {0, 0, 3, 1, 2};
+            move[i] = ArrowDir[sprites::ArrowCode(c.Sprite)];
+        }
+    }
+
+    // The cells' part of the arrays for g, once per decision: a tried step changes few cells, so
+    // PrepareCells starts from it and does again only the cells that differ.
+    const GameState* base_ = nullptr;
+    int baseFree_[Side * Side];
+    signed char baseMove_[Side * Side];
+    char baseSpecial_[Side * Side] = {};
+
+    void PrepareBase(const GameState& g) {
+        base_ = &g;
+        std::fill(std::begin(baseFree_), std::end(baseFree_), Blocked);
+        for (int x = 1; x <= core::FieldColumns; ++x)
+            for (int y = 1; y <= core::FieldRows; ++y)
+                PrepareCell(g.Cells[size_t(x)][size_t(y)], x * Side + y,
+                            (*visits_)[size_t(x)][size_t(y)], baseFree_, baseMove_, baseSpecial_);
+    }
+
     void PrepareCells(const GameState& s) {
-        std::fill(std::begin(free_), std::end(free_), Blocked);
+        std::copy(std::begin(baseFree_), std::end(baseFree_), free_);
+        std::copy(std::begin(baseMove_), std::end(baseMove_), move_);
+        std::copy(std::begin(baseSpecial_), std::end(baseSpecial_), special_);
         const auto& visits = *visits_;
         for (int x = 1; x <= core::FieldColumns; ++x) {
-            const core::TCell* column = s.Cells[size_t(x)].data();
-            const uint8_t* seen = visits[size_t(x)].data();
-            for (int y = 1; y <= core::FieldRows; ++y) {
-                const core::TCell& c = column[y];
-                const int i = x * Side + y;
-                free_[i] = Passable(c) ? 0 : Blocked;
-                special_[i] = IsSpecial(c.Sprite) && seen[y] == 0;
-                move_[i] = (Bits(c.Ground) & TileNoCtrl) && !Bits(c.Builds) ? -2 : -1;
-                if (sprites::IsArrow(c.Sprite) && c.HT != UsedUp && (c.LT == 0 || c.LT == worm_)) {
-                    // Arrow codes 1..4 (up right down left) as indices of a Controls row.
-                    static constexpr signed char ArrowDir[5] = {0, 0, 3, 1, 2};
-                    move_[i] = ArrowDir[sprites::ArrowCode(c.Sprite)];
-                }
-            }
+            const auto& column = s.Cells[size_t(x)];
+            const auto& was = base_->Cells[size_t(x)];
+            if (std::memcmp(column.data(), was.data(), sizeof column) == 0) continue;
+            for (int y = 1; y <= core::FieldRows; ++y)
+                if (!(column[size_t(y)] == was[size_t(y)]))
+                    PrepareCell(column[size_t(y)], x * Side + y, visits[size_t(x)][size_t(y)],
+                                free_, move_, special_);
         }
         // Bodies: only this worm's own tail is sure to move on (and not in trail mode, where it
         // leaves a wall); other worms steer.
@@ -352,28 +411,67 @@ class Planner::Work {
         }
     }
 
+    // Whether the goal and a special cell lie next to a cell the head can reach at all, whatever
+    // the time, the directions and the trailers: Search goes from the head only into cells that
+    // are not Blocked, to their neighbours, so what lies next to none of these it never finds.
+    struct InReach {
+        bool goal = false, special = false;
+    };
+    InReach CellsInReach(int head, int goal) {
+        static constexpr int Delta[4] = {-1, 1, -Side, Side};
+        InReach in;
+        const uint32_t stamp = ++reachStamp_;
+        int tail = 0;
+        reachQueue_[tail++] = head;
+        reachSeen_[head] = stamp;
+        for (int at = 0; at < tail && !in.goal; ++at) {
+            const int cell = reachQueue_[at];
+            for (int d = 0; d < 4; ++d) {
+                const int next = cell + Delta[d];
+                if (next == goal) in.goal = true;
+                if (special_[next]) in.special = true;
+                if (free_[next] == Blocked || reachSeen_[next] == stamp) continue;
+                reachSeen_[next] = stamp;
+                reachQueue_[tail++] = next;
+            }
+        }
+        return in;
+    }
+
     // A search from the head over cell and direction, so that arrows and ground without
     // steering are followed, and over time, so that cells of the worm's own body count as free
     // once its tail has left them. The goal is cell `goal` (x * Side + y); the way to the
-    // nearest special cell not used for this coin is noted on the way. It stops once the goal is
-    // found and `room` cells are seen. PrepareCells(s) must have run.
+    // nearest special cell not used for this coin is noted on the way. It stops once `room` cells
+    // are seen and the goal is found, or cannot be: then once the special is found, or cannot
+    // be. PrepareCells(s) must have run.
     Reach Search(const GameState& s, int goal, int room) {
         Reach r;
         const TPlayer& p = s.Players[size_t(worm_)];
         const int length = std::max<int>(p.TargetLength, p.Length);
         const int startDir = DirectionOf(p.DX, p.DY);
         if (startDir < 0 || !core::InField(p.Segments[1].x, p.Segments[1].y)) return r;
+        const int head = p.Segments[1].x * Side + p.Segments[1].y;
+        InReach reach{true, true}; // until asked, once `room` cells are seen without the goal
+        bool asked = false;
         const uint32_t stamp = ++stamp_;
         static constexpr int Delta[4] = {-1, 1, -Side, Side}; // up, down, left, right
         static constexpr int Back[4] = {1, 0, 3, 2};
         int tail = 0;
-        const int start = (p.Segments[1].x * Side + p.Segments[1].y) * 4 + startDir;
+        const int start = head * 4 + startDir;
         queue_[tail++] = start;
         dist_[start] = 0;
         distStamp_[start] = stamp;
-        for (int head = 0; head < tail; ++head) {
-            if (r.distance != Unreachable && r.area >= room) break;
-            const int state = queue_[head], cell = state / 4, d = state % 4;
+        for (int at = 0; at < tail; ++at) {
+            // Past `room` cells only the first way to the goal counts, else the first way to
+            // a special (Score reads nothing else).
+            if (r.area >= room && r.distance == Unreachable && !asked) {
+                reach = CellsInReach(head, goal);
+                asked = true;
+            }
+            if (r.area >= room && (r.distance != Unreachable ||
+                                   (!reach.goal && (r.special != Unreachable || !reach.special))))
+                break;
+            const int state = queue_[at], cell = state / 4, d = state % 4;
             const int t = dist_[state];
             const int m = move_[cell];
             for (int nd = 0; nd < 4; ++nd) {

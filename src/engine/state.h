@@ -86,11 +86,13 @@ struct TPlayer {
     uint16_t StatusX = 0;
     uint16_t StatusY = 0;
     std::array<char, CommandSlots + 1> Commands{}; // [1..32] "w" "s" "a" "d"; first 0 ends
+    bool operator==(const TPlayer&) const = default;
 };
 
 struct TKey {
     int32_t Count = 0;
     int32_t Tile = 0;
+    bool operator==(const TKey&) const = default;
 };
 
 struct TTrigger {
@@ -101,6 +103,7 @@ struct TTrigger {
     int32_t HT = 0;
     int32_t LT = 0;
     int32_t ST = 0;
+    bool operator==(const TTrigger&) const = default;
 };
 
 struct TTrailer {
@@ -125,6 +128,7 @@ struct TTrailer {
     // Kept while a map is read: the HT 2 cell (start direction), (1, 1) without one.
     int32_t SecondX = 1;
     int32_t SecondY = 1;
+    bool operator==(const TTrailer&) const = default;
 };
 
 // What a computer player remembers between its decisions: its own random stream (never the
@@ -135,6 +139,7 @@ struct ComputerMind {
     uint8_t Seeded = 0;
     uint32_t Progress = 0; // level, coins and coin number when Visits was last cleared
     std::array<std::array<uint8_t, core::FieldRows + 1>, core::FieldColumns + 1> Visits{};
+    bool operator==(const ComputerMind&) const = default;
 };
 
 // Steering keys of one worm: up, down, left, right (virtual-key codes).
@@ -211,6 +216,9 @@ struct PlayState {
     std::string MapName = "map_noname";
 
     core::Random Random{1};
+
+    // Equal games play on alike (the tile table is compared as the one shared).
+    bool operator==(const PlayState&) const = default;
 };
 
 // What surrounds a game in the program and is not copied with it: the level tables and file

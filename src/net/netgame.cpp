@@ -229,8 +229,33 @@ void NetGame::AnswerWindows() {
     }
 }
 
+void NetGame::PressComputerKeys(Predicted* p, const Predicted* guess) {
+    if (guess && guess->decidedIn) {
+        // The same game but for the keys queued by players the computer does not steer?
+        std::array<std::array<char, engine::CommandSlots + 1>, engine::MaxPlayers + 1> queued;
+        for (int n = 1; n <= engine::MaxPlayers; ++n) {
+            queued[size_t(n)] = g_.Players[size_t(n)].Commands;
+            if (!g_.Computer[size_t(n)])
+                g_.Players[size_t(n)].Commands = guess->decidedIn->Players[size_t(n)].Commands;
+        }
+        const bool same = *guess->decidedIn == g_.Play();
+        for (int n = 1; n <= engine::MaxPlayers; ++n)
+            g_.Players[size_t(n)].Commands = queued[size_t(n)];
+        if (same) {
+            g_.Minds = guess->minds;
+            for (int n = 1; n <= engine::MaxPlayers; ++n)
+                if (guess->pressed[size_t(n)] != 0) engine::KeyDown(g_, guess->pressed[size_t(n)]);
+            return;
+        }
+    }
+    if (!p) return engine::PressComputerKeys(g_);
+    p->decidedIn = std::make_unique<engine::PlayState>(g_.Play());
+    engine::PressComputerKeys(g_, &p->pressed);
+    p->minds = g_.Minds;
+}
+
 void NetGame::Confirm(const TickInput& in, const std::function<void()>& beforeInputs,
-                      const std::vector<int>* heard, bool soundsDue) {
+                      const std::vector<int>* heard, bool soundsDue, const Predicted* guess) {
     engine::Replay* record = g_.Recording;
     const size_t recorded = record ? record->Events.size() : 0;
     if (beforeInputs) beforeInputs();
@@ -252,7 +277,9 @@ void NetGame::Confirm(const TickInput& in, const std::function<void()>& beforeIn
         engine::TickAndCarryOut(g_, {});
     } else {
         // A correction: what the wrong guess played already is not played twice.
-        engine::StepRecord r = engine::Tick(g_, {});
+        engine::TickInput tick;
+        tick.computer = false;
+        engine::StepRecord r = engine::Tick(g_, tick, [&] { PressComputerKeys(nullptr, guess); });
         std::vector<int> left = *heard;
         for (const engine::StepEvent& e : r.events) {
             if (const auto* sound = std::get_if<engine::PlaySoundEvent>(&e))
@@ -282,13 +309,18 @@ void NetGame::Load(const Snapshot& s) {
     g_.StepsDone = s.stepsDone;
 }
 
+bool NetGame::Holds(const Snapshot& s) const {
+    return s.stepsDone == g_.StepsDone && s.infoShown == g_.InfoShown &&
+           s.quitShown == g_.QuitShown && s.info == g_.Info &&
+           // The worms first: where a correction matters, they differ.
+           s.play.Players == g_.Players && s.play == g_.Play();
+}
+
 bool NetGame::Predict(const TickInput& in, bool replaying, const std::vector<int>* heard,
                       bool soundsDue) {
     if (!OnlyKeys(in)) return false;
-    Predicted p;
-    p.tick = in.tick;
-    p.before = Save();
-    p.input = in;
+    // Built from the copy: a default PlayState would first make and clear a tile table of its own.
+    Predicted p{in.tick, Save(), in, {}, {}, {}, {}, {}, {}};
     // The keys of a guessed tick reach the replay only once the guess is confirmed.
     engine::Replay scratch;
     engine::Replay* recording = g_.Recording;
@@ -307,7 +339,9 @@ bool NetGame::Predict(const TickInput& in, bool replaying, const std::vector<int
     for (const Event& e : in.events)
         engine::KeyDown(g_, e.code);
     g_.Record = nullptr;
-    engine::StepRecord step = engine::Tick(g_, {});
+    engine::TickInput tick;
+    tick.computer = false;
+    engine::StepRecord step = engine::Tick(g_, tick, [&] { PressComputerKeys(&p, nullptr); });
     g_.Recording = recording;
     g_.surface = surface;
     r.events.insert(r.events.end(), std::make_move_iterator(step.events.begin()),
@@ -360,16 +394,42 @@ void NetGame::Rollback(const TickInput& in) {
     ++rollbacks_;
     longestRollback_ = std::max(longestRollback_, until - in.tick + 1);
     rollbackTicks_ += until - in.tick + 1;
+    // Kept for a correction that changes nothing: the guess from there on stands as played.
+    const Snapshot present = Save();
     Load(old.front().before);
+    const auto restored = std::chrono::steady_clock::now();
     present_ = in.tick - 1;
-    Confirm(in, {}, &old.front().sounds, in.tick + SoundTicks >= until);
+    Confirm(in, {}, &old.front().sounds, in.tick + SoundTicks >= until, &old.front());
     for (size_t k = 1; k < old.size() && !Halted(); ++k) {
+        // Where the corrected game is back in the state the guess played this tick from, the
+        // ticks it played with the inputs known now go on as they did: kept, not played again.
+        if (Holds(old[k].before)) {
+            size_t same = k;
+            while (same < old.size() && SameInput(session_.Known(old[same].tick), old[same].input))
+                ++same;
+            if (same > k) {
+                present_ = old[same - 1].tick;
+                for (size_t j = k; j < same; ++j)
+                    predicted_.push_back(std::move(old[j]));
+                if (same == old.size()) {
+                    Load(present);
+                    break;
+                }
+                Load(old[same].before);
+                k = same;
+            }
+        }
         const uint32_t t = old[k].tick;
         if (!Predict(session_.Known(t), true, &old[k].sounds, t + SoundTicks >= until)) break;
     }
+    const auto stepped = std::chrono::steady_clock::now();
     if (g_.surface) engine::RedrawAll(g_);
-    const double took =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    using Seconds = std::chrono::duration<double>;
+    split_.restore += Seconds(restored - start).count();
+    split_.steps += Seconds(stepped - restored).count();
+    split_.redraw += Seconds(end - stepped).count();
+    const double took = Seconds(end - start).count();
     rollbackSeconds_ += took;
     longestRollbackSeconds_ = std::max(longestRollbackSeconds_, took);
 }

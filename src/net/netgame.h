@@ -9,9 +9,11 @@
 #include "net/session.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +35,12 @@ engine::GameSetup SetupOf(const Start& s);
 
 // The 64-bit value of a 16-digit hexadecimal digest (StateDigest, MapHash).
 uint64_t DigestValue(const std::string& hex);
+
+// Where the time of the corrections went, in seconds: restoring the snapshot, playing the ticks
+// again and redrawing the field.
+struct RollbackSplit {
+    double restore = 0, steps = 0, redraw = 0;
+};
 
 class NetGame {
   public:
@@ -102,6 +110,7 @@ class NetGame {
     uint64_t RollbackTicks() const { return rollbackTicks_; }
     double RollbackSeconds() const { return rollbackSeconds_; }
     double LongestRollbackSeconds() const { return longestRollbackSeconds_; }
+    const RollbackSplit& Split() const { return split_; }
 
     // The quit confirmation is open on every machine (Escape came and no answer yet).
     bool QuitOpen() const { return quitOpen_; }
@@ -125,12 +134,22 @@ class NetGame {
         std::vector<engine::StepEvent> held; // message line, timer, password (and sounds)
         std::vector<int> sounds;             // played as it was played
         std::vector<engine::ReplayEvent> recorded;
+        // The computer's presses: the game they were decided in, the keys and the minds after.
+        // A correction whose tick comes to the same game (the other players' queued keys aside,
+        // which the computer never reads) presses them again without deciding.
+        std::unique_ptr<engine::PlayState> decidedIn;
+        std::array<uint32_t, engine::MaxPlayers + 1> pressed{};
+        std::array<engine::ComputerMind, engine::MaxPlayers + 1> minds{};
     };
     // The lockstep's tick on g_: every event applied, the record carried out, recorded and
     // digested. `heard`: a correction plays it again; those sounds were heard already, and
     // new ones only while `soundsDue`.
+    // `guess` (with `heard`): the tick as it was guessed.
     void Confirm(const TickInput& in, const std::function<void()>& beforeInputs,
-                 const std::vector<int>* heard, bool soundsDue);
+                 const std::vector<int>* heard, bool soundsDue, const Predicted* guess = nullptr);
+    // The computer players' presses: decided and kept in `p`, or, when `guess` was decided in
+    // this same game, pressed as they were.
+    void PressComputerKeys(Predicted* p, const Predicted* guess);
     // Plays tick present_ + 1 ahead of its inputs; false (and nothing changed) when it must wait
     // for them: it holds more than keys, or opens a window or loads a level.
     bool Predict(const TickInput& in, bool replaying, const std::vector<int>* heard,
@@ -138,6 +157,8 @@ class NetGame {
     void Finish(Predicted& p, const engine::PlayState& after);
     Snapshot Save() const;
     void Load(const Snapshot& s);
+    // The game is in the state `s` holds.
+    bool Holds(const Snapshot& s) const;
     void Rollback(const TickInput& in);
     // A halted game has nothing to play ahead: its answer (OK, resume) would only land later.
     bool Halted() const { return !g_.Running || g_.InfoShown || quitOpen_; }
@@ -166,6 +187,7 @@ class NetGame {
     uint32_t longestRollback_ = 0;
     uint64_t rollbackTicks_ = 0;
     double rollbackSeconds_ = 0, longestRollbackSeconds_ = 0;
+    RollbackSplit split_;
 };
 
 } // namespace net

@@ -5,6 +5,7 @@
 #include "udp_relay.h"
 
 #include "../tools/twolevel_data.h"
+#include "core/sounds.h"
 #include "engine/digest.h"
 #include "engine/headless.h"
 #include "engine/replay.h"
@@ -32,7 +33,13 @@ using namespace net;
 using nettest::PumpUntil;
 
 constexpr uint32_t DownOfPlayer2 = 'S';
+constexpr uint32_t UpOfPlayer2 = 'W';
 constexpr uint32_t End = 30;
+// Worm 2 sets off leftwards along row 5. With this seed the first coin lies at (52, 3): a turn
+// up at column 52 takes it two ticks later, going on passes it by.
+constexpr uint64_t CoinAboveSeed = 330;
+// With this one it lies at (49, 5), in worm 2's way: going on takes it, a turn down does not.
+constexpr uint64_t CoinAheadSeed = 276;
 
 struct Machine {
     engine::HeadlessGame game;
@@ -54,6 +61,10 @@ struct Machine {
         std::sort(heard.begin(), heard.end());
         return heard;
     }
+    int Heard(int sound) const {
+        const std::vector<int> heard = Sounds();
+        return int(std::count(heard.begin(), heard.end(), sound));
+    }
     std::vector<engine::ShellEvent> Shown() const {
         std::vector<engine::ShellEvent> shown;
         for (const engine::ShellEvent& e : game.shell().events)
@@ -72,7 +83,7 @@ struct Pair {
 
     bool Start(const fs::path& data, uint32_t window,
                const std::function<std::unique_ptr<nettest::UdpRelay>(uint16_t)>& through = {},
-               bool computers = false) {
+               bool computers = false, uint64_t seed = 7) {
         for (Machine* m : {&host, &join})
             m->game.Load(data.string());
         const uint16_t port = nettest::FreeUdpPort();
@@ -89,7 +100,7 @@ struct Pair {
         if (!PumpUntil(Sessions(), [&] { return join.session->phase() == Phase::Lobby; }))
             return false;
         GameSettings settings;
-        settings.seed = 7;
+        settings.seed = seed;
         settings.difficulty = 2;
         host.session->StartGame(settings, 0, window == 0);
         if (!PumpUntil(Sessions(), [&] { return join.session->phase() == Phase::Playing; }))
@@ -133,6 +144,21 @@ TEST(NetSetup, TheStartsSlotsAndSettingsAreTheGamesSetUp) {
     EXPECT_EQ(setup.Computer, (std::array<uint8_t, 5>{0, 0, 0, 1, 0}));
     for (size_t n = 1; n <= MaxSlots; ++n)
         EXPECT_EQ(setup.Controls[n], s.table[n].controls) << n;
+}
+
+// Plays both machines a tick at a time until worm 2's head is at column `x`: that tick, or 0.
+uint32_t PlayUntilColumn(Pair& p, int x) {
+    for (uint32_t t = p.host.net->Present() + 1; t < 20; ++t) {
+        if (!p.PlayTo(t)) return 0;
+        if (p.host.game.state().Players[2].Segments[1].x == x) return t;
+    }
+    return 0;
+}
+
+// Every sound but `n`, in order of number.
+std::vector<int> Without(std::vector<int> heard, int n) {
+    std::erase(heard, n);
+    return heard;
 }
 
 class Rollback : public ::testing::Test {
@@ -285,6 +311,120 @@ TEST_F(Rollback, EachMachineHearsFromTheInputsHowFarAheadOfTheOtherItPlays) {
     ASSERT_TRUE(inStep(p.join, p.host, 0)); // level again
     EXPECT_LT(std::abs(p.host.session->Ahead()), Pacer::AheadTicks);
     EXPECT_LT(std::abs(p.join.session->Ahead()), Pacer::AheadTicks);
+}
+
+// The host hears sounds as it plays (as the play window does). A late key of the joiner's that
+// makes worm 2 take the coin adds the coin's sound to a tick the host played without it: heard
+// once as the correction lands, unless that tick is more than three ticks old by then.
+TEST_F(Rollback, ASoundTheCorrectionAddsIsHeardOnceAsItLandsUnlessOlderThanThreeTicks) {
+    constexpr int Coin = core::sounds::Coin;
+    Pair truth;
+    ASSERT_TRUE(truth.Start(dir_ / "data", 0, {}, false, CoinAboveSeed));
+    const uint32_t turn = PlayUntilColumn(truth, 52);
+    ASSERT_GT(turn, 0u);
+    truth.join.net->Key(UpOfPlayer2);
+    ASSERT_TRUE(truth.PlayTo(turn + 2));
+    ASSERT_EQ(truth.host.Heard(Coin), 1); // taken at tick turn + 2
+    ASSERT_TRUE(truth.PlayTo(End));
+
+    // Ahead by `ahead` ticks when the key lands: the coin's tick is `ahead` - 2 ticks old.
+    struct Case {
+        uint32_t ahead;
+        int heard;
+    };
+    for (const Case c : {Case{5, 1}, Case{6, 0}}) {
+        SCOPED_TRACE(c.ahead);
+        Pair p;
+        ASSERT_TRUE(p.Start(dir_ / "data", MaxPredicted, {}, false, CoinAboveSeed));
+        ASSERT_EQ(PlayUntilColumn(p, 52), turn);
+        for (uint32_t k = 0; k < c.ahead; ++k)
+            ASSERT_TRUE(p.host.Tick());
+        EXPECT_EQ(p.host.Heard(Coin), 0); // the guess: worm 2 went on past the coin
+
+        p.join.net->Key(UpOfPlayer2);
+        ASSERT_TRUE(p.join.Tick());
+        ASSERT_TRUE(PumpUntil(p.Sessions(), [&] {
+            p.host.net->Settle();
+            return p.host.net->Rollbacks() > 0;
+        }));
+        EXPECT_EQ(p.host.game.state().Players[2].Coins, 1);
+        EXPECT_EQ(p.host.Heard(Coin), c.heard);
+
+        // Never again afterwards; every other sound as lockstep has it.
+        ASSERT_TRUE(p.PlayTo(End));
+        EXPECT_EQ(p.host.Heard(Coin), truth.host.Heard(Coin) - 1 + c.heard);
+        EXPECT_EQ(Without(p.host.Sounds(), Coin), Without(truth.host.Sounds(), Coin));
+        EXPECT_EQ(p.join.Sounds(), truth.join.Sounds());
+        EXPECT_EQ(engine::PlayDigest(p.host.game.state()),
+                  engine::PlayDigest(truth.host.game.state()));
+    }
+}
+
+// A late key that turns worm 2 away from the coin takes the coin's sound out of a tick the host
+// has played and heard: it is not played again, nor anything in its place.
+TEST_F(Rollback, ASoundTheCorrectionTakesAwayIsNotPlayedAgain) {
+    constexpr int Coin = core::sounds::Coin;
+    Pair truth;
+    ASSERT_TRUE(truth.Start(dir_ / "data", 0, {}, false, CoinAheadSeed));
+    ASSERT_TRUE(truth.PlayTo(2));
+    truth.join.net->Key(DownOfPlayer2);
+    ASSERT_TRUE(truth.PlayTo(End));
+
+    Pair p;
+    ASSERT_TRUE(p.Start(dir_ / "data", MaxPredicted, {}, false, CoinAheadSeed));
+    ASSERT_TRUE(p.PlayTo(2));
+    for (int k = 0; k < 100 && p.host.Tick(); ++k)
+        p.host.session->Service(0);
+    ASSERT_EQ(p.host.net->Present(), 2 + MaxPredicted);
+    ASSERT_EQ(p.host.game.state().Players[2].Coins, 1); // the guess: worm 2 went on into it
+    ASSERT_EQ(p.host.Heard(Coin), 1);
+
+    p.join.net->Key(DownOfPlayer2);
+    ASSERT_TRUE(p.join.Tick());
+    ASSERT_TRUE(PumpUntil(p.Sessions(), [&] {
+        p.host.net->Settle();
+        return p.host.net->Rollbacks() > 0;
+    }));
+    EXPECT_EQ(p.host.game.state().Players[2].Coins, 0);
+    EXPECT_EQ(p.host.Heard(Coin), 1);
+
+    // What lockstep hears, and the one coin sound the guess could not take back.
+    ASSERT_TRUE(p.PlayTo(End));
+    EXPECT_EQ(p.host.Heard(Coin), truth.host.Heard(Coin) + 1);
+    EXPECT_EQ(Without(p.host.Sounds(), Coin), Without(truth.host.Sounds(), Coin));
+    EXPECT_EQ(p.join.Sounds(), truth.join.Sounds());
+    EXPECT_EQ(engine::PlayDigest(p.host.game.state()), engine::PlayDigest(truth.host.game.state()));
+}
+
+// A late key that changes nothing (worm 2 already goes left) still corrects the ticks played
+// ahead: the guess stands as it was played, its coin heard once, its keys in the replay.
+TEST_F(Rollback, ALateKeyThatChangesNothingLeavesTheGuessAsPlayed) {
+    constexpr uint32_t LeftOfPlayer2 = 'A';
+    Pair truth;
+    ASSERT_TRUE(truth.Start(dir_ / "data", 0, {}, false, CoinAheadSeed));
+    ASSERT_TRUE(truth.PlayTo(2));
+    truth.join.net->Key(LeftOfPlayer2);
+    ASSERT_TRUE(truth.PlayTo(End));
+
+    Pair p;
+    ASSERT_TRUE(p.Start(dir_ / "data", MaxPredicted, {}, false, CoinAheadSeed));
+    ASSERT_TRUE(p.PlayTo(2));
+    for (int k = 0; k < 100 && p.host.Tick(); ++k)
+        p.host.session->Service(0);
+    ASSERT_EQ(p.host.Heard(core::sounds::Coin), 1);
+    p.join.net->Key(LeftOfPlayer2);
+    ASSERT_TRUE(p.join.Tick());
+    ASSERT_TRUE(PumpUntil(p.Sessions(), [&] {
+        p.host.net->Settle();
+        return p.host.net->Rollbacks() > 0;
+    }));
+    EXPECT_EQ(p.host.net->Present(), 2 + MaxPredicted);
+    EXPECT_EQ(p.host.Heard(core::sounds::Coin), 1);
+
+    ASSERT_TRUE(p.PlayTo(End));
+    EXPECT_EQ(p.host.Sounds(), truth.host.Sounds());
+    EXPECT_EQ(p.host.record.Events, truth.host.record.Events);
+    EXPECT_EQ(engine::PlayDigest(p.host.game.state()), engine::PlayDigest(truth.host.game.state()));
 }
 
 } // namespace
