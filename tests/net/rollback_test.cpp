@@ -115,6 +115,15 @@ struct Pair {
         return true;
     }
     std::vector<Session*> Sessions() { return {host.session.get(), join.session.get()}; }
+    // The joiner's key for its next tick, which the host has played already: true once the host
+    // has corrected.
+    bool LateKey(uint32_t key) {
+        join.net->Key(key);
+        return join.Tick() && PumpUntil(Sessions(), [&] {
+                   host.net->Settle();
+                   return host.net->Rollbacks() > 0;
+               });
+    }
     // Both play up to `tick` and wait until every tick played is confirmed.
     bool PlayTo(uint32_t tick) {
         return PumpUntil(Sessions(), [&] {
@@ -172,6 +181,20 @@ class Rollback : public ::testing::Test {
     void TearDown() override {
         fs::current_path(previous_);
         fs::remove_all(dir_);
+    }
+    // Lockstep with the joiner's `key` pressed after tick 2, to the end: the game a correction
+    // must reach.
+    bool PlayLockstep(Pair& truth, uint64_t seed, uint32_t key) {
+        if (!truth.Start(dir_ / "data", 0, {}, false, seed) || !truth.PlayTo(2)) return false;
+        truth.join.net->Key(key);
+        return truth.PlayTo(End);
+    }
+    // Both at tick 2, then the host alone its whole window ahead.
+    bool PlayAheadFromTick2(Pair& p, uint64_t seed) {
+        if (!p.Start(dir_ / "data", MaxPredicted, {}, false, seed) || !p.PlayTo(2)) return false;
+        for (int k = 0; k < 100 && p.host.Tick(); ++k)
+            p.host.session->Service(0);
+        return true;
     }
     fs::path dir_, previous_;
 };
@@ -341,12 +364,7 @@ TEST_F(Rollback, ASoundTheCorrectionAddsIsHeardOnceAsItLandsUnlessOlderThanThree
             ASSERT_TRUE(p.host.Tick());
         EXPECT_EQ(p.host.Heard(Coin), 0); // the guess: worm 2 went on past the coin
 
-        p.join.net->Key(UpOfPlayer2);
-        ASSERT_TRUE(p.join.Tick());
-        ASSERT_TRUE(PumpUntil(p.Sessions(), [&] {
-            p.host.net->Settle();
-            return p.host.net->Rollbacks() > 0;
-        }));
+        ASSERT_TRUE(p.LateKey(UpOfPlayer2));
         EXPECT_EQ(p.host.game.state().Players[2].Coins, 1);
         EXPECT_EQ(p.host.Heard(Coin), c.heard);
 
@@ -364,27 +382,14 @@ TEST_F(Rollback, ASoundTheCorrectionAddsIsHeardOnceAsItLandsUnlessOlderThanThree
 // has played and heard: it is not played again, nor anything in its place.
 TEST_F(Rollback, ASoundTheCorrectionTakesAwayIsNotPlayedAgain) {
     constexpr int Coin = core::sounds::Coin;
-    Pair truth;
-    ASSERT_TRUE(truth.Start(dir_ / "data", 0, {}, false, CoinAheadSeed));
-    ASSERT_TRUE(truth.PlayTo(2));
-    truth.join.net->Key(DownOfPlayer2);
-    ASSERT_TRUE(truth.PlayTo(End));
-
-    Pair p;
-    ASSERT_TRUE(p.Start(dir_ / "data", MaxPredicted, {}, false, CoinAheadSeed));
-    ASSERT_TRUE(p.PlayTo(2));
-    for (int k = 0; k < 100 && p.host.Tick(); ++k)
-        p.host.session->Service(0);
+    Pair truth, p;
+    ASSERT_TRUE(PlayLockstep(truth, CoinAheadSeed, DownOfPlayer2));
+    ASSERT_TRUE(PlayAheadFromTick2(p, CoinAheadSeed));
     ASSERT_EQ(p.host.net->Present(), 2 + MaxPredicted);
     ASSERT_EQ(p.host.game.state().Players[2].Coins, 1); // the guess: worm 2 went on into it
     ASSERT_EQ(p.host.Heard(Coin), 1);
 
-    p.join.net->Key(DownOfPlayer2);
-    ASSERT_TRUE(p.join.Tick());
-    ASSERT_TRUE(PumpUntil(p.Sessions(), [&] {
-        p.host.net->Settle();
-        return p.host.net->Rollbacks() > 0;
-    }));
+    ASSERT_TRUE(p.LateKey(DownOfPlayer2));
     EXPECT_EQ(p.host.game.state().Players[2].Coins, 0);
     EXPECT_EQ(p.host.Heard(Coin), 1);
 
@@ -400,24 +405,11 @@ TEST_F(Rollback, ASoundTheCorrectionTakesAwayIsNotPlayedAgain) {
 // ahead: the guess stands as it was played, its coin heard once, its keys in the replay.
 TEST_F(Rollback, ALateKeyThatChangesNothingLeavesTheGuessAsPlayed) {
     constexpr uint32_t LeftOfPlayer2 = 'A';
-    Pair truth;
-    ASSERT_TRUE(truth.Start(dir_ / "data", 0, {}, false, CoinAheadSeed));
-    ASSERT_TRUE(truth.PlayTo(2));
-    truth.join.net->Key(LeftOfPlayer2);
-    ASSERT_TRUE(truth.PlayTo(End));
-
-    Pair p;
-    ASSERT_TRUE(p.Start(dir_ / "data", MaxPredicted, {}, false, CoinAheadSeed));
-    ASSERT_TRUE(p.PlayTo(2));
-    for (int k = 0; k < 100 && p.host.Tick(); ++k)
-        p.host.session->Service(0);
+    Pair truth, p;
+    ASSERT_TRUE(PlayLockstep(truth, CoinAheadSeed, LeftOfPlayer2));
+    ASSERT_TRUE(PlayAheadFromTick2(p, CoinAheadSeed));
     ASSERT_EQ(p.host.Heard(core::sounds::Coin), 1);
-    p.join.net->Key(LeftOfPlayer2);
-    ASSERT_TRUE(p.join.Tick());
-    ASSERT_TRUE(PumpUntil(p.Sessions(), [&] {
-        p.host.net->Settle();
-        return p.host.net->Rollbacks() > 0;
-    }));
+    ASSERT_TRUE(p.LateKey(LeftOfPlayer2));
     EXPECT_EQ(p.host.net->Present(), 2 + MaxPredicted);
     EXPECT_EQ(p.host.Heard(core::sounds::Coin), 1);
 
