@@ -68,6 +68,18 @@ class Hostile : public ::testing::Test {
         return raw;
     }
 
+    // Bob's honest machine and the raw peer "evil" in the lobby, then the game started on both.
+    bool StartWithEvil(std::unique_ptr<Session>& honest, std::unique_ptr<RawPeer>& evil) {
+        honest = Join("bob", {{"Bob", false, 2}});
+        evil = Greeted("evil");
+        if (!Pump({honest.get()}, {evil.get()}, [&] { return honest->Machines().size() == 3; }))
+            return false;
+        host_->StartGame({});
+        return Pump({honest.get()}, {evil.get()}, [&] {
+            return honest->phase() == Phase::Playing && evil->Last<Start>().has_value();
+        });
+    }
+
     uint16_t port_ = 0;
     std::unique_ptr<Session> host_;
     std::vector<std::string> notices_;
@@ -106,13 +118,9 @@ TEST_F(Hostile, ConnectionsThatNeverSayHelloTakeNoSeatAndAreClosed) {
 }
 
 TEST_F(Hostile, InputsFarAheadDropTheirSenderAndTheHonestGamePlaysOn) {
-    auto honest = Join("bob", {{"Bob", false, 2}});
-    auto evil = Greeted("evil");
-    ASSERT_TRUE(Pump({honest.get()}, {evil.get()}, [&] { return honest->Machines().size() == 3; }));
-    host_->StartGame({});
-    ASSERT_TRUE(Pump({honest.get()}, {evil.get()}, [&] {
-        return honest->phase() == Phase::Playing && evil->Last<Start>().has_value();
-    }));
+    std::unique_ptr<Session> honest;
+    std::unique_ptr<RawPeer> evil;
+    ASSERT_TRUE(StartWithEvil(honest, evil));
     const uint8_t id = evil->Last<Lobby>()->you;
     const uint32_t delay = evil->Last<Start>()->delay;
     // Each input is the one due next, and there are a thousand of them at once.
@@ -233,13 +241,9 @@ TEST_F(Hostile, RepeatedInputsCountOnceAndForgedOrStrayOnesDropTheirSender) {
 }
 
 TEST_F(Hostile, AMachineThatNeverAcknowledgesIsDroppedBeforeItsInputsPileUp) {
-    auto honest = Join("bob", {{"Bob", false, 2}});
-    auto evil = Greeted("evil");
-    ASSERT_TRUE(Pump({honest.get()}, {evil.get()}, [&] { return honest->Machines().size() == 3; }));
-    host_->StartGame({});
-    ASSERT_TRUE(Pump({honest.get()}, {evil.get()}, [&] {
-        return honest->phase() == Phase::Playing && evil->Last<Start>().has_value();
-    }));
+    std::unique_ptr<Session> honest;
+    std::unique_ptr<RawPeer> evil;
+    ASSERT_TRUE(StartWithEvil(honest, evil));
     const uint8_t id = evil->Last<Lobby>()->you;
     const uint32_t d = evil->Last<Start>()->delay;
     // It keeps up with its own input but says it has nothing of the others'.
