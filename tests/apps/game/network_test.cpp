@@ -469,14 +469,7 @@ class NetworkTest : public QObject {
         hostKeys[2][engine::CtrlUp] = 'Y';
         auto host = net::Session::Host("127.0.0.1", port, "host", {{"Ann", false, 1}}, hostKeys,
                                        net::DataManifest(g));
-        menu.ShowMenu();
-        QTest::mouseClick(menu.ButtonNetwork, Qt::LeftButton);
-        quoxel::TNetworkWindow& w = *p.NetworkWindow;
-        QTest::mouseClick(w.JoinButton, Qt::LeftButton);
-        QTest::keyClicks(w.AddressEdit, "127.0.0.1");
-        w.PortSpin->selectAll();
-        QTest::keyClicks(w.PortSpin, QString::number(port));
-        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
+        ConnectThroughTheWindow(p, false, port);
         QTRY_COMPARE_WITH_TIMEOUT((host->Service(0), host->Machines().size()), size_t(2), 20000);
         net::GameSettings settings;
         settings.difficulty = 5;
@@ -598,14 +591,8 @@ class NetworkTest : public QObject {
         GameFixture f;
         quoxel::Program& p = *f.program;
         const uint16_t port = nettest::FreeUdpPort();
-        p.QuoxelMenu->ShowMenu();
-        QTest::mouseClick(p.QuoxelMenu->ButtonNetwork, Qt::LeftButton);
+        ConnectThroughTheWindow(p, false, port);
         quoxel::TNetworkWindow& w = *p.NetworkWindow;
-        QTest::mouseClick(w.JoinButton, Qt::LeftButton);
-        QTest::keyClicks(w.AddressEdit, "127.0.0.1");
-        w.PortSpin->selectAll();
-        QTest::keyClicks(w.PortSpin, QString::number(port));
-        QTest::mouseClick(w.ButtonConnect, Qt::LeftButton);
         QVERIFY(p.netSession);
         QCOMPARE(w.LabelStatus->text(), QString("Connecting..."));
         QCOMPARE(w.LabelSettings->text(), QString()); // no host has said what it plays
