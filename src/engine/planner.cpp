@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -393,46 +394,86 @@ class Planner::Work {
     }
 
     // The cells' part of the arrays for g, once per decision: a tried step changes few cells, so
-    // PrepareCells starts from it and does again only the cells that differ.
+    // PrepareCells starts from it and does again only the cells that differ. From one decision
+    // of a worm to its next few cells change too: each worm keeps its last one, with what it
+    // was made of, and only the cells whose inputs differ are done again.
+    struct Base {
+        bool valid = false;
+        std::vector<uint8_t> tileBits;
+        core::CellGrid cells{};
+        std::remove_cvref_t<decltype(ComputerMind::Visits)> visits{};
+        Rows rows{};
+        int free[Side * Side];
+        signed char move[Side * Side] = {};
+        char special[Side * Side] = {};
+    };
     const GameState* base_ = nullptr;
-    Rows baseRows_{};
-    int baseFree_[Side * Side];
-    signed char baseMove_[Side * Side];
-    char baseSpecial_[Side * Side] = {};
+    std::array<std::unique_ptr<Base>, MaxPlayers + 1> bases_;
+    Base* b_ = nullptr;
 
     void PrepareBase(const GameState& g) {
         base_ = &g;
-        std::fill(std::begin(baseFree_), std::end(baseFree_), Blocked);
-        baseRows_ = {};
+        std::unique_ptr<Base>& slot = bases_[size_t(worm_)];
+        if (!slot) slot = std::make_unique<Base>();
+        Base& b = *slot;
+        b_ = &b;
+        const auto& visits = *visits_;
+        if (b.valid && b.tileBits == tileBits_) {
+            for (int x = 1; x <= core::FieldColumns; ++x) {
+                const auto& column = g.Cells[size_t(x)];
+                auto& was = b.cells[size_t(x)];
+                auto& seenWas = b.visits[size_t(x)];
+                const auto& seen = visits[size_t(x)];
+                if (std::memcmp(column.data(), was.data(), sizeof column) == 0 &&
+                    std::memcmp(seen.data(), seenWas.data(), sizeof seen) == 0)
+                    continue;
+                for (int y = 1; y <= core::FieldRows; ++y)
+                    if (!(column[size_t(y)] == was[size_t(y)]) ||
+                        seen[size_t(y)] != seenWas[size_t(y)]) {
+                        PrepareCell(column[size_t(y)], x * Side + y, seen[size_t(y)], b.free,
+                                    b.move, b.special);
+                        PutRows(b.rows, x * Side + y, b.free, b.move, b.special);
+                    }
+                was = column;
+                seenWas = seen;
+            }
+            return;
+        }
+        std::fill(std::begin(b.free), std::end(b.free), Blocked);
+        b.rows = {};
         for (int x = 1; x <= core::FieldColumns; ++x)
             for (int y = 1; y <= core::FieldRows; ++y)
                 PrepareCell(g.Cells[size_t(x)][size_t(y)], x * Side + y,
-                            (*visits_)[size_t(x)][size_t(y)], baseFree_, baseMove_, baseSpecial_);
+                            visits[size_t(x)][size_t(y)], b.free, b.move, b.special);
         for (int y = 1; y <= core::FieldRows; ++y) {
             uint64_t free = 0, special = 0, steer = 0, keep = 0, arrow[4] = {};
             for (int x = 1; x <= core::FieldColumns; ++x) {
                 const int i = x * Side + y;
-                const signed char m = baseMove_[i];
-                free |= uint64_t(baseFree_[i] == 0) << x;
-                special |= uint64_t(baseSpecial_[i] != 0) << x;
+                const signed char m = b.move[i];
+                free |= uint64_t(b.free[i] == 0) << x;
+                special |= uint64_t(b.special[i] != 0) << x;
                 steer |= uint64_t(m == -1) << x;
                 keep |= uint64_t(m == -2) << x;
                 if (m >= 0) arrow[m] |= uint64_t(1) << x;
             }
-            baseRows_.free[y] = free;
-            baseRows_.special[y] = special;
-            baseRows_.steer[y] = steer;
-            baseRows_.keep[y] = keep;
+            b.rows.free[y] = free;
+            b.rows.special[y] = special;
+            b.rows.steer[y] = steer;
+            b.rows.keep[y] = keep;
             for (int d = 0; d < 4; ++d)
-                baseRows_.arrow[d][y] = arrow[d];
+                b.rows.arrow[d][y] = arrow[d];
         }
+        b.cells = g.Cells;
+        b.visits = visits;
+        b.tileBits = tileBits_;
+        b.valid = true;
     }
 
     void PrepareCells(const GameState& s) {
-        std::copy(std::begin(baseFree_), std::end(baseFree_), free_);
-        std::copy(std::begin(baseMove_), std::end(baseMove_), move_);
-        std::copy(std::begin(baseSpecial_), std::end(baseSpecial_), special_);
-        rows_ = baseRows_;
+        std::copy(std::begin(b_->free), std::end(b_->free), free_);
+        std::copy(std::begin(b_->move), std::end(b_->move), move_);
+        std::copy(std::begin(b_->special), std::end(b_->special), special_);
+        rows_ = b_->rows;
         bodyCells_.clear();
         const auto& visits = *visits_;
         for (int x = 1; x <= core::FieldColumns; ++x) {
