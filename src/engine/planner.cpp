@@ -8,7 +8,6 @@
 #include "engine/trailerforecast.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -603,6 +602,14 @@ class Planner::Work {
         return r;
     }
 
+    // Set bits, without a library call where the processor's own count is not assumed.
+    static int Ones(uint64_t v) {
+        v -= (v >> 1) & 0x5555555555555555ull;
+        v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+        v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return int((v * 0x0101010101010101ull) >> 56);
+    }
+
     // Search without trailers, a step's whole front at once over bit rows: the same states
     // (cell and direction) are reached at the same steps, so it finds the same distances, and
     // the same area wherever the area counts (under `room`, when nothing stops it early).
@@ -675,8 +682,9 @@ class Planner::Work {
                     front[d][row] = e;
                     entered |= e;
                 }
-                if (const uint64_t fresh = entered & ~seen[row]) {
-                    r.area += std::popcount(fresh);
+                // The area counts only under `room`.
+                if (const uint64_t fresh = entered & ~seen[row]; fresh && r.area < room) {
+                    r.area += Ones(fresh);
                     seen[row] |= fresh;
                 }
                 any = any || entered != 0;
