@@ -633,8 +633,16 @@ class Planner::Work {
         size_t freed = 0;
         InReach reach{true, true};
         bool asked = false;
+        // Whether the goal can be reached at all is asked only once the front has gone well past
+        // it: when it can, the front finds it first and the question, a search of its own, is
+        // spared. Asked later or sooner, the answer and so what the search finds are the same.
+        const int ask =
+            goal != 0
+                ? 2 * (std::abs(goal / Side - head / Side) + std::abs(goal % Side - head % Side)) +
+                      8
+                : 0;
         for (int t = 0;; ++t) {
-            if (r.area >= room && r.distance == Unreachable && !asked) {
+            if (r.area >= room && r.distance == Unreachable && !asked && t >= ask) {
                 reach = CellsInReach(head, goal);
                 asked = true;
             }
