@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -318,6 +319,20 @@ class Planner::Work {
         return c.Occupant == OccupantNone || c.Occupant == OccupantCoin;
     }
 
+    // The field's cells as bit rows (bit x of row y) for the search's step over a whole front
+    // at once.
+    static constexpr int Side0 = 64;
+    struct Rows {
+        uint64_t free[Side0];     // enterable from the first step (free_ is 0)
+        uint64_t special[Side0];  // special_
+        uint64_t steer[Side0];    // move_ -1
+        uint64_t keep[Side0];     // move_ -2
+        uint64_t arrow[4][Side0]; // move_ 0..3
+    };
+    Rows rows_{};
+    std::vector<int> bodyCells_;
+    std::vector<std::pair<int, int>> freeing_; // (step, cell) of body cells that free up, sorted
+
     struct Reach {
         int distance = Unreachable; // moves to the goal cell
         int special = Unreachable;  // moves to the nearest special cell not used for this coin
@@ -361,36 +376,115 @@ class Planner::Work {
             move[i] = ArrowDir[sprites::ArrowCode(c.Sprite)];
         }
     }
+    // Cell i's bits in the rows, from the arrays.
+    static void PutRows(Rows& rows, int i, const int* free, const signed char* move,
+                        const char* special) {
+        const int y = i % Side;
+        const int x = i / Side;
+        const auto put = [&](uint64_t* row, bool on) {
+            row[y] = (row[y] & ~(uint64_t(1) << x)) | uint64_t(on) << x;
+        };
+        put(rows.free, free[i] == 0);
+        put(rows.special, special[i] != 0);
+        put(rows.steer, move[i] == -1);
+        put(rows.keep, move[i] == -2);
+        for (int d = 0; d < 4; ++d)
+            put(rows.arrow[d], move[i] == d);
+    }
 
     // The cells' part of the arrays for g, once per decision: a tried step changes few cells, so
-    // PrepareCells starts from it and does again only the cells that differ.
+    // PrepareCells starts from it and does again only the cells that differ. From one decision
+    // of a worm to its next few cells change too: each worm keeps its last one, with what it
+    // was made of, and only the cells whose inputs differ are done again.
+    struct Base {
+        bool valid = false;
+        std::vector<uint8_t> tileBits;
+        core::CellGrid cells{};
+        std::remove_cvref_t<decltype(ComputerMind::Visits)> visits{};
+        Rows rows{};
+        int free[Side * Side];
+        signed char move[Side * Side] = {};
+        char special[Side * Side] = {};
+    };
     const GameState* base_ = nullptr;
-    int baseFree_[Side * Side];
-    signed char baseMove_[Side * Side];
-    char baseSpecial_[Side * Side] = {};
+    std::array<std::unique_ptr<Base>, MaxPlayers + 1> bases_;
+    Base* b_ = nullptr;
 
     void PrepareBase(const GameState& g) {
         base_ = &g;
-        std::fill(std::begin(baseFree_), std::end(baseFree_), Blocked);
+        std::unique_ptr<Base>& slot = bases_[size_t(worm_)];
+        if (!slot) slot = std::make_unique<Base>();
+        Base& b = *slot;
+        b_ = &b;
+        const auto& visits = *visits_;
+        if (b.valid && b.tileBits == tileBits_) {
+            for (int x = 1; x <= core::FieldColumns; ++x) {
+                const auto& column = g.Cells[size_t(x)];
+                auto& was = b.cells[size_t(x)];
+                auto& seenWas = b.visits[size_t(x)];
+                const auto& seen = visits[size_t(x)];
+                if (std::memcmp(column.data(), was.data(), sizeof column) == 0 &&
+                    std::memcmp(seen.data(), seenWas.data(), sizeof seen) == 0)
+                    continue;
+                for (int y = 1; y <= core::FieldRows; ++y)
+                    if (!(column[size_t(y)] == was[size_t(y)]) ||
+                        seen[size_t(y)] != seenWas[size_t(y)]) {
+                        PrepareCell(column[size_t(y)], x * Side + y, seen[size_t(y)], b.free,
+                                    b.move, b.special);
+                        PutRows(b.rows, x * Side + y, b.free, b.move, b.special);
+                    }
+                was = column;
+                seenWas = seen;
+            }
+            return;
+        }
+        std::fill(std::begin(b.free), std::end(b.free), Blocked);
+        b.rows = {};
         for (int x = 1; x <= core::FieldColumns; ++x)
             for (int y = 1; y <= core::FieldRows; ++y)
                 PrepareCell(g.Cells[size_t(x)][size_t(y)], x * Side + y,
-                            (*visits_)[size_t(x)][size_t(y)], baseFree_, baseMove_, baseSpecial_);
+                            visits[size_t(x)][size_t(y)], b.free, b.move, b.special);
+        for (int y = 1; y <= core::FieldRows; ++y) {
+            uint64_t free = 0, special = 0, steer = 0, keep = 0, arrow[4] = {};
+            for (int x = 1; x <= core::FieldColumns; ++x) {
+                const int i = x * Side + y;
+                const signed char m = b.move[i];
+                free |= uint64_t(b.free[i] == 0) << x;
+                special |= uint64_t(b.special[i] != 0) << x;
+                steer |= uint64_t(m == -1) << x;
+                keep |= uint64_t(m == -2) << x;
+                if (m >= 0) arrow[m] |= uint64_t(1) << x;
+            }
+            b.rows.free[y] = free;
+            b.rows.special[y] = special;
+            b.rows.steer[y] = steer;
+            b.rows.keep[y] = keep;
+            for (int d = 0; d < 4; ++d)
+                b.rows.arrow[d][y] = arrow[d];
+        }
+        b.cells = g.Cells;
+        b.visits = visits;
+        b.tileBits = tileBits_;
+        b.valid = true;
     }
 
     void PrepareCells(const GameState& s) {
-        std::copy(std::begin(baseFree_), std::end(baseFree_), free_);
-        std::copy(std::begin(baseMove_), std::end(baseMove_), move_);
-        std::copy(std::begin(baseSpecial_), std::end(baseSpecial_), special_);
+        std::copy(std::begin(b_->free), std::end(b_->free), free_);
+        std::copy(std::begin(b_->move), std::end(b_->move), move_);
+        std::copy(std::begin(b_->special), std::end(b_->special), special_);
+        rows_ = b_->rows;
+        bodyCells_.clear();
         const auto& visits = *visits_;
         for (int x = 1; x <= core::FieldColumns; ++x) {
             const auto& column = s.Cells[size_t(x)];
             const auto& was = base_->Cells[size_t(x)];
             if (std::memcmp(column.data(), was.data(), sizeof column) == 0) continue;
             for (int y = 1; y <= core::FieldRows; ++y)
-                if (!(column[size_t(y)] == was[size_t(y)]))
+                if (!(column[size_t(y)] == was[size_t(y)])) {
                     PrepareCell(column[size_t(y)], x * Side + y, visits[size_t(x)][size_t(y)],
                                 free_, move_, special_);
+                    PutRows(rows_, x * Side + y, free_, move_, special_);
+                }
         }
         // Bodies: only this worm's own tail is sure to move on (and not in trail mode, where it
         // leaves a wall); other worms steer.
@@ -407,8 +501,16 @@ class Planner::Work {
                 const bool sinking = !Bits(c.Builds) && (Bits(c.Ground) & TileKill);
                 int& f = free_[q.x * Side + q.y];
                 f = own && !s.ILmatch && !sinking ? p.Length - i + 1 + growth : Blocked;
+                rows_.free[q.y] &= ~(uint64_t(1) << q.x);
+                bodyCells_.push_back(q.x * Side + q.y);
             }
         }
+        // The body cells that free up, in the order they do (a cell under two segments counts
+        // with its last value, as in free_).
+        freeing_.clear();
+        for (int cell : bodyCells_)
+            if (free_[cell] != Blocked) freeing_.push_back({free_[cell], cell});
+        std::sort(freeing_.begin(), freeing_.end());
     }
 
     // Whether the goal and a special cell lie next to a cell the head can reach at all, whatever
@@ -500,6 +602,114 @@ class Planner::Work {
         return r;
     }
 
+    // Set bits, without a library call where the processor's own count is not assumed.
+    static int Ones(uint64_t v) {
+        v -= (v >> 1) & 0x5555555555555555ull;
+        v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+        v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return int((v * 0x0101010101010101ull) >> 56);
+    }
+
+    // Search without trailers, a step's whole front at once over bit rows: the same states
+    // (cell and direction) are reached at the same steps, so it finds the same distances, and
+    // the same area wherever the area counts (under `room`, when nothing stops it early).
+    Reach FrontSearch(const GameState& s, int goal, int room) {
+        static_assert(Side == Side0 && core::FieldColumns < 63 && core::FieldRows + 3 < Side0);
+        Reach r;
+        const TPlayer& p = s.Players[size_t(worm_)];
+        const int startDir = DirectionOf(p.DX, p.DY);
+        if (startDir < 0 || !core::InField(p.Segments[1].x, p.Segments[1].y)) return r;
+        const int head = p.Segments[1].x * Side + p.Segments[1].y;
+        // Rows are kept with two empty rows either side: row y at y + Pad.
+        constexpr int Pad = 2, Height = Side0 + 2 * Pad;
+        uint64_t front[4][Height] = {}, reached[4][Height] = {}, moving[4][Height] = {};
+        uint64_t seen[Height] = {}, free[Height] = {};
+        std::copy(std::begin(rows_.free), std::end(rows_.free), free + Pad);
+        front[startDir][head % Side + Pad] = reached[startDir][head % Side + Pad] =
+            uint64_t(1) << (head / Side);
+        const int goalRow = goal % Side + Pad;
+        const uint64_t goalBit = goal != 0 ? uint64_t(1) << (goal / Side) : 0;
+        int lo = head % Side, hi = lo; // rows of the front
+        size_t freed = 0;
+        InReach reach{true, true};
+        bool asked = false;
+        // Whether the goal can be reached at all is asked only once the front has gone well past
+        // it: when it can, the front finds it first and the question, a search of its own, is
+        // spared. Asked later or sooner, the answer and so what the search finds are the same.
+        const int ask =
+            goal != 0
+                ? 2 * (std::abs(goal / Side - head / Side) + std::abs(goal % Side - head % Side)) +
+                      8
+                : 0;
+        for (int t = 0;; ++t) {
+            if (r.area >= room && r.distance == Unreachable && !asked && t >= ask) {
+                reach = CellsInReach(head, goal);
+                asked = true;
+            }
+            if (r.area >= room && (r.distance != Unreachable ||
+                                   (!reach.goal && (r.special != Unreachable || !reach.special))))
+                break;
+            // Body cells whose time has come.
+            for (; freed < freeing_.size() && freeing_[freed].first <= t + 1; ++freed) {
+                const int cell = freeing_[freed].second;
+                free[cell % Side + Pad] |= uint64_t(1) << (cell / Side);
+            }
+            // Where each cell of the front moves: freely but not back, on as it came, or the
+            // arrow's way.
+            for (int y = lo - 2; y <= hi + 2; ++y) {
+                const int row = y + Pad;
+                if (y < lo || y > hi) {
+                    for (auto& m : moving)
+                        m[row] = 0;
+                    continue;
+                }
+                const uint64_t up = front[0][row], down = front[1][row], left = front[2][row],
+                               right = front[3][row];
+                const uint64_t vertical = up | down, horizontal = left | right;
+                const uint64_t all = vertical | horizontal;
+                // Those that may turn to d: all but the ones coming the opposite way.
+                const uint64_t notBack[4] = {up | horizontal, down | horizontal, left | vertical,
+                                             right | vertical};
+                for (int d = 0; d < 4; ++d)
+                    moving[d][row] = (rows_.steer[y] & notBack[d]) |
+                                     (rows_.keep[y] & front[d][row]) | (rows_.arrow[d][y] & all);
+            }
+            bool any = false;
+            for (int y = lo - 1; y <= hi + 1; ++y) {
+                const int row = y + Pad;
+                const uint64_t next[4] = {moving[0][row + 1], moving[1][row - 1],
+                                          moving[2][row] >> 1, moving[3][row] << 1};
+                const uint64_t into = next[0] | next[1] | next[2] | next[3];
+                if (row == goalRow && (into & goalBit) && r.distance == Unreachable)
+                    r.distance = t + 1;
+                if ((into & rows_.special[y]) && r.special == Unreachable) r.special = t + 1;
+                uint64_t entered = 0;
+                for (int d = 0; d < 4; ++d) {
+                    const uint64_t e = next[d] & free[row] & ~reached[d][row];
+                    reached[d][row] |= e;
+                    front[d][row] = e;
+                    entered |= e;
+                }
+                // The area counts only under `room`.
+                if (const uint64_t fresh = entered & ~seen[row]; fresh && r.area < room) {
+                    r.area += Ones(fresh);
+                    seen[row] |= fresh;
+                }
+                any = any || entered != 0;
+            }
+            if (!any) break;
+            int nlo = hi + 1, nhi = lo - 1;
+            for (int y = lo - 1; y <= hi + 1; ++y)
+                if (front[0][y + Pad] | front[1][y + Pad] | front[2][y + Pad] | front[3][y + Pad]) {
+                    nlo = std::min(nlo, y);
+                    nhi = std::max(nhi, y);
+                }
+            lo = nlo;
+            hi = nhi;
+        }
+        return r;
+    }
+
     // Lower is better: the way to the coin, else to a special not yet used for this coin, with
     // a toll for cells visited often and for pockets too small for the worm.
     long Score(const GameState& s) {
@@ -507,7 +717,7 @@ class Planner::Work {
         const int room = std::max<int>(p.TargetLength, p.Length) + 2;
         PrepareCells(s);
         const int goal = s.CoinX >= 1 ? s.CoinX * Side + s.CoinY : 0; // 0: no coin to find
-        const Reach coin = Search(s, goal, room);
+        const Reach coin = trailers_.Any() ? Search(s, goal, room) : FrontSearch(s, goal, room);
         long score = coin.distance;
         if (score >= Unreachable) {
             if (coin.special >= Unreachable) {

@@ -52,7 +52,7 @@ class Planner {
 
   private:
     class Work;
-    std::unique_ptr<Work> work_; // copies of the game and search arrays: under a megabyte
+    std::unique_ptr<Work> work_; // copies of the game, search arrays, a base per worm: ~1 MB
 };
 
 // The key worm `number` presses for `choice` (a Controls index), 0 for going on.

@@ -1,10 +1,13 @@
 // Computer players on small fields: they steer towards the coin, keep clear of what kills, press
 // only their own keys and never a reversing one, and make mistakes only at the easy end.
 #include "engine/computer.h"
+#include "engine/planner.h"
 
 #include "engine_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using enginetest::Game;
 
@@ -154,6 +157,38 @@ TEST(Computer, DecisionsRepeatForTheSameGame) {
         return trace;
     };
     EXPECT_EQ(play(), play());
+}
+
+TEST(Computer, DecidesFromTheGameAloneWhateverItDecidedBefore) {
+    // The planner keeps scratch from a worm's last decision; one that never decided must decide
+    // the same at every tick, while walls come and go in front of the worm, and once play jumps
+    // back as a correction makes it.
+    Field f;
+    f.Coin(45, 30);
+    engine::Planner kept;
+    const engine::PlannerSkill skill;
+    engine::PlayState earlier;
+    int wallX = 0;
+    for (int i = 0; i < 160; ++i) {
+        if (i == 40) earlier = f.g.Play();
+        if (i == 100) f.g.Play() = earlier;
+        if (i % 12 == 3 || i % 12 == 9) {
+            // A wall across the way ahead, gone again six ticks later.
+            const engine::TPlayer& p = f.P(1);
+            const bool up = i % 12 == 3;
+            if (up) wallX = std::clamp(p.Segments[1].x + 3 * p.DX, 2, 60);
+            for (int y = 4; y <= 41; ++y) // the way round is at the top
+                if (f.C(wallX, y).Occupant == 0) f.Sprite(wallX, y, up ? sprites::Stop : 0);
+        }
+        engine::ComputerMind a = f.g.Minds[1], b = a;
+        const engine::ComputerChoice x = kept.Decide(f.g, 1, a, skill);
+        const engine::ComputerChoice y = engine::Planner().Decide(f.g, 1, b, skill);
+        ASSERT_EQ(x.best, y.best) << "tick " << i;
+        ASSERT_EQ(x.chosen, y.chosen) << "tick " << i;
+        ASSERT_EQ(a, b) << "tick " << i;
+        f.Tick();
+        f.g.Running = 1;
+    }
 }
 
 TEST(Computer, LeavesHumanPlayersAndTheGameStreamAlone) {
