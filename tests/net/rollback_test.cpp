@@ -84,7 +84,7 @@ struct Pair {
 
     bool Start(const fs::path& data, uint32_t window,
                const std::function<std::unique_ptr<nettest::UdpRelay>(uint16_t)>& through = {},
-               bool computers = false, uint64_t seed = 7) {
+               bool computers = false, uint64_t seed = 7, bool ilmatch = false) {
         for (Machine* m : {&host, &join})
             m->game.Load(data.string());
         const uint16_t port = nettest::FreeUdpPort();
@@ -103,6 +103,7 @@ struct Pair {
         GameSettings settings;
         settings.seed = seed;
         settings.difficulty = 2;
+        settings.ilmatch = ilmatch;
         host.session->StartGame(settings, 0, window == 0);
         if (!PumpUntil(Sessions(), [&] { return join.session->phase() == Phase::Playing; }))
             return false;
@@ -494,4 +495,44 @@ TEST_F(Rollback, AfterOneMachineStallsBothPlayInStepAgainSoonAtTheTimersRate) {
     }
     ASSERT_TRUE(p.PlayTo(Ticks));
     EXPECT_EQ(engine::PlayDigest(p.host.game.state()), engine::PlayDigest(p.join.game.state()));
+}
+
+// A late key that makes worm 2 take the coin gives the ticks played again a points message (the
+// coin's bonus, which the match mode counts in, is shown the tick after next); the field the
+// correction redraws shows the worm's new points, but the message line only once the
+// message's tick is confirmed, as for any message of a tick played ahead.
+TEST_F(Rollback, TheFieldACorrectionRedrawsShowsOnlyConfirmedMessages) {
+    const auto shows = [](::Machine& m, const std::string& part) {
+        const auto& texts = m.game.surface()->texts;
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const engine::PixelSurface::TextCall& t) {
+                               return t.text.find(part) != std::string::npos;
+                           });
+    };
+    Pair p;
+    ASSERT_TRUE(p.Start(dir_ / "data", MaxPredicted, {}, false, CoinAboveSeed, true));
+    const uint32_t turn = PlayUntilColumn(p, 52);
+    ASSERT_GT(turn, 0u);
+    for (uint32_t k = 0; k < 6; ++k)
+        ASSERT_TRUE(p.host.Tick());
+    p.host.game.shell().ForgetTexts(*p.host.game.surface());
+
+    p.join.net->Key(UpOfPlayer2);
+    ASSERT_TRUE(p.join.Tick());
+    ASSERT_TRUE(PumpUntil(p.Sessions(), [&] {
+        p.host.net->Settle();
+        return p.host.net->Rollbacks() > 0;
+    }));
+    // The corrected game holds the message of a tick still played ahead...
+    const engine::GameState& g = p.host.game.state();
+    ASSERT_EQ(g.Players[2].Coins, 1);
+    ASSERT_TRUE(g.MessageShown);
+    ASSERT_NE(g.MessageText.find("pts+"), std::string::npos);
+    ASSERT_LT(p.host.net->Confirmed(), p.host.net->Present());
+    // ... which the redrawn field does not show, though it shows the worm's new points.
+    EXPECT_FALSE(shows(p.host, "pts+"));
+    EXPECT_TRUE(shows(p.host, std::to_string(g.Players[2].Points)));
+
+    ASSERT_TRUE(p.PlayTo(p.host.net->Present()));
+    EXPECT_TRUE(shows(p.host, "pts+"));
 }
