@@ -3,8 +3,10 @@
 // window's own rate (one tick per timer interval), direct and through a relay that delays every
 // datagram 25 ms and 75 ms each way, also losing 10 % of them; the time from a key press on the
 // host to its tick on the host's own field and to the (corrected) field of the joiner (medians);
-// the rate counts from the first tick played, once the start has reached the joiner (how long
-// that took, a round trip or more when it is lost on the way, is shown apart as "start");
+// the rate counts from the first tick that needs the joiner's input (tick 1, or the first after
+// the input delay, whose ticks hold no input and are played before the joiner has begun): how
+// long the host waited for it, the start's way to the joiner and a lost start's resend, is
+// shown apart as "start";
 // the joiner's corrections per second, the longest in ticks and the time the longest took.
 // Targets: the own field on the next tick, the other's within the one-way time and a tick, at
 // least 99 % of the timer's rate, a correction of 8 ticks in at most 1 ms; the lockstep also
@@ -77,8 +79,8 @@ struct Corrections {
 // Plays `ticks` ticks paced like the play window: an attempt whenever the pacer has the next
 // tick due, the session serviced in between. `window` ticks are played ahead of the other's
 // keys (0: lockstep). `onTick` sees each attempt before it and each tick played. Returns the
-// seconds from the first tick played to the last; `startMs`: from the first attempt to the
-// first tick.
+// seconds from the first tick that needs the other's input (the tick after the input delay) to
+// the last; `startMs`: from the first attempt to that tick.
 template <class F>
 double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& shell,
                  uint32_t ticks, uint32_t window, Corrections& done, double& startMs, F onTick) {
@@ -101,7 +103,7 @@ double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& s
         });
         if (played) {
             onTick(game, false);
-            if (!first) first = now;
+            if (game.Present() == s.Started().delay + 1) first = now;
             last = now;
         }
         const double wait = pacer.Next(
@@ -230,8 +232,8 @@ Result Run(const fs::path& data, int oneWayMs, int lossPercent, uint32_t window,
             pressed[game.Present() + 1 + r.delay] = Now();
             game.Key(g->Controls[KeySlot][0]);
         });
-    // The ticks after the first, played in `seconds`.
-    r.rate = seconds > 0 ? (ticks - 1) / seconds : 0;
+    // The ticks after the first that needs the joiner's input, played in `seconds`.
+    r.rate = seconds > 0 ? (ticks - r.delay - 1) / seconds : 0;
     std::string report;
     char buffer[4096];
     for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
