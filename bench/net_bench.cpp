@@ -3,6 +3,10 @@
 // window's own rate (one tick per timer interval), direct and through a relay that delays every
 // datagram 25 ms and 75 ms each way, also losing 10 % of them; the time from a key press on the
 // host to its tick on the host's own field and to the (corrected) field of the joiner (medians);
+// the rate counts from the first tick that needs the joiner's input (tick 1, or the first after
+// the input delay, whose ticks hold no input and are played before the joiner has begun): how
+// long the host waited for it, the start's way to the joiner and a lost start's resend, is
+// shown apart as "start";
 // the joiner's corrections per second, the longest in ticks and the time the longest took.
 // Targets: the own field on the next tick, the other's within the one-way time and a tick, at
 // least 99 % of the timer's rate, a correction of 8 ticks in at most 1 ms; the lockstep also
@@ -35,6 +39,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,10 +79,11 @@ struct Corrections {
 // Plays `ticks` ticks paced like the play window: an attempt whenever the pacer has the next
 // tick due, the session serviced in between. `window` ticks are played ahead of the other's
 // keys (0: lockstep). `onTick` sees each attempt before it and each tick played. Returns the
-// seconds taken.
+// seconds from the first tick that needs the other's input (the tick after the input delay) to
+// the last; `startMs`: from the first attempt to that tick.
 template <class F>
 double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& shell,
-                 uint32_t ticks, uint32_t window, Corrections& done, F onTick) {
+                 uint32_t ticks, uint32_t window, Corrections& done, double& startMs, F onTick) {
     net::NetGame game(s, g);
     game.SetPrediction(window, false);
     engine::Replay record;
@@ -85,6 +91,7 @@ double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& s
     net::Pacer pacer(engine::StepInterval[Difficulty]);
     const auto start = Clock::now();
     auto fire = start;
+    std::optional<Clock::time_point> first, last;
     while (game.Present() < ticks && s.phase() == net::Phase::Playing) {
         while (Clock::now() < fire)
             s.Service(1);
@@ -94,12 +101,17 @@ double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& s
             game.AnswerWindows();
             shell.infoOpen = shell.quitOpen = false;
         });
-        if (played) onTick(game, false);
+        if (played) {
+            onTick(game, false);
+            if (game.Present() == s.Started().delay + 1) first = now;
+            last = now;
+        }
         const double wait = pacer.Next(
             std::chrono::duration<double, std::milli>(now - start).count(), played, s.Ahead());
         fire = now + std::chrono::microseconds(int64_t(wait * 1000));
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    startMs = first ? std::chrono::duration<double, std::milli>(*first - start).count() : 0;
+    const double seconds = first ? std::chrono::duration<double>(*last - *first).count() : 0;
     // The last ticks are confirmed before the session closes, so the other machine ends too.
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (!game.Settle() && s.phase() == net::Phase::Playing && Clock::now() < deadline) {
@@ -130,8 +142,9 @@ double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& s
     std::string report;
     uint32_t keysSeen = 0;
     Corrections c;
+    double startMs = 0;
     const double seconds =
-        PacedGame(*s, *g, shell, ticks, window, c, [&](net::NetGame&, bool before) {
+        PacedGame(*s, *g, shell, ticks, window, c, startMs, [&](net::NetGame&, bool before) {
             if (before) return;
             // The key reaches the field when its tick is played with it: confirmed at once when it
             // came for a tick played already (the correction), or played when its tick comes.
@@ -152,7 +165,8 @@ double PacedGame(net::Session& s, engine::GameState& g, engine::ScriptedShell& s
 }
 
 struct Result {
-    double rate = 0;                // ticks per second
+    double rate = 0;                // ticks per second, from the first tick played
+    double startMs = 0;             // the host's wait for its first tick
     std::vector<double> own, other; // milliseconds from a press to its tick here and there
     unsigned delay = 0;
     double correctionsPerSecond = 0;
@@ -205,8 +219,8 @@ Result Run(const fs::path& data, int oneWayMs, int lossPercent, uint32_t window,
     r.delay = s->Started().delay;
     std::map<uint32_t, int64_t> pressed; // the tick a press lands on -> when it was made
     Corrections mine;
-    const double seconds =
-        PacedGame(*s, *g, shell, ticks, window, mine, [&](net::NetGame& game, bool before) {
+    const double seconds = PacedGame(
+        *s, *g, shell, ticks, window, mine, r.startMs, [&](net::NetGame& game, bool before) {
             if (!before) {
                 const auto it = pressed.find(game.Present());
                 if (it != pressed.end() && r.own.size() < pressed.size())
@@ -218,7 +232,8 @@ Result Run(const fs::path& data, int oneWayMs, int lossPercent, uint32_t window,
             pressed[game.Present() + 1 + r.delay] = Now();
             game.Key(g->Controls[KeySlot][0]);
         });
-    r.rate = ticks / seconds;
+    // The ticks after the first that needs the joiner's input, played in `seconds`.
+    r.rate = seconds > 0 ? (ticks - r.delay - 1) / seconds : 0;
     std::string report;
     char buffer[4096];
     for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
@@ -426,8 +441,8 @@ int main(int argc, char** argv) {
         std::printf("net_bench: two machines at Inhuman, %u ticks; the play window's timer: "
                     "%.1f ticks/s\n",
                     ticks, timer);
-        std::printf("%-32s %-8s %5s %5s %8s %6s %9s %9s %8s %7s %11s %11s\n", "network", "mode",
-                    "loss", "delay", "ticks/s", "share", "own key", "other key", "fixes/s",
+        std::printf("%-32s %-8s %5s %5s %8s %6s %8s %9s %9s %8s %7s %11s %11s\n", "network", "mode",
+                    "loss", "delay", "ticks/s", "share", "start", "own key", "other key", "fixes/s",
                     "longest", "8-tick fix", "longest fix");
     }
     struct Case {
@@ -448,9 +463,9 @@ int main(int argc, char** argv) {
             const char* mode = window ? "rollback" : "lockstep";
             const double share = r.rate / timer;
             if (!json) {
-                std::printf("%-32s %-8s %4d%% %5u %8.2f %5.1f%% %6.1f ms %6.1f ms %8.2f %7u "
-                            "%8.3f ms %8.3f ms\n",
-                            name.c_str(), mode, c.loss, r.delay, r.rate, 100.0 * share,
+                std::printf("%-32s %-8s %4d%% %5u %8.2f %5.1f%% %5.0f ms %6.1f ms %6.1f ms %8.2f "
+                            "%7u %8.3f ms %8.3f ms\n",
+                            name.c_str(), mode, c.loss, r.delay, r.rate, 100.0 * share, r.startMs,
                             Median(r.own), Median(r.other), r.correctionsPerSecond, r.longest,
                             r.windowMs, r.longestMs);
                 continue;
@@ -459,12 +474,12 @@ int main(int argc, char** argv) {
             std::snprintf(line, sizeof line,
                           "%s{\"case\": \"%s\", \"mode\": \"%s\", \"loss\": %.2f, \"delay\": "
                           "%u, \"own_key_ms_median\": %.2f, \"other_key_ms_median\": %.2f, "
-                          "\"ticks_share\": %.4f, \"rollbacks_per_s\": %.3f, "
+                          "\"ticks_share\": %.4f, \"start_ms\": %.1f, \"rollbacks_per_s\": %.3f, "
                           "\"longest_rollback_ticks\": %u, \"rollback_ms\": %.4f, "
                           "\"longest_rollback_ms\": %.4f}",
                           out.size() > 1 ? ", " : "", name.c_str(), mode, c.loss / 100.0, r.delay,
-                          Median(r.own), Median(r.other), share, r.correctionsPerSecond, r.longest,
-                          r.windowMs, r.longestMs);
+                          Median(r.own), Median(r.other), share, r.startMs, r.correctionsPerSecond,
+                          r.longest, r.windowMs, r.longestMs);
             out += line;
         }
     if (json)

@@ -54,6 +54,12 @@ bool HeldUntilConfirmed(const engine::StepEvent& e) {
            std::holds_alternative<engine::PasswordEntryEvent>(e);
 }
 
+// Both show the same message line.
+bool SameMessage(const engine::PlayState& a, const engine::PlayState& b) {
+    return a.MessageShown == b.MessageShown && a.MessageFaded == b.MessageFaded &&
+           a.MessageColour == b.MessageColour && a.MessageText == b.MessageText;
+}
+
 // Takes one `n` out of `heard`; false when it was not there.
 bool TakeHeard(std::vector<int>& heard, int n) {
     const auto it = std::find(heard.begin(), heard.end(), n);
@@ -320,7 +326,7 @@ bool NetGame::Predict(const TickInput& in, bool replaying, const std::vector<int
                       bool soundsDue) {
     if (!OnlyKeys(in)) return false;
     // Built from the copy: a default PlayState would first make and clear a tile table of its own.
-    Predicted p{in.tick, Save(), in, {}, {}, {}, {}, {}, {}};
+    Predicted p{in.tick, Save(), in, {}, {}, {}, {}, {}, {}, replaying};
     // The keys of a guessed tick reach the replay only once the guess is confirmed.
     engine::Replay scratch;
     engine::Replay* recording = g_.Recording;
@@ -423,7 +429,7 @@ void NetGame::Rollback(const TickInput& in) {
         if (!Predict(session_.Known(t), true, &old[k].sounds, t + SoundTicks >= until)) break;
     }
     const auto stepped = std::chrono::steady_clock::now();
-    if (g_.surface) engine::RedrawAll(g_);
+    Redraw();
     const auto end = std::chrono::steady_clock::now();
     using Seconds = std::chrono::duration<double>;
     split_.restore += Seconds(restored - start).count();
@@ -434,6 +440,32 @@ void NetGame::Rollback(const TickInput& in) {
     longestRollbackSeconds_ = std::max(longestRollbackSeconds_, took);
 }
 
+void NetGame::Redraw() {
+    if (!g_.surface) return;
+    if (predicted_.empty()) return engine::RedrawAll(g_);
+    // The message line as the last confirmed tick left it: a guessed tick's message is held
+    // until its tick is confirmed, and so it stays off the redrawn line too.
+    engine::PlayState& now = g_.Play();
+    const engine::PlayState& confirmed = predicted_.front().before.play;
+    std::string text = confirmed.MessageText;
+    uint32_t colour = confirmed.MessageColour;
+    uint8_t shown = confirmed.MessageShown, faded = confirmed.MessageFaded;
+    const auto swap = [&] {
+        std::swap(now.MessageText, text);
+        std::swap(now.MessageColour, colour);
+        std::swap(now.MessageShown, shown);
+        std::swap(now.MessageFaded, faded);
+    };
+    swap();
+    try {
+        engine::RedrawAll(g_);
+    } catch (...) {
+        swap();
+        throw;
+    }
+    swap();
+}
+
 void NetGame::TakeConfirmed() {
     while (!predicted_.empty() && session_.phase() == Phase::Playing) {
         TickInput in;
@@ -442,8 +474,13 @@ void NetGame::TakeConfirmed() {
             Rollback(in);
             continue;
         }
-        Finish(predicted_.front(), predicted_.size() > 1 ? predicted_[1].before.play : g_.Play());
+        const engine::PlayState& after =
+            predicted_.size() > 1 ? predicted_[1].before.play : g_.Play();
+        Finish(predicted_.front(), after);
+        const bool repaint =
+            predicted_.front().unpainted && !SameMessage(predicted_.front().before.play, after);
         predicted_.pop_front();
+        if (repaint) Redraw();
     }
 }
 

@@ -140,6 +140,9 @@ class NetGame {
         std::unique_ptr<engine::PlayState> decidedIn;
         std::array<uint32_t, engine::MaxPlayers + 1> pressed{};
         std::array<engine::ComputerMind, engine::MaxPlayers + 1> minds{};
+        // Played again by a correction, which paints nothing: its message line is shown when
+        // it is confirmed.
+        bool unpainted = false;
     };
     // The lockstep's tick on g_: every event applied, the record carried out, recorded and
     // digested. `heard`: a correction plays it again; those sounds were heard already, and
@@ -160,6 +163,8 @@ class NetGame {
     // The game is in the state `s` holds.
     bool Holds(const Snapshot& s) const;
     void Rollback(const TickInput& in);
+    // Redraws the field from the state, the message line from the confirmed ticks only.
+    void Redraw();
     // A halted game has nothing to play ahead: its answer (OK, resume) would only land later.
     bool Halted() const { return !g_.Running || g_.InfoShown || quitOpen_; }
     // Takes in the inputs that came for ticks played: confirms the right guesses, corrects the

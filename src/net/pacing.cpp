@@ -7,7 +7,10 @@
 namespace net {
 
 double Pacer::Next(double now, bool played, double ahead) {
+    // The schedule begins with the first tick played: until every machine is in the game (the
+    // start takes a round trip, longer when it is lost on the way) there is nothing to make up.
     if (!started_) {
+        if (!played) return RetryMs;
         started_ = true;
         due_ = now;
     }

@@ -7,7 +7,8 @@
 // machine that plays ahead of the others (Session::Ahead) lets one interval pass now and then,
 // so that no machine plays further into ticks whose inputs have not come than the others do;
 // its waits are not made up either (waiting for the others is how it falls in step).
-// Knows no clock: times are milliseconds from any fixed point, so tests drive it with their own.
+// The schedule begins with the first tick played. Knows no clock: times are milliseconds from any
+// fixed point, so tests drive it with their own.
 #include <cstdint>
 
 namespace net {
@@ -15,7 +16,8 @@ namespace net {
 class Pacer {
   public:
     // A late tick follows the one before after this share of an interval.
-    static constexpr double CatchUp = 0.75;
+    // Half: the few ticks a window's wait costs are made up within a second.
+    static constexpr double CatchUp = 0.5;
     // Lateness beyond this many intervals is forgiven.
     static constexpr double MostLate = 10;
     // A machine this many ticks ahead of the others or more lets an interval pass...

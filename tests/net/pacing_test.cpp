@@ -38,6 +38,19 @@ TEST(Pacing, OnScheduleEachTickComesOneIntervalAfterTheLast) {
     EXPECT_EQ(p.Slowdowns(), 0u);
 }
 
+TEST(Pacing, TheScheduleBeginsWithTheFirstTickPlayed) {
+    // The start reaches the other machine a round trip late, later when it is lost on the way:
+    // that is no lateness to race through afterwards.
+    for (const double start : {0.0, 150.0, 400.0, 1500.0}) {
+        Pacer p(Interval);
+        const std::vector<double> at =
+            Play(p, 60, [&](int tick) { return tick == 1 ? start : 0.0; });
+        EXPECT_LE(at[0] - start, Pacer::RetryMs) << start;
+        for (size_t k = 1; k < at.size(); ++k)
+            EXPECT_DOUBLE_EQ(at[k] - at[0], double(k) * Interval) << start << " " << k;
+    }
+}
+
 TEST(Pacing, TicksAWaitMadeLateAreMadeUpALittleFasterAndALongHaltIsForgiven) {
     const struct {
         double wait;     // how long tick 11's inputs are late

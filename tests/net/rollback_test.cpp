@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -83,7 +84,7 @@ struct Pair {
 
     bool Start(const fs::path& data, uint32_t window,
                const std::function<std::unique_ptr<nettest::UdpRelay>(uint16_t)>& through = {},
-               bool computers = false, uint64_t seed = 7) {
+               bool computers = false, uint64_t seed = 7, bool ilmatch = false) {
         for (Machine* m : {&host, &join})
             m->game.Load(data.string());
         const uint16_t port = nettest::FreeUdpPort();
@@ -102,6 +103,7 @@ struct Pair {
         GameSettings settings;
         settings.seed = seed;
         settings.difficulty = 2;
+        settings.ilmatch = ilmatch;
         host.session->StartGame(settings, 0, window == 0);
         if (!PumpUntil(Sessions(), [&] { return join.session->phase() == Phase::Playing; }))
             return false;
@@ -420,3 +422,109 @@ TEST_F(Rollback, ALateKeyThatChangesNothingLeavesTheGuessAsPlayed) {
 }
 
 } // namespace
+
+TEST_F(Rollback, AfterOneMachineStallsBothPlayInStepAgainSoonAtTheTimersRate) {
+    // Both paced as the play window paces them, the computer steering; the joiner freezes for a
+    // second (a window dragged, a machine busy) and resumes. The host plays its window ahead and
+    // waits; then neither may stay ahead of the other for long, and the rate holds.
+    Pair p;
+    ASSERT_TRUE(p.Start(dir_ / "data", MaxPredicted, {}, true));
+    constexpr double Interval = 25;
+    constexpr uint32_t StallAt = 60, Ticks = 360;
+    constexpr uint32_t Within = 80; // ticks after the stall by which both are in step
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto ms = [&](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t - start).count();
+    };
+    struct Paced {
+        ::Machine* m = nullptr;
+        Pacer pacer{Interval};
+        double fire = 0;
+        std::vector<double> at = {}; // when each tick was played
+    };
+    Paced host, join;
+    host.m = &p.host;
+    join.m = &p.join;
+    bool stalled = false;
+    double resumed = 0; // when the joiner comes back
+    uint32_t resumedAt = 0, worstLead = 0;
+    const auto deadline = start + std::chrono::seconds(60);
+    while ((p.host.net->Present() < Ticks || p.join.net->Present() < Ticks) &&
+           Clock::now() < deadline) {
+        const bool frozen = stalled && ms(Clock::now()) < resumed;
+        p.host.session->Service(0);
+        if (!frozen) p.join.session->Service(0); // frozen: no servicing, no ticks
+        for (Paced* m : {&host, &join}) {
+            const double now = ms(Clock::now());
+            if (now < m->fire || m->m->net->Present() >= Ticks || (m == &join && frozen)) continue;
+            if (m == &join && !stalled && join.m->net->Present() == StallAt) {
+                stalled = true;
+                resumed = now + 1000;
+                m->fire = resumed;
+                continue;
+            }
+            const bool played = m->m->Tick();
+            if (played) m->at.push_back(now);
+            m->fire = now + m->pacer.Next(now, played, m->m->session->Ahead());
+        }
+        const uint32_t a = p.host.net->Present(), b = p.join.net->Present();
+        if (stalled && !frozen && resumedAt == 0) resumedAt = std::max(a, b);
+        if (resumedAt && std::min(a, b) >= resumedAt + Within && std::max(a, b) < Ticks)
+            worstLead = std::max(worstLead, a > b ? a - b : b - a);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(p.host.net->Present(), Ticks);
+    ASSERT_EQ(p.join.net->Present(), Ticks);
+    ASSERT_GT(resumedAt, StallAt);
+    // Tick differences within a tick or two: a tick each plays while the other's is due.
+    EXPECT_LE(worstLead, 2u);
+    // And after it, each plays at the timer's rate (within 3 %, on a busy machine).
+    for (Paced* m : {&host, &join}) {
+        const double took = m->at[Ticks - 1] - m->at[resumedAt + Within];
+        const double ticks = double(Ticks - 1 - (resumedAt + Within));
+        EXPECT_NEAR(took / ticks, Interval, 0.03 * Interval) << (m == &host ? "host" : "join");
+    }
+    ASSERT_TRUE(p.PlayTo(Ticks));
+    EXPECT_EQ(engine::PlayDigest(p.host.game.state()), engine::PlayDigest(p.join.game.state()));
+}
+
+// A late key that makes worm 2 take the coin gives the ticks played again a points message (the
+// coin's bonus, which the match mode counts in, is shown the tick after next); the field the
+// correction redraws shows the worm's new points, but the message line only once the
+// message's tick is confirmed, as for any message of a tick played ahead.
+TEST_F(Rollback, TheFieldACorrectionRedrawsShowsOnlyConfirmedMessages) {
+    const auto shows = [](::Machine& m, const std::string& part) {
+        const auto& texts = m.game.surface()->texts;
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const engine::PixelSurface::TextCall& t) {
+                               return t.text.find(part) != std::string::npos;
+                           });
+    };
+    Pair p;
+    ASSERT_TRUE(p.Start(dir_ / "data", MaxPredicted, {}, false, CoinAboveSeed, true));
+    const uint32_t turn = PlayUntilColumn(p, 52);
+    ASSERT_GT(turn, 0u);
+    for (uint32_t k = 0; k < 6; ++k)
+        ASSERT_TRUE(p.host.Tick());
+    p.host.game.shell().ForgetTexts(*p.host.game.surface());
+
+    p.join.net->Key(UpOfPlayer2);
+    ASSERT_TRUE(p.join.Tick());
+    ASSERT_TRUE(PumpUntil(p.Sessions(), [&] {
+        p.host.net->Settle();
+        return p.host.net->Rollbacks() > 0;
+    }));
+    // The corrected game holds the message of a tick still played ahead...
+    const engine::GameState& g = p.host.game.state();
+    ASSERT_EQ(g.Players[2].Coins, 1);
+    ASSERT_TRUE(g.MessageShown);
+    ASSERT_NE(g.MessageText.find("pts+"), std::string::npos);
+    ASSERT_LT(p.host.net->Confirmed(), p.host.net->Present());
+    // ... which the redrawn field does not show, though it shows the worm's new points.
+    EXPECT_FALSE(shows(p.host, "pts+"));
+    EXPECT_TRUE(shows(p.host, std::to_string(g.Players[2].Points)));
+
+    ASSERT_TRUE(p.PlayTo(p.host.net->Present()));
+    EXPECT_TRUE(shows(p.host, "pts+"));
+}
