@@ -432,11 +432,9 @@ TEST_F(Rollback, AfterOneMachineStallsBothPlayInStepAgainSoonAtTheTimersRate) {
     constexpr double Interval = 25;
     constexpr uint32_t StallAt = 60, Ticks = 360;
     constexpr uint32_t Within = 80; // ticks after the stall by which both are in step
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const auto ms = [&](Clock::time_point t) {
-        return std::chrono::duration<double, std::milli>(t - start).count();
-    };
+    // The pacers run on a clock of the test's own, a millisecond per round; each round gives
+    // loopback time to carry what was sent, so what is measured is the pacing, not the machine.
+    double now = 0;
     struct Paced {
         ::Machine* m = nullptr;
         Pacer pacer{Interval};
@@ -449,14 +447,14 @@ TEST_F(Rollback, AfterOneMachineStallsBothPlayInStepAgainSoonAtTheTimersRate) {
     bool stalled = false;
     double resumed = 0; // when the joiner comes back
     uint32_t resumedAt = 0, worstLead = 0;
-    const auto deadline = start + std::chrono::seconds(60);
-    while ((p.host.net->Present() < Ticks || p.join.net->Present() < Ticks) &&
-           Clock::now() < deadline) {
-        const bool frozen = stalled && ms(Clock::now()) < resumed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (; (p.host.net->Present() < Ticks || p.join.net->Present() < Ticks) && now < 60000 &&
+           std::chrono::steady_clock::now() < deadline;
+         now += 1) {
+        const bool frozen = stalled && now < resumed;
         p.host.session->Service(0);
         if (!frozen) p.join.session->Service(0); // frozen: no servicing, no ticks
         for (Paced* m : {&host, &join}) {
-            const double now = ms(Clock::now());
             if (now < m->fire || m->m->net->Present() >= Ticks || (m == &join && frozen)) continue;
             if (m == &join && !stalled && join.m->net->Present() == StallAt) {
                 stalled = true;
@@ -479,11 +477,11 @@ TEST_F(Rollback, AfterOneMachineStallsBothPlayInStepAgainSoonAtTheTimersRate) {
     ASSERT_GT(resumedAt, StallAt);
     // Tick differences within a tick or two: a tick each plays while the other's is due.
     EXPECT_LE(worstLead, 2u);
-    // And after it, each plays at the timer's rate (within 3 %, on a busy machine).
+    // And after it, each plays at the timer's rate.
     for (Paced* m : {&host, &join}) {
         const double took = m->at[Ticks - 1] - m->at[resumedAt + Within];
         const double ticks = double(Ticks - 1 - (resumedAt + Within));
-        EXPECT_NEAR(took / ticks, Interval, 0.03 * Interval) << (m == &host ? "host" : "join");
+        EXPECT_NEAR(took / ticks, Interval, 0.01 * Interval) << (m == &host ? "host" : "join");
     }
     ASSERT_TRUE(p.PlayTo(Ticks));
     EXPECT_EQ(engine::PlayDigest(p.host.game.state()), engine::PlayDigest(p.join.game.state()));
