@@ -16,102 +16,7 @@ work=$(realpath "$work")
 printf 'select 255\nadd\nselect 65280\nadd\npalette save default.p24\n' > "$work/ui/p"
 (cd "$work/ui" && "$quoxtool" tile p && rm p)
 
-cat > "$work/drive.sh" <<'DRIVE'
-set -eu
-ui=$UI
-# Polls `test ...` every 0.2 s for up to $1 seconds.
-until_true() {
-    limit=$1; shift
-    i=0
-    while ! "$@"; do
-        i=$((i + 1))
-        [ $i -le $((limit * 5)) ] || return 1
-        sleep 0.2
-    done
-}
-has_window() { xdotool search --name "$1" >/dev/null 2>&1; }
-gone() { ! kill -0 "$pid" 2>/dev/null; }
-"$TILEPAINT" --data "$ui" &
-pid=$!
-until_true 60 has_window "^ZIDA 24bit" || { echo "no tilepaint window"; exit 1; }
-wid=$(xdotool search --name "^ZIDA 24bit" | head -1)
-# The pages are drawn once the palette is in: its first swatch is red.
-sleep 1
-xdotool windowfocus --sync "$wid"
-# Client coordinates at zoom 1: the menu line is 18 pixels high, the tabs below it 26.
-at() { xdotool mousemove --window "$wid" "$1" "$2"; }
-click() { at "$1" "$2"; xdotool click 1; sleep 0.3; }
-typein() { at "$1" "$2"; xdotool click --repeat 3 1 type --delay 30 "$3"; sleep 0.3; }
-cell() { echo $((5 + $1 * 21 + 10)) $((48 + $2 * 21 + 10)); }
-# Answers the file dialog titled $1 with the path $2 and waits for the file.
-answer() {
-    until_true 30 has_window "^$1\$" || { echo "no \"$1\" dialog"; exit 1; }
-    sleep 0.5
-    xdotool type --delay 30 "$2"
-    xdotool key Return
-    until_true 30 test -s "$2" || { echo "$2 was not written"; exit 1; }
-    until_true 30 eval '! has_window "^$1\$"'
-    xdotool windowfocus --sync "$wid"
-}
-
-typein 300 75 255                       # Edit_Red
-at $(cell 1 1); xdotool mousedown 1; sleep 0.2
-at $(cell 2 1); sleep 0.2; at $(cell 3 1); sleep 0.2; xdotool mouseup 1; sleep 0.3
-typein 300 75 0                         # red 0
-typein 300 97 255                       # green 255
-click 71 339                            # "Color around"
-click $(cell 5 5)
-click 178 266                           # turn clockwise
-click 235 83                            # "Save tile"
-answer "Save tile" "$ui/painted.t24"
-[ -n "$SHOT" ] && import -window root "$SHOT"
-click 74 30                             # page "Misc"
-typein 313 80 3                         # Edit_FragWidth
-typein 313 106 3                        # Edit_FragHeight
-click 473 137                           # "Frag It !"
-until_true 30 test -s "$ui/tile_08.t24" || { echo "no fragments"; exit 1; }
-click 150 30                            # page "GRPA Grouper"
-click 200 168
-xdotool key ctrl+End Return type --delay 20 "$ui/painted.t24"
-xdotool key Return type --delay 20 "$ui/tile_04.t24"
-sleep 0.3
-click 473 88                            # "Save script"
-answer "Save GRPA script" "$ui/g.grs"
-typein 300 355 "$ui/"                   # Relative name: the folder
-click 473 200                           # "Create group"
-answer "Where to create the group" "$ui/out.grpa"
-click 473 228                           # "Exit": nothing unsaved, no question
-until_true 30 gone || { echo "tilepaint did not close"; kill "$pid"; exit 1; }
-DRIVE
-
-UI="$work/ui" TILEPAINT="$tilepaint" SHOT="${SHOT:-}" timeout 300 \
-    xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/drive.sh" >"$work/drive.log" 2>&1 || {
-    cat "$work/drive.log"; exit 1; }
-
-# On a 1920 x 1080 screen the window opens twice as large: 2 x 545 pixels wide.
-cat > "$work/big.sh" <<'BIG'
-set -eu
-"$TILEPAINT" --data "$UI" &
-pid=$!
-i=0
-until wid=$(xdotool search --name "^ZIDA 24bit" 2>/dev/null | head -1) && [ -n "$wid" ]; do
-    i=$((i + 1)); [ $i -le 300 ] || { echo "no tilepaint window"; kill $pid; exit 1; }; sleep 0.2
-done
-i=0
-until xdotool getwindowgeometry "$wid" | grep -q "Geometry: 1090x"; do
-    i=$((i + 1))
-    [ $i -le 150 ] || { xdotool getwindowgeometry "$wid"; kill $pid; exit 1; }
-    sleep 0.2
-done
-kill $pid
-BIG
-UI="$work/ui" TILEPAINT="$tilepaint" timeout 120 \
-    xvfb-run -a -s "-screen 0 1920x1080x24" sh "$work/big.sh" >"$work/big.log" 2>&1 || {
-    echo "the window did not grow on 1920 x 1080"; cat "$work/big.log"; exit 1; }
-
-# A loaded tile is never overwritten by surprise: after New, Ctrl+S asks for a name.
-printf 'size 13 13\nselect 255\nnewtile\nsave ring.t24\n' > "$work/ui/r"
-(cd "$work/ui" && "$quoxtool" tile r && rm r && cp ring.t24 ring.orig)
+# What the sessions below share: polling, starting the editor, answering its file dialogs.
 cat > "$work/lib.sh" <<'LIB'
 # Polls a command every 0.2 s for up to $1 seconds.
 until_true() {
@@ -142,7 +47,83 @@ answer() {
     until_true 30 no_window "^$1\$" || { echo "\"$1\" stays open"; exit 1; }
     xdotool windowfocus --sync "$wid"
 }
+# Answers the file dialog titled $1 with the path $2 and waits for the file.
+answer_file() {
+    answer "$1" "$2"
+    until_true 30 test -s "$2" || { echo "$2 was not written"; exit 1; }
+}
 LIB
+cat > "$work/drive.sh" <<'DRIVE'
+set -eu
+ui=$UI
+. "$LIB"
+gone() { ! kill -0 "$pid" 2>/dev/null; }
+# The pages are drawn once the palette is in: its first swatch is red.
+start
+# Client coordinates at zoom 1: the menu line is 18 pixels high, the tabs below it 26.
+at() { xdotool mousemove --window "$wid" "$1" "$2"; }
+click() { at "$1" "$2"; xdotool click 1; sleep 0.3; }
+typein() { at "$1" "$2"; xdotool click --repeat 3 1 type --delay 30 "$3"; sleep 0.3; }
+cell() { echo $((5 + $1 * 21 + 10)) $((48 + $2 * 21 + 10)); }
+
+typein 300 75 255                       # Edit_Red
+at $(cell 1 1); xdotool mousedown 1; sleep 0.2
+at $(cell 2 1); sleep 0.2; at $(cell 3 1); sleep 0.2; xdotool mouseup 1; sleep 0.3
+typein 300 75 0                         # red 0
+typein 300 97 255                       # green 255
+click 71 339                            # "Color around"
+click $(cell 5 5)
+click 178 266                           # turn clockwise
+click 235 83                            # "Save tile"
+answer_file "Save tile" "$ui/painted.t24"
+[ -n "$SHOT" ] && import -window root "$SHOT"
+click 74 30                             # page "Misc"
+typein 313 80 3                         # Edit_FragWidth
+typein 313 106 3                        # Edit_FragHeight
+click 473 137                           # "Frag It !"
+until_true 30 test -s "$ui/tile_08.t24" || { echo "no fragments"; exit 1; }
+click 150 30                            # page "GRPA Grouper"
+click 200 168
+xdotool key ctrl+End Return type --delay 20 "$ui/painted.t24"
+xdotool key Return type --delay 20 "$ui/tile_04.t24"
+sleep 0.3
+click 473 88                            # "Save script"
+answer_file "Save GRPA script" "$ui/g.grs"
+typein 300 355 "$ui/"                   # Relative name: the folder
+click 473 200                           # "Create group"
+answer_file "Where to create the group" "$ui/out.grpa"
+click 473 228                           # "Exit": nothing unsaved, no question
+until_true 30 gone || { echo "tilepaint did not close"; kill "$pid"; exit 1; }
+DRIVE
+
+LIB="$work/lib.sh" UI="$work/ui" TILEPAINT="$tilepaint" SHOT="${SHOT:-}" timeout 300 \
+    xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/drive.sh" >"$work/drive.log" 2>&1 || {
+    cat "$work/drive.log"; exit 1; }
+
+# On a 1920 x 1080 screen the window opens twice as large: 2 x 545 pixels wide.
+cat > "$work/big.sh" <<'BIG'
+set -eu
+"$TILEPAINT" --data "$UI" &
+pid=$!
+i=0
+until wid=$(xdotool search --name "^ZIDA 24bit" 2>/dev/null | head -1) && [ -n "$wid" ]; do
+    i=$((i + 1)); [ $i -le 300 ] || { echo "no tilepaint window"; kill $pid; exit 1; }; sleep 0.2
+done
+i=0
+until xdotool getwindowgeometry "$wid" | grep -q "Geometry: 1090x"; do
+    i=$((i + 1))
+    [ $i -le 150 ] || { xdotool getwindowgeometry "$wid"; kill $pid; exit 1; }
+    sleep 0.2
+done
+kill $pid
+BIG
+UI="$work/ui" TILEPAINT="$tilepaint" timeout 120 \
+    xvfb-run -a -s "-screen 0 1920x1080x24" sh "$work/big.sh" >"$work/big.log" 2>&1 || {
+    echo "the window did not grow on 1920 x 1080"; cat "$work/big.log"; exit 1; }
+
+# A loaded tile is never overwritten by surprise: after New, Ctrl+S asks for a name.
+printf 'size 13 13\nselect 255\nnewtile\nsave ring.t24\n' > "$work/ui/r"
+(cd "$work/ui" && "$quoxtool" tile r && rm r && cp ring.t24 ring.orig)
 cat > "$work/new.sh" <<'NEW'
 set -eu
 . "$LIB"
@@ -165,8 +146,7 @@ sleep 0.2
 xdotool mouseup 1
 sleep 0.3
 xdotool key ctrl+s
-answer "Save tile" "$UI/line.t24"
-until_true 30 test -s "$UI/line.t24" || { echo "line.t24 was not written"; exit 1; }
+answer_file "Save tile" "$UI/line.t24"
 kill $pid
 NEW
 LIB="$work/lib.sh" UI="$work/ui" TILEPAINT="$tilepaint" timeout 120 \
