@@ -16,13 +16,17 @@ cmake -DQUOXTOOL="$quoxtool" -DWORK="$work" -P "$source/data/build-data.cmake" >
     cat "$work/build.log"; exit 1; }
 cd "$work/data"
 
-cat > "$work/drive.sh" <<'DRIVE'
-set -eu
+# Both sessions start the editor in the data folder and wait for its main window.
+cat > "$work/start.sh" <<'START'
 "$QUOXEDIT" --data . &
 editor=$!
 for i in $(seq 50); do win=$(xdotool search --name "^EditMain$" | head -1) && [ -n "$win" ] && break; sleep 0.2; done
 [ -n "$win" ] || { echo "no EditMain window"; exit 1; }
 sleep 2
+START
+cat > "$work/drive.sh" <<'DRIVE'
+set -eu
+. "$START"
 step() { xdotool "$@"; sleep 0.4; }
 # Polls for a window by its exact title, at most 20 seconds.
 waitwin() {
@@ -126,7 +130,7 @@ DRIVE
 
 # The field's first row lies under the menu bar and the 17-pixel strip.
 # The recent maps go into a config folder of the session's own.
-XDG_CONFIG_HOME="$work/config" QUOXEDIT=$quoxedit FIELD_TOP=${FIELD_TOP:-42} timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/drive.sh" >"$work/drive.log" 2>&1 || {
+XDG_CONFIG_HOME="$work/config" START="$work/start.sh" QUOXEDIT=$quoxedit FIELD_TOP=${FIELD_TOP:-42} timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/drive.sh" >"$work/drive.log" 2>&1 || {
     cat "$work/drive.log"; exit 1; }
 for f in first.qmf second.qmf; do
     [ -f "$f" ] || { echo "$f was not saved"; cat "$work/drive.log"; exit 1; }
@@ -151,18 +155,14 @@ tr -d '[]' < cells.json | tr ',' '\n' | awk 'NR % 7 == 2 && NR <= 7 * 41' > colu
 # with nothing over them.
 cat > "$work/big.sh" <<'BIG'
 set -eu
-"$QUOXEDIT" --data . &
-editor=$!
-for i in $(seq 50); do win=$(xdotool search --name "^EditMain$" | head -1) && [ -n "$win" ] && break; sleep 0.2; done
-[ -n "$win" ] || { echo "no EditMain window"; exit 1; }
-sleep 2
+. "$START"
 xdotool windowfocus --sync "$win"; sleep 0.4
 xdotool key F4; sleep 1.5
 xdotool mousemove 600 400; sleep 0.8
 import -window root "$PWD/../big.png"
 kill "$editor" 2>/dev/null || true
 BIG
-XDG_CONFIG_HOME="$work/config" QUOXEDIT=$quoxedit timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" sh "$work/big.sh" >"$work/big.log" 2>&1 || {
+XDG_CONFIG_HOME="$work/config" START="$work/start.sh" QUOXEDIT=$quoxedit timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" sh "$work/big.sh" >"$work/big.log" 2>&1 || {
     cat "$work/big.log"; exit 1; }
 # Screen rows of the picture at zoom 1.5 under the menu bar: field cells from 17 * 1.5 down,
 # the status lines in the 30 picture rows under row 41.
