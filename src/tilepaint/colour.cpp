@@ -299,13 +299,7 @@ bool TileEditor::MarkPaletteColour(int q) {
 }
 
 bool TileEditor::MarkRepositoryColor() {
-    const int q = PaletteUnderPointer();
-    if (q < 1 || q > palette.Count) return false;
-    const Snapshot before = Take();
-    palette.Marks[size_t(q)] ^= 1;
-    RedrawPalette();
-    Commit(before);
-    return true;
+    return MarkPaletteColour(PaletteUnderPointer());
 }
 
 } // namespace tilepaint
